@@ -10,3 +10,41 @@ function(kornstat_add_test name)
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;LANG=C.UTF-8;TZ=UTC"
         TIMEOUT 300)
 endfunction()
+
+# kornstat_library(<name> [WIDGETS] DEPS <targets...>)
+# One static library per folder from every .cpp/.h/.ui/.qrc in it (and its
+# subfolders). A folder that holds no sources yet makes no target.
+function(kornstat_library name)
+    cmake_parse_arguments(KL "" "" "DEPS" ${ARGN})
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h
+        ${CMAKE_CURRENT_SOURCE_DIR}/*.ui ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
+    list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
+    if(NOT sources)
+        return()
+    endif()
+    add_library(${name} STATIC ${sources})
+    target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${KL_DEPS})
+endfunction()
+
+# kornstat_tests(LIBS <targets...>)
+# Every tst_*.cpp of the current folder becomes one test linked to LIBS;
+# the folder's testsupport_*.cpp/.h files are compiled into each of them.
+# Until every library in LIBS exists the folder adds no tests.
+function(kornstat_tests)
+    cmake_parse_arguments(KT "" "" "LIBS" ${ARGN})
+    foreach(lib ${KT_LIBS})
+        if(NOT TARGET ${lib})
+            return()
+        endif()
+    endforeach()
+    file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp)
+    file(GLOB support CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/testsupport_*.cpp
+        ${CMAKE_CURRENT_SOURCE_DIR}/testsupport_*.h)
+    foreach(src ${tests})
+        get_filename_component(tname ${src} NAME_WE)
+        kornstat_add_test(${tname} SOURCES ${src} ${support} LIBS ${KT_LIBS})
+        target_include_directories(${tname} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+    endforeach()
+endfunction()
