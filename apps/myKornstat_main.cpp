@@ -2,6 +2,7 @@
 #include <QLabel>
 
 #include "MessageBoxMessenger.h"
+#include "VersionInfo.h"
 
 // Placeholder start-up until the main window lands: shows the program's name
 // and version in a window so the build and the demo command can be checked.
@@ -9,7 +10,7 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("myKornstat"));
-    QApplication::setApplicationVersion(QStringLiteral(KORNSTAT_VERSION));
+    QApplication::setApplicationVersion(VersionInfo::currentVersion());
     MessageBoxMessenger messenger;
     Messenger::install(&messenger);
 

@@ -64,13 +64,3 @@ void FakeClock::setNowUtc(const QDateTime &utc)
 {
     m_utc = utc.toUTC();
 }
-
-ClockScope::ClockScope(Clock &clock) : m_previous(&Clock::current())
-{
-    Clock::install(&clock);
-}
-
-ClockScope::~ClockScope()
-{
-    Clock::install(m_previous);
-}

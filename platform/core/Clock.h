@@ -1,5 +1,7 @@
 #pragma once
 
+#include "InstallScope.h"
+
 #include <QDateTime>
 
 #include <chrono>
@@ -48,15 +50,4 @@ private:
     std::chrono::milliseconds m_slept{0};
 };
 
-// Installs a clock for the lifetime of the scope, then restores the previous one.
-class ClockScope
-{
-public:
-    explicit ClockScope(Clock &clock);
-    ~ClockScope();
-    ClockScope(const ClockScope &) = delete;
-    ClockScope &operator=(const ClockScope &) = delete;
-
-private:
-    Clock *m_previous;
-};
+using ClockScope = InstallScope<Clock>;

@@ -21,6 +21,9 @@ class CrashReporter
 public:
     // Called before a report is written; may add lines to it.
     using EventHandler = std::function<void(QStringList &extraLines)>;
+    // Sends a report's bytes to an https address; answers success. The
+    // default posts with QNetworkAccessManager and a timeout; tests replace it.
+    using Uploader = std::function<bool(const QUrl &url, const QByteArray &report)>;
 
     static CrashReporter &instance();
 
@@ -40,10 +43,17 @@ public:
 
     void addEventHandler(EventHandler handler);
 
+    // nullptr restores the default uploader.
+    void setUploader(Uploader uploader);
+
     // Writes a report and shows the "something went wrong" box. Answers the
     // report's path, or empty when inactive or nothing could be written.
     QString notifyException(const QString &message, const QString &where = {});
     QString notifyException(std::exception_ptr error, const QString &where = {});
+
+    // Writes a report without showing anything, for threads that may not
+    // show dialogs. Answers the path, or empty as above.
+    QString writeReportFile(const QString &message, const QString &where = {});
 
     // Shows an error box the way the crash dialog does (no report written).
     void showErrorBox(const QString &text);
@@ -58,9 +68,15 @@ public:
 private:
     CrashReporter() = default;
 
+    QString writeReport(const QString &message, const QString &where);
+    void updateSignalReportPath();
+
     bool m_active = false;
+    bool m_reporting = false;
+    bool m_hooksInstalled = false;
     bool m_screenshots = false;
     QString m_outputPath;
     QUrl m_uploadUrl;
     std::vector<EventHandler> m_handlers;
+    Uploader m_uploader;
 };

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // A settings file with the rules of Windows profile files, for the INI files
 // that installers, administrators and other programs of the family write:
 //  - section and key names compare without regard to case, first match wins;
@@ -40,6 +42,10 @@ public:
 
     bool deleteKey(const QString &section, const QString &key);
     bool eraseSection(const QString &section);
+
+    // The integer rules of readInteger applied to a text; nullopt when it is
+    // not an integer.
+    static std::optional<int> parseInteger(const QString &text);
 
 private:
     QString m_path;

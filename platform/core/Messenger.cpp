@@ -82,13 +82,3 @@ QStringList RecordingMessenger::texts() const
         result.append(m.text);
     return result;
 }
-
-MessengerScope::MessengerScope(Messenger &messenger) : m_previous(&Messenger::current())
-{
-    Messenger::install(&messenger);
-}
-
-MessengerScope::~MessengerScope()
-{
-    Messenger::install(m_previous);
-}

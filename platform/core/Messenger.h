@@ -1,5 +1,7 @@
 #pragma once
 
+#include "InstallScope.h"
+
 #include <QList>
 #include <QString>
 
@@ -59,15 +61,4 @@ private:
     std::deque<Button> m_answers;
 };
 
-// Installs a messenger for the lifetime of the scope, then restores the previous one.
-class MessengerScope
-{
-public:
-    explicit MessengerScope(Messenger &messenger);
-    ~MessengerScope();
-    MessengerScope(const MessengerScope &) = delete;
-    MessengerScope &operator=(const MessengerScope &) = delete;
-
-private:
-    Messenger *m_previous;
-};
+using MessengerScope = InstallScope<Messenger>;
