@@ -29,10 +29,11 @@ void TestTextDigest::publishedVectors_data()
         << QByteArray("message digest")
         << QByteArray("87e971759a1ce47a514d5c914c392c9018c7c46bc14465554afcdf54a5070c0e");
     QTest::newRow("alphabet") << QByteArray("abcdefghijklmnopqrstuvwxyz")
-                              << QByteArray("649d3034751ea216776bf9a18acc81bc7896118a5197968782dd1fd97d8d5133");
-    QTest::newRow("two blocks")
-        << QByteArray("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq")
-        << QByteArray("3843045583aac6c8c8d9128573e7a9809afb2a0f34ccc36ea9e72f16f6368e3f");
+                              << QByteArray(
+                                     "649d3034751ea216776bf9a18acc81bc7896118a5197968782dd1fd97d8d5133");
+    QTest::newRow("two blocks") << QByteArray("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq")
+                                << QByteArray(
+                                       "3843045583aac6c8c8d9128573e7a9809afb2a0f34ccc36ea9e72f16f6368e3f");
     QTest::newRow("alphanumeric")
         << QByteArray("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789")
         << QByteArray("5740a408ac16b720b84424ae931cbb1fe363d1d0bf4017f1a89f7ea6de77a0b8");
@@ -60,7 +61,9 @@ void TestTextDigest::textIsHashedAsWindows1252_data()
     QTest::addColumn<QByteArray>("ansiBytes");
 
     QTest::newRow("latin-1 letter") << QStringLiteral("caf\u00e9") << QByteArray("caf\xe9");
-    QTest::newRow("euro sign") << QStringLiteral("\u20ac5") << QByteArray("\x80" "5");
+    QTest::newRow("euro sign") << QStringLiteral("\u20ac5")
+                               << QByteArray("\x80"
+                                             "5");
     QTest::newRow("curly quote") << QStringLiteral("\u201cpw\u201d") << QByteArray("\x93pw\x94");
     QTest::newRow("not in the code page") << QStringLiteral("\u0101") << QByteArray("?");
 }

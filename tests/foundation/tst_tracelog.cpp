@@ -75,7 +75,8 @@ void TestTraceLog::beginAndEndLines()
     QVERIFY(g_lines.at(1).startsWith(QStringLiteral("[TdmHdbClient.LoadData][%1][").arg(stamp)));
     QVERIFY(g_lines.at(1).endsWith(QStringLiteral(" ms] End     ")));
     QVERIFY(elapsedOf(g_lines.at(1)) >= 0.0);
-    QVERIFY(QRegularExpression(QStringLiteral("\\[[0-9,]+\\.[0-9]{2} ms\\]")).match(g_lines.at(1)).hasMatch());
+    QVERIFY(
+        QRegularExpression(QStringLiteral("\\[[0-9,]+\\.[0-9]{2} ms\\]")).match(g_lines.at(1)).hasMatch());
 }
 
 void TestTraceLog::nestedPairsCloseInnerFirst()

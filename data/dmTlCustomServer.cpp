@@ -1,0 +1,70 @@
+#include "dmTlCustomServer.h"
+
+#include "DataProvider.h"
+#include "DbConnection.h"
+#include "DelphiFormat.h"
+#include "Translation.h"
+#include "dmTlMSTFileServer.h"
+
+TdmTlCustomServer::~TdmTlCustomServer() = default;
+
+void TdmTlCustomServer::SetSQLConnection(const std::shared_ptr<DbConnection> &ASqlConnection)
+{
+    m_connection = ASqlConnection;
+    CreateProviders(ASqlConnection);
+    // The shared connection is read through only, like a forward-only,
+    // read-only cursor.
+    const QStringList names = providerNames();
+    for (const QString &name : names) {
+        if (const auto p = provider(name))
+            p->setReadOnly(true);
+    }
+}
+
+ServerModule *TdmTlCustomServer::GetLocalRemoteServer()
+{
+    return nullptr;
+}
+
+void TdmTlCustomServer::CloseAllDatasets()
+{}
+
+void TdmTlCustomServer::setSqlConnection(const std::shared_ptr<DbConnection> &connection)
+{
+    SetSQLConnection(connection);
+}
+
+void TdmTlCustomServer::closeAllDatasets()
+{
+    CloseAllDatasets();
+}
+
+void TdmTlCustomServer::CreateProviders(const std::shared_ptr<DbConnection> &)
+{}
+
+TTlServerDMList::TTlServerDMList(std::shared_ptr<DbConnection> ASqlConnection)
+    : FSqlConnection(std::move(ASqlConnection))
+{}
+
+std::shared_ptr<TdmTlCustomServer> TTlServerDMList::GetServerDataModule(const QString &sServerIID) const
+{
+    const auto fail = [&sServerIID]() {
+        return ETlServerDMError(
+            dformat(Translation::tr("Unable to create server data module (%s)."), {sServerIID}));
+    };
+    const std::shared_ptr<ServerModule> module = ServerModuleRegistry::instance().create(sServerIID);
+    if (!module)
+        throw fail();
+    auto server = std::dynamic_pointer_cast<TdmTlCustomServer>(module);
+    if (!server)
+        throw fail();
+    server->SetSQLConnection(FSqlConnection);
+    return server;
+}
+
+void RegisterTlServerDataModules(ServerModuleRegistry &registry)
+{
+    registry.registerModule(TlServerInterfaces::IdmTlCustomServer,
+                            [] { return std::make_shared<TdmTlCustomServer>(); });
+    RegisterTlMSTFileServer(registry);
+}

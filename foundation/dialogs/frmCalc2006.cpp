@@ -1,0 +1,168 @@
+#include "frmCalc2006.h"
+
+#include "CalculatorWidget.h"
+#include "Translation.h"
+#include "ui_frmCalc2006.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QScrollBar>
+#include <QStyle>
+
+namespace {
+constexpr int PaperItemHeight = 14;
+} // namespace
+
+TfrmCalc2006::TfrmCalc2006(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint),
+      ui(std::make_unique<Ui::frmCalc2006>())
+{
+    ui->setupUi(this);
+    setWindowTitle(Translation::tr("Calculator"));
+    ui->btnPaste->setText(Translation::tr("&Paste"));
+    ui->btnClose->setText(Translation::tr("Close"));
+    setFixedSize(260, 400);
+
+    QFont paperFont(QStringLiteral("Courier New"), 8);
+    paperFont.setStyleHint(QFont::TypeWriter);
+    ui->lstboxPaper->setFont(paperFont);
+
+    connect(ui->clsCalc, &CalculatorWidget::buttonPressed, this, &TfrmCalc2006::clsCalcButtonPressed);
+    connect(ui->btnPaste, &QPushButton::clicked, this, &TfrmCalc2006::btnPasteClick);
+    connect(ui->btnClose, &QPushButton::clicked, this, &QDialog::reject);
+
+    // The window sees key presses before the calculator does.
+    installEventFilter(this);
+    const auto children = findChildren<QWidget *>();
+    for (QWidget *child : children)
+        child->installEventFilter(this);
+}
+
+TfrmCalc2006::~TfrmCalc2006() = default;
+
+CalculatorWidget *TfrmCalc2006::calculator() const
+{
+    return ui->clsCalc;
+}
+
+QListWidget *TfrmCalc2006::paper() const
+{
+    return ui->lstboxPaper;
+}
+
+QString TfrmCalc2006::FormatCalcStr(const QString &sInput, QChar sFunction) const
+{
+    return QStringLiteral("%1 %2").arg(sInput, FiWidth).arg(sFunction);
+}
+
+void TfrmCalc2006::addPaperLine(const QString &line)
+{
+    auto *item = new QListWidgetItem(line, ui->lstboxPaper);
+    item->setSizeHint(QSize(1, PaperItemHeight));
+}
+
+void TfrmCalc2006::ClearPaper()
+{
+    // Blank lines fill the tape so that new lines appear at its bottom.
+    ui->lstboxPaper->clear();
+    const int lines = ui->lstboxPaper->height() / PaperItemHeight;
+    for (int i = 0; i < lines; ++i)
+        addPaperLine(QStringLiteral(" "));
+    ui->lstboxPaper->scrollToBottom();
+    FsEntry.clear();
+    ui->btnPaste->setEnabled(false);
+}
+
+void TfrmCalc2006::updatePasteButton()
+{
+    ui->btnPaste->setEnabled(ui->clsCalc->value() != 0.0);
+}
+
+void TfrmCalc2006::showEvent(QShowEvent *event)
+{
+    QWidget *focus = QApplication::focusWidget();
+    if (focus && focus != this && !isAncestorOf(focus))
+        m_pasteTarget = focus;
+
+    const QString pasteCaption = QString(ui->btnPaste->text()).remove(u'&');
+    FsPasteChar = pasteCaption.isEmpty() ? QChar() : pasteCaption.at(0);
+    ClearPaper();
+    updatePasteButton();
+    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, ui->lstboxPaper);
+    const int zeroWidth = qMax(1, ui->lstboxPaper->fontMetrics().horizontalAdvance(u'0'));
+    // A very narrow tape would give no column at all; one character is the least.
+    FiWidth = qMax(1, (ui->lstboxPaper->width() - scrollBar) / zeroWidth - 3);
+    QDialog::showEvent(event);
+    ui->clsCalc->setFocus();
+}
+
+bool TfrmCalc2006::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const QString text = key->text();
+        if (text.size() == 1) {
+            const QChar c = text.at(0);
+            if (c == u'c' || c == u'C' || c == u'e' || c == u'E') {
+                ui->clsCalc->press(CalcEngine::Button::Clear);
+                return true;
+            }
+            if (!FsPasteChar.isNull() && c.toUpper() == FsPasteChar.toUpper()) {
+                ui->btnPaste->click();
+                return true;
+            }
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TfrmCalc2006::clsCalcButtonPressed(CalcEngine::Button button)
+{
+    using B = CalcEngine::Button;
+    const QString display = ui->clsCalc->displayText();
+    QStringList lines;
+    if (CalcEngine::isDigit(button)) {
+        FsEntry = display;
+    } else {
+        switch (button) {
+        case B::Decimal:
+        case B::Back:
+        case B::ClearEntry: FsEntry = display; break;
+        case B::Clear: ClearPaper(); break;
+        case B::Add: lines << FormatCalcStr(FsEntry, u'+'); break;
+        case B::Subtract: lines << FormatCalcStr(FsEntry, u'-'); break;
+        case B::Multiply: lines << FormatCalcStr(FsEntry, u'*'); break;
+        case B::Divide: lines << FormatCalcStr(FsEntry, u'/'); break;
+        case B::Percent: lines << FormatCalcStr(FsEntry, u'%'); break;
+        case B::Sqrt:
+        case B::Invert: lines << FormatCalcStr(FsEntry, u' '); break;
+        case B::Equals:
+            if (!FsEntry.isEmpty() && FsEntry != display)
+                lines << FormatCalcStr(FsEntry, u' ');
+            lines << FormatCalcStr(display, u'=');
+            break;
+        case B::MemRecall: FsEntry.clear(); break;
+        default: break; // change sign and the other memory keys leave the tape alone
+        }
+        if (!lines.isEmpty())
+            FsEntry.clear();
+    }
+    for (const QString &line : std::as_const(lines))
+        addPaperLine(line);
+    if (!lines.isEmpty())
+        ui->lstboxPaper->scrollToBottom();
+    updatePasteButton();
+}
+
+void TfrmCalc2006::btnPasteClick()
+{
+    QGuiApplication::clipboard()->setText(ui->clsCalc->displayText());
+    close();
+    // Pasting is posted, so it happens once the calculator is gone.
+    QWidget *target = m_pasteTarget;
+    if (target && target->metaObject()->indexOfMethod("paste()") >= 0)
+        QMetaObject::invokeMethod(target, "paste", Qt::QueuedConnection);
+}

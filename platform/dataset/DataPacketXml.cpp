@@ -1,0 +1,675 @@
+#include "DataPacketXml.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSaveFile>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+#include <cmath>
+
+namespace {
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("DataPacketXml", text);
+}
+
+enum RowStateFlag { StateOriginal = 1, StateDeleted = 2, StateInserted = 4, StateModified = 8 };
+
+// Field names such as "5030" or "Crop Name" are not XML names: in rows they
+// are written with the offending characters as _xHHHH_, as other XML
+// serialisers do; the field list keeps the real name.
+QString xmlName(const QString &name)
+{
+    QString out;
+    for (int i = 0; i < name.size(); ++i) {
+        const QChar c = name[i];
+        const bool start = c.isLetter() || c == u'_';
+        const bool ok = i == 0 ? start : (start || c.isDigit() || c == u'-' || c == u'.');
+        const bool escapeUnderscore = c == u'_' && i + 1 < name.size() && name[i + 1] == u'x';
+        if (ok && !escapeUnderscore && c.unicode() < 0x80)
+            out += c;
+        else
+            out += QStringLiteral("_x%1_")
+                       .arg(c.unicode(), 4, 16, QLatin1Char('0'))
+                       .toUpper()
+                       .replace(u'X', u'x');
+    }
+    return out.isEmpty() ? QStringLiteral("_x0000_") : out;
+}
+
+struct TypeSpec
+{
+    const char *fieldType;
+    const char *subType;
+};
+
+TypeSpec specFor(FieldType t)
+{
+    switch (t) {
+    case FieldType::String: return {"string", nullptr};
+    case FieldType::Guid: return {"string", "Guid"};
+    case FieldType::Integer: return {"i4", nullptr};
+    case FieldType::SmallInt: return {"i2", nullptr};
+    case FieldType::Boolean: return {"boolean", nullptr};
+    case FieldType::Float: return {"r8", nullptr};
+    case FieldType::Currency: return {"r8", "Money"};
+    case FieldType::DateTime: return {"dateTime", nullptr};
+    case FieldType::Date: return {"date", nullptr};
+    case FieldType::Time: return {"time", nullptr};
+    case FieldType::Memo: return {"bin.hex", "Text"};
+    case FieldType::Blob: return {"bin.hex", "Binary"};
+    case FieldType::DataSet: return {"nested", nullptr};
+    }
+    return {"string", nullptr};
+}
+
+bool typeFor(const QString &fieldType, const QString &subType, FieldType *out)
+{
+    const QString ft = fieldType.toLower();
+    const QString st = subType.toLower();
+    if (ft == u"string" || ft == u"string.uni")
+        *out = st == u"guid" ? FieldType::Guid : FieldType::String;
+    else if (ft == u"i4" || ft == u"ui4")
+        *out = FieldType::Integer;
+    else if (ft == u"i2" || ft == u"ui2" || ft == u"i1" || ft == u"ui1")
+        *out = FieldType::SmallInt;
+    else if (ft == u"boolean")
+        *out = FieldType::Boolean;
+    else if (ft == u"r8" || ft == u"r4" || ft == u"fixed" || ft == u"fixedfmt")
+        *out = st == u"money" ? FieldType::Currency : FieldType::Float;
+    else if (ft == u"datetime" || ft == u"sqldatetime")
+        *out = FieldType::DateTime;
+    else if (ft == u"date")
+        *out = FieldType::Date;
+    else if (ft == u"time")
+        *out = FieldType::Time;
+    else if (ft == u"bin.hex")
+        *out = (st == u"text" || st == u"widetext") ? FieldType::Memo : FieldType::Blob;
+    else if (ft == u"nested")
+        *out = FieldType::DataSet;
+    else
+        return false;
+    return true;
+}
+
+QString valueText(const QVariant &v, FieldType t)
+{
+    switch (t) {
+    case FieldType::Boolean: return v.toBool() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    case FieldType::Integer:
+    case FieldType::SmallInt: return QString::number(v.toInt());
+    case FieldType::Float:
+    case FieldType::Currency: return QString::number(v.toDouble(), 'g', 17);
+    case FieldType::DateTime: return v.toDateTime().toString(QStringLiteral("yyyyMMddTHH:mm:sszzz"));
+    case FieldType::Date: return v.toDate().toString(QStringLiteral("yyyyMMdd"));
+    case FieldType::Time: return v.toTime().toString(QStringLiteral("HH:mm:sszzz"));
+    case FieldType::Blob: return QString::fromLatin1(v.toByteArray().toBase64());
+    default: return v.toString();
+    }
+}
+
+bool parseValue(const QString &text, FieldType t, QVariant *out)
+{
+    auto digitsOnly = [](QStringView s) {
+        for (QChar c : s)
+            if (!c.isDigit())
+                return false;
+        return !s.isEmpty();
+    };
+    switch (t) {
+    case FieldType::String:
+    case FieldType::Memo:
+    case FieldType::Guid: *out = text; return true;
+    case FieldType::Boolean:
+        if (text.compare(u"TRUE", Qt::CaseInsensitive) == 0 || text == u"1" || text == u"-1")
+            *out = true;
+        else if (text.compare(u"FALSE", Qt::CaseInsensitive) == 0 || text == u"0")
+            *out = false;
+        else
+            return false;
+        return true;
+    case FieldType::Integer:
+    case FieldType::SmallInt: {
+        bool ok = false;
+        const qlonglong n = text.toLongLong(&ok);
+        const qlonglong lo = t == FieldType::SmallInt ? -32768 : -2147483648LL;
+        const qlonglong hi = t == FieldType::SmallInt ? 32767 : 2147483647LL;
+        if (!ok || n < lo || n > hi)
+            return false;
+        *out = int(n);
+        return true;
+    }
+    case FieldType::Float:
+    case FieldType::Currency: {
+        bool ok = false;
+        const double d = text.toDouble(&ok);
+        if (!ok || !std::isfinite(d))
+            return false;
+        *out = d;
+        return true;
+    }
+    case FieldType::DateTime: {
+        // yyyyMMddTHH:mm:sszzz, or ISO text
+        if (text.size() >= 17 && digitsOnly(QStringView(text).left(8)) && text[8] == u'T') {
+            const QDate d = QDate::fromString(text.left(8), QStringLiteral("yyyyMMdd"));
+            const QString tp = text.mid(9);
+            QTime tm = QTime::fromString(tp, tp.size() > 8 ? QStringLiteral("HH:mm:sszzz")
+                                                           : QStringLiteral("HH:mm:ss"));
+            if (!d.isValid() || !tm.isValid())
+                return false;
+            *out = QDateTime(d, tm, Qt::UTC);
+            return true;
+        }
+        const QDateTime dt = FieldTypes::parseIsoDateTime(text);
+        if (!dt.isValid())
+            return false;
+        *out = dt;
+        return true;
+    }
+    case FieldType::Date: {
+        QDate d = text.size() == 8 && digitsOnly(text) ? QDate::fromString(text, QStringLiteral("yyyyMMdd"))
+                                                       : QDate::fromString(text, Qt::ISODate);
+        if (!d.isValid())
+            return false;
+        *out = d;
+        return true;
+    }
+    case FieldType::Time: {
+        QTime tm = QTime::fromString(text, text.size() > 8 ? QStringLiteral("HH:mm:sszzz")
+                                                           : QStringLiteral("HH:mm:ss"));
+        if (!tm.isValid())
+            tm = QTime::fromString(text, Qt::ISODateWithMs);
+        if (!tm.isValid())
+            return false;
+        *out = tm;
+        return true;
+    }
+    case FieldType::Blob: {
+        QByteArray data;
+        if (!DataPacketXml::fromBase64(text, &data))
+            return false;
+        *out = data;
+        return true;
+    }
+    case FieldType::DataSet: return false;
+    }
+    return false;
+}
+
+// --- writing ---------------------------------------------------------------------
+
+void writeFields(QXmlStreamWriter &w, const FieldDefs &defs)
+{
+    w.writeStartElement(QStringLiteral("FIELDS"));
+    for (const FieldDef &d : defs) {
+        const TypeSpec spec = specFor(d.type);
+        w.writeStartElement(QStringLiteral("FIELD"));
+        w.writeAttribute(QStringLiteral("attrname"), d.name);
+        w.writeAttribute(QStringLiteral("fieldtype"), QString::fromLatin1(spec.fieldType));
+        if ((d.type == FieldType::String || d.type == FieldType::Guid) && d.size > 0)
+            w.writeAttribute(QStringLiteral("WIDTH"), QString::number(d.size));
+        if (d.required)
+            w.writeAttribute(QStringLiteral("required"), QStringLiteral("true"));
+        if (spec.subType)
+            w.writeAttribute(QStringLiteral("SUBTYPE"), QString::fromLatin1(spec.subType));
+        if (d.type == FieldType::DataSet) {
+            writeFields(w, d.children);
+            w.writeEmptyElement(QStringLiteral("PARAMS"));
+        }
+        w.writeEndElement();
+    }
+    w.writeEndElement();
+}
+
+void writeRows(QXmlStreamWriter &w, const RowStore &store, const QString &rowName, bool deltaOnly);
+
+void writeOneRow(QXmlStreamWriter &w, const RowStore &store, const QString &rowName, int id,
+                 const std::vector<QVariant> &values, int state, bool withNested, bool deltaOnly)
+{
+    const FieldDefs &defs = store.fieldDefs();
+    w.writeStartElement(rowName);
+    for (size_t i = 0; i < defs.size(); ++i) {
+        if (defs[i].type == FieldType::DataSet || !values[i].isValid())
+            continue;
+        w.writeAttribute(xmlName(defs[i].name), valueText(values[i], defs[i].type));
+    }
+    if (state)
+        w.writeAttribute(QStringLiteral("RowState"), QString::number(state));
+    if (withNested) {
+        for (size_t k = 0; k < store.nestedFields().size(); ++k) {
+            const auto &detail = store.nested(id, int(k));
+            if (!detail || (deltaOnly && detail->changeCount() == 0))
+                continue;
+            const QString name = xmlName(defs[size_t(store.nestedFields()[k])].name);
+            w.writeStartElement(name);
+            writeRows(w, *detail, QStringLiteral("ROW") + name, deltaOnly);
+            w.writeEndElement();
+        }
+    }
+    w.writeEndElement();
+}
+
+bool hasNestedChanges(const RowStore &store, int id)
+{
+    for (size_t k = 0; k < store.nestedFields().size(); ++k)
+        if (const auto &d = store.nested(id, int(k)); d && d->changeCount() > 0)
+            return true;
+    return false;
+}
+
+void writeRows(QXmlStreamWriter &w, const RowStore &store, const QString &rowName, bool deltaOnly)
+{
+    for (int id : store.order()) {
+        switch (store.status(id)) {
+        case RowStatus::Unmodified:
+            if (!deltaOnly || hasNestedChanges(store, id))
+                writeOneRow(w, store, rowName, id, store.rowValues(id), 0, true, deltaOnly);
+            break;
+        case RowStatus::Inserted:
+            writeOneRow(w, store, rowName, id, store.rowValues(id), StateInserted, true, deltaOnly);
+            break;
+        case RowStatus::Deleted:
+            writeOneRow(w, store, rowName, id, store.originalValues(id), StateDeleted, true, deltaOnly);
+            break;
+        case RowStatus::Modified:
+            writeOneRow(w, store, rowName, id, store.originalValues(id), StateOriginal, false, deltaOnly);
+            writeOneRow(w, store, rowName, id, store.rowValues(id), StateModified, true, deltaOnly);
+            break;
+        }
+    }
+}
+
+QByteArray writePacket(const RowStore &store, bool deltaOnly)
+{
+    QByteArray out;
+    QXmlStreamWriter w(&out);
+    w.writeStartDocument(QStringLiteral("1.0"), true);
+    w.writeStartElement(QStringLiteral("DATAPACKET"));
+    w.writeAttribute(QStringLiteral("Version"), QStringLiteral("2.0"));
+    w.writeStartElement(QStringLiteral("METADATA"));
+    writeFields(w, store.fieldDefs());
+    w.writeEmptyElement(QStringLiteral("PARAMS"));
+    w.writeEndElement();
+    w.writeStartElement(QStringLiteral("ROWDATA"));
+    writeRows(w, store, QStringLiteral("ROW"), deltaOnly);
+    w.writeEndElement();
+    w.writeEndElement();
+    w.writeEndDocument();
+    return out;
+}
+
+// --- reading -----------------------------------------------------------------------
+
+class PacketReader
+{
+public:
+    PacketReader(const QByteArray &xml, const DataPacketXml::Limits &limits) : m_r(xml), m_limits(limits) {}
+
+    std::shared_ptr<RowStore> read(QString *error)
+    {
+        std::shared_ptr<RowStore> store;
+        if (expectStart(u"DATAPACKET")) {
+            const QString version = m_r.attributes().value(QStringLiteral("Version")).toString();
+            if (version != u"2.0")
+                fail(tr("unsupported packet version \"%1\"").arg(version.left(32)));
+            FieldDefs defs;
+            if (ok() && expectStart(u"METADATA") && expectStart(u"FIELDS"))
+                readFields(&defs, 0);
+            if (ok() && next() == QXmlStreamReader::StartElement && m_r.name() == u"PARAMS") {
+                skipElement();
+                next();
+            }
+            if (ok() && !(m_r.isEndElement() && m_r.name() == u"METADATA"))
+                fail(tr("METADATA is not closed"));
+            if (ok()) {
+                store = std::make_shared<RowStore>(std::move(defs));
+                if (expectStart(u"ROWDATA"))
+                    readRows(*store, QStringLiteral("ROW"), QStringLiteral("ROWDATA"), 0);
+            }
+            if (ok() && !(next() == QXmlStreamReader::EndElement && m_r.name() == u"DATAPACKET"))
+                fail(tr("DATAPACKET is not closed"));
+            if (ok() && next() != QXmlStreamReader::EndDocument)
+                fail(tr("unexpected content after the packet"));
+        }
+        if (!ok()) {
+            *error = tr("The data packet cannot be read (line %1): %2.").arg(m_r.lineNumber()).arg(m_error);
+            return nullptr;
+        }
+        store->touch();
+        return store;
+    }
+
+private:
+    bool ok() const { return m_error.isEmpty(); }
+    void fail(const QString &text)
+    {
+        if (m_error.isEmpty())
+            m_error = text;
+    }
+
+    // The next token that matters: whitespace and comments are passed over,
+    // anything that could pull in outside content is refused.
+    QXmlStreamReader::TokenType next()
+    {
+        while (ok()) {
+            const auto t = m_r.readNext();
+            switch (t) {
+            case QXmlStreamReader::StartDocument:
+            case QXmlStreamReader::Comment: continue;
+            case QXmlStreamReader::Characters:
+                if (m_r.isWhitespace())
+                    continue;
+                fail(tr("unexpected text"));
+                return QXmlStreamReader::Invalid;
+            case QXmlStreamReader::DTD: fail(tr("document type declarations are not allowed")); return t;
+            case QXmlStreamReader::EntityReference: fail(tr("entity references are not allowed")); return t;
+            case QXmlStreamReader::ProcessingInstruction:
+                fail(tr("processing instructions are not allowed"));
+                return t;
+            case QXmlStreamReader::Invalid:
+                fail(m_r.error() == QXmlStreamReader::PrematureEndOfDocumentError
+                         ? tr("the packet is truncated")
+                         : m_r.errorString());
+                return t;
+            case QXmlStreamReader::StartElement:
+                if (++m_depth > m_limits.maxDepth) {
+                    fail(tr("elements are nested too deeply"));
+                    return QXmlStreamReader::Invalid;
+                }
+                for (const auto &a : m_r.attributes())
+                    if (a.value().size() > m_limits.maxAttributeLength) {
+                        fail(tr("attribute \"%1\" is too long").arg(a.name().left(64).toString()));
+                        return QXmlStreamReader::Invalid;
+                    }
+                return t;
+            case QXmlStreamReader::EndElement: --m_depth; return t;
+            default: return t;
+            }
+        }
+        return QXmlStreamReader::Invalid;
+    }
+
+    bool expectStart(QStringView name)
+    {
+        if (next() == QXmlStreamReader::StartElement && m_r.name() == name)
+            return true;
+        fail(tr("element %1 expected").arg(name));
+        return false;
+    }
+
+    void skipElement()
+    {
+        const int depth = m_depth;
+        while (ok() && m_depth >= depth)
+            next();
+    }
+
+    void readFields(FieldDefs *defs, int level)
+    {
+        while (ok()) {
+            const auto t = next();
+            if (t == QXmlStreamReader::EndElement && m_r.name() == u"FIELDS")
+                return;
+            if (t != QXmlStreamReader::StartElement || m_r.name() != u"FIELD") {
+                fail(tr("FIELD expected"));
+                return;
+            }
+            if (++m_fieldCount > m_limits.maxFields) {
+                fail(tr("too many fields"));
+                return;
+            }
+            FieldDef def;
+            QString fieldType, subType;
+            for (const auto &a : m_r.attributes()) {
+                const QString n = a.name().toString().toLower();
+                if (n == u"attrname" || n == u"fieldname")
+                    def.name = a.value().toString();
+                else if (n == u"fieldtype")
+                    fieldType = a.value().toString();
+                else if (n == u"subtype")
+                    subType = a.value().toString();
+                else if (n == u"width") {
+                    bool isNumber = false;
+                    def.size = a.value().toInt(&isNumber);
+                    if (!isNumber || def.size < 0 || def.size > 1 << 20)
+                        fail(tr("bad WIDTH \"%1\"").arg(a.value().left(32).toString()));
+                } else if (n == u"required")
+                    def.required = a.value().compare(u"true", Qt::CaseInsensitive) == 0;
+            }
+            if (def.name.isEmpty())
+                fail(tr("a field has no name"));
+            else if (FieldTypes::indexOf(*defs, def.name) >= 0)
+                fail(tr("field \"%1\" appears twice").arg(def.name.left(64)));
+            else if (!typeFor(fieldType, subType, &def.type))
+                fail(tr("field \"%1\" has the unknown type \"%2\"")
+                         .arg(def.name.left(64), fieldType.left(32)));
+            if (!ok())
+                return;
+            if (def.type == FieldType::DataSet) {
+                if (level >= 8) {
+                    fail(tr("nested fields are nested too deeply"));
+                    return;
+                }
+                if (!expectStart(u"FIELDS"))
+                    return;
+                readFields(&def.children, level + 1);
+            }
+            // Whatever else FIELD holds (PARAMS) carries nothing we keep.
+            while (ok()) {
+                const auto u = next();
+                if (u == QXmlStreamReader::EndElement && m_r.name() == u"FIELD")
+                    break;
+                if (u == QXmlStreamReader::StartElement && m_r.name() == u"PARAMS")
+                    skipElement();
+                else if (u == QXmlStreamReader::StartElement) {
+                    fail(tr("unexpected element %1 in FIELD").arg(m_r.name().left(64).toString()));
+                    return;
+                }
+            }
+            defs->push_back(std::move(def));
+        }
+    }
+
+    void readRows(RowStore &store, const QString &rowName, const QString &endName, int level)
+    {
+        const FieldDefs &defs = store.fieldDefs();
+        std::vector<QString> attrNames;
+        for (const auto &d : defs)
+            attrNames.push_back(xmlName(d.name));
+        std::vector<QVariant> pendingOriginal;
+        bool havePending = false;
+        while (ok()) {
+            const auto t = next();
+            if (t == QXmlStreamReader::EndElement && m_r.name() == endName) {
+                if (havePending)
+                    fail(tr("an original row has no new values"));
+                return;
+            }
+            if (t != QXmlStreamReader::StartElement || m_r.name() != rowName) {
+                fail(tr("%1 expected").arg(rowName.left(64)));
+                return;
+            }
+            if (++m_rowCount > m_limits.maxRows) {
+                fail(tr("too many rows"));
+                return;
+            }
+            std::vector<QVariant> values(defs.size());
+            int state = 0;
+            for (const auto &a : m_r.attributes()) {
+                const QStringView n = a.name();
+                if (n == u"RowState") {
+                    bool isNumber = false;
+                    state = a.value().toInt(&isNumber);
+                    if (!isNumber || (state != 0 && state != StateOriginal && state != StateDeleted &&
+                                      state != StateInserted && state != StateModified))
+                        fail(tr("bad RowState \"%1\"").arg(a.value().left(16).toString()));
+                    continue;
+                }
+                size_t f = 0;
+                while (f < attrNames.size() && attrNames[f] != n)
+                    ++f;
+                if (f == attrNames.size() || defs[f].type == FieldType::DataSet) {
+                    fail(
+                        tr("row %1 has the unknown field \"%2\"").arg(m_rowCount).arg(n.left(64).toString()));
+                    return;
+                }
+                if (!parseValue(a.value().toString(), defs[f].type, &values[f])) {
+                    fail(tr("row %1: \"%2\" is not a %3 value for field \"%4\"")
+                             .arg(m_rowCount)
+                             .arg(a.value().left(64).toString(), FieldTypes::name(defs[f].type),
+                                  defs[f].name.left(64)));
+                    return;
+                }
+            }
+            if (!ok())
+                return;
+            if (havePending && state != StateModified) {
+                fail(tr("an original row has no new values"));
+                return;
+            }
+            int id = -1;
+            if (state == StateOriginal) {
+                pendingOriginal = std::move(values);
+                havePending = true;
+            } else if (state == StateModified) {
+                if (!havePending) {
+                    fail(tr("new values without an original row"));
+                    return;
+                }
+                id =
+                    store.appendLoggedRow(std::move(values), RowStatus::Modified, std::move(pendingOriginal));
+                havePending = false;
+            } else {
+                const RowStatus status = state == StateInserted  ? RowStatus::Inserted
+                                         : state == StateDeleted ? RowStatus::Deleted
+                                                                 : RowStatus::Unmodified;
+                id = store.appendLoggedRow(values, status,
+                                           status == RowStatus::Deleted ? values : std::vector<QVariant>());
+            }
+            // Nested rows, then the end of this row.
+            while (ok()) {
+                const auto u = next();
+                if (u == QXmlStreamReader::EndElement && m_r.name() == rowName)
+                    break;
+                if (u != QXmlStreamReader::StartElement) {
+                    fail(tr("unexpected content in a row"));
+                    return;
+                }
+                const QString child = m_r.name().toString();
+                int k = -1;
+                for (size_t n = 0; n < store.nestedFields().size(); ++n)
+                    if (attrNames[size_t(store.nestedFields()[n])] == child)
+                        k = int(n);
+                if (k < 0 || id < 0 || level >= 8) {
+                    fail(tr("unexpected element %1 in a row").arg(child.left(64)));
+                    return;
+                }
+                readRows(*store.nested(id, k), QStringLiteral("ROW") + child, child, level + 1);
+                store.nested(id, k)->touch();
+            }
+        }
+    }
+
+    QXmlStreamReader m_r;
+    const DataPacketXml::Limits &m_limits;
+    QString m_error;
+    int m_depth = 0;
+    int m_fieldCount = 0;
+    qint64 m_rowCount = 0;
+};
+
+} // namespace
+
+QByteArray DataPacketXml::write(const ClientDataSet &dataSet)
+{
+    if (dataSet.store())
+        return write(*dataSet.store());
+    return write(RowStore(dataSet.fieldDefs()));
+}
+
+QByteArray DataPacketXml::write(const RowStore &store)
+{
+    return writePacket(store, false);
+}
+
+QByteArray DataPacketXml::writeDelta(const RowStore &store)
+{
+    return writePacket(store, true);
+}
+
+std::shared_ptr<RowStore> DataPacketXml::read(const QByteArray &xml, QString *error, const Limits &limits)
+{
+    QString dummy;
+    QString *err = error ? error : &dummy;
+    if (xml.size() > limits.maxBytes) {
+        *err = tr("The data packet is larger than %1 bytes and is refused.").arg(limits.maxBytes);
+        return nullptr;
+    }
+    if (xml.trimmed().isEmpty()) {
+        *err = tr("The data packet is empty.");
+        return nullptr;
+    }
+    PacketReader reader(xml, limits);
+    return reader.read(err);
+}
+
+bool DataPacketXml::read(ClientDataSet &dataSet, const QByteArray &xml, QString *error, const Limits &limits)
+{
+    auto store = read(xml, error, limits);
+    if (!store)
+        return false;
+    try {
+        dataSet.attachStore(std::move(store));
+    } catch (const DataSetError &e) {
+        if (error)
+            *error = e.message();
+        return false;
+    }
+    return true;
+}
+
+bool DataPacketXml::saveToFile(const ClientDataSet &dataSet, const QString &fileName, QString *error)
+{
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(write(dataSet)) < 0 || !file.commit()) {
+        if (error)
+            *error = tr("The file \"%1\" cannot be written: %2").arg(fileName, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool DataPacketXml::loadFromFile(ClientDataSet &dataSet, const QString &fileName, QString *error,
+                                 const Limits &limits)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = tr("The file \"%1\" cannot be read: %2").arg(fileName, file.errorString());
+        return false;
+    }
+    if (file.size() > limits.maxBytes) {
+        if (error)
+            *error = tr("The file \"%1\" is larger than %2 bytes and is refused.")
+                         .arg(fileName)
+                         .arg(limits.maxBytes);
+        return false;
+    }
+    return read(dataSet, file.readAll(), error, limits);
+}
+
+QString DataPacketXml::toBase64(const QByteArray &data)
+{
+    return QString::fromLatin1(data.toBase64());
+}
+
+bool DataPacketXml::fromBase64(const QString &text, QByteArray *data)
+{
+    const auto result =
+        QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!result || text.size() % 4 != 0)
+        return false;
+    *data = *result;
+    return true;
+}

@@ -1,0 +1,463 @@
+#include "SoapCodec.h"
+
+#include <QLocale>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+#include <cmath>
+#include <limits>
+
+namespace Soap {
+
+namespace {
+
+QString xsdText(const Parameter &p)
+{
+    switch (p.type) {
+    case Type::String: return p.value.toString();
+    case Type::Int: return QString::number(p.value.toInt());
+    case Type::Boolean: return p.value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    case Type::Double: {
+        const double d = p.value.toDouble();
+        if (std::isnan(d))
+            return QStringLiteral("NaN");
+        if (std::isinf(d))
+            return d > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
+        return QString::number(d, 'g', QLocale::FloatingPointShortest);
+    }
+    case Type::Base64Binary: return QString::fromLatin1(p.value.toByteArray().toBase64());
+    case Type::DateTime: return p.value.toDateTime().toString(Qt::ISODateWithMs);
+    }
+    return {};
+}
+
+void writeEnvelopeStart(QXmlStreamWriter &w)
+{
+    w.writeStartDocument();
+    w.writeNamespace(QString::fromLatin1(kEnvelopeNs), QStringLiteral("SOAP-ENV"));
+    w.writeNamespace(QString::fromLatin1(kXsdNs), QStringLiteral("xsd"));
+    w.writeNamespace(QString::fromLatin1(kXsiNs), QStringLiteral("xsi"));
+    w.writeNamespace(QString::fromLatin1(kEncodingNs), QStringLiteral("SOAP-ENC"));
+    w.writeStartElement(QString::fromLatin1(kEnvelopeNs), QStringLiteral("Envelope"));
+    w.writeStartElement(QString::fromLatin1(kEnvelopeNs), QStringLiteral("Body"));
+}
+
+void writeParameter(QXmlStreamWriter &w, const Parameter &p)
+{
+    // rpc/encoded parameters are unqualified.
+    w.writeStartElement(p.name);
+    if (p.varArrayType != 0) {
+        w.writeNamespace(QString::fromLatin1(kBorlandTypesNs), QStringLiteral("NS2"));
+        w.writeAttribute(QString::fromLatin1(kBorlandTypesNs), QStringLiteral("VarArrayType"),
+                         QString::number(p.varArrayType));
+    }
+    if (!p.items.isEmpty()) {
+        w.writeAttribute(QString::fromLatin1(kXsiNs), QStringLiteral("type"),
+                         QStringLiteral("SOAP-ENC:Array"));
+        for (const Parameter &item : p.items)
+            writeParameter(w, item);
+    } else if (p.nil) {
+        w.writeAttribute(QString::fromLatin1(kXsiNs), QStringLiteral("nil"), QStringLiteral("true"));
+    } else {
+        w.writeAttribute(QString::fromLatin1(kXsiNs), QStringLiteral("type"), typeName(p.type));
+        w.writeCharacters(xsdText(p));
+    }
+    w.writeEndElement();
+}
+
+QByteArray buildOperation(const QString &element, const QList<Parameter> &parameters,
+                          const QString &namespaceUri)
+{
+    QByteArray out;
+    QXmlStreamWriter w(&out);
+    writeEnvelopeStart(w);
+    w.writeAttribute(QString::fromLatin1(kEnvelopeNs), QStringLiteral("encodingStyle"),
+                     QString::fromLatin1(kEncodingNs));
+    w.writeNamespace(namespaceUri, QStringLiteral("NS1"));
+    w.writeStartElement(namespaceUri, element);
+    for (const Parameter &p : parameters)
+        writeParameter(w, p);
+    w.writeEndDocument();
+    return out;
+}
+
+bool isTrue(QStringView v)
+{
+    const QStringView t = v.trimmed();
+    return t == u"true" || t == u"1";
+}
+
+class Reader
+{
+public:
+    Reader(const QByteArray &xml, const Limits &limits) : m_xml(xml), m_limits(limits) {}
+
+    ParseResult run()
+    {
+        ParseResult r;
+        if (m_xml.size() > m_limits.maxBytes)
+            return fail(QStringLiteral("message larger than %1 bytes").arg(m_limits.maxBytes));
+        if (!nextElement())
+            return fail(errorOr(QStringLiteral("no root element")));
+        if (!isEnv(u"Envelope"))
+            return fail(QStringLiteral("root element is not a SOAP 1.1 Envelope"));
+        // Skip a Header; the Body is required.
+        bool haveBody = false;
+        while (nextChildElement()) {
+            if (isEnv(u"Body")) {
+                haveBody = true;
+                break;
+            }
+            if (!skip())
+                return fail(errorOr(QStringLiteral("malformed header")));
+        }
+        if (!haveBody)
+            return fail(errorOr(QStringLiteral("no SOAP Body")));
+        if (!nextChildElement())
+            return fail(errorOr(QStringLiteral("empty SOAP Body")));
+        if (isEnv(u"Fault")) {
+            Fault f;
+            while (nextChildElement()) {
+                const QStringView n = m_x.name();
+                QString text;
+                if (!readText(text))
+                    return fail(errorOr(QStringLiteral("malformed fault")));
+                if (n == u"faultcode")
+                    f.code = text.trimmed();
+                else if (n == u"faultstring")
+                    f.string = text;
+                else if (n == u"faultactor")
+                    f.actor = text;
+                else if (n == u"detail")
+                    f.detail = text;
+            }
+            if (m_x.hasError())
+                return fail(errorOr({}));
+            r.message.fault = f;
+        } else {
+            r.message.operation = m_x.name().toString();
+            r.message.namespaceUri = m_x.namespaceUri().toString();
+            while (nextChildElement()) {
+                Value v;
+                if (!readValue(v))
+                    return fail(errorOr(QStringLiteral("malformed parameter")));
+                r.message.values.append(std::move(v));
+            }
+            if (m_x.hasError())
+                return fail(errorOr({}));
+        }
+        // Read to the end so that trailing garbage and DTDs are noticed.
+        while (!m_x.atEnd()) {
+            if (!step())
+                break;
+        }
+        if (m_x.hasError())
+            return fail(errorOr({}));
+        r.ok = true;
+        return r;
+    }
+
+private:
+    ParseResult fail(const QString &why)
+    {
+        ParseResult r;
+        r.error = why;
+        return r;
+    }
+
+    QString errorOr(const QString &fallback) const
+    {
+        if (!m_error.isEmpty())
+            return m_error;
+        if (m_x.hasError())
+            return QStringLiteral("XML error at line %1: %2").arg(m_x.lineNumber()).arg(m_x.errorString());
+        return fallback;
+    }
+
+    bool isEnv(QStringView local) const
+    {
+        return m_x.name() == local && m_x.namespaceUri() == QLatin1String(kEnvelopeNs);
+    }
+
+    // One token; false on error or a token we refuse.
+    bool step()
+    {
+        const auto t = m_x.readNext();
+        if (t == QXmlStreamReader::DTD || t == QXmlStreamReader::EntityReference) {
+            m_error = QStringLiteral("document type declarations are not accepted");
+            m_x.raiseError(m_error);
+            return false;
+        }
+        if (t == QXmlStreamReader::StartElement) {
+            if (++m_elements > m_limits.maxElements) {
+                m_error = QStringLiteral("too many elements");
+                m_x.raiseError(m_error);
+                return false;
+            }
+            if (++m_depth > m_limits.maxDepth) {
+                m_error = QStringLiteral("elements nested too deeply");
+                m_x.raiseError(m_error);
+                return false;
+            }
+        } else if (t == QXmlStreamReader::EndElement) {
+            --m_depth;
+        }
+        return !m_x.hasError();
+    }
+
+    bool nextElement()
+    {
+        while (!m_x.atEnd()) {
+            if (!step())
+                return false;
+            if (m_x.isStartElement())
+                return true;
+        }
+        return false;
+    }
+
+    // Next child of the current element; false at its end (or on error).
+    bool nextChildElement()
+    {
+        const int depth = m_depth;
+        while (!m_x.atEnd()) {
+            if (!step())
+                return false;
+            if (m_x.isStartElement())
+                return true;
+            if (m_x.isEndElement() && m_depth < depth)
+                return false;
+        }
+        return false;
+    }
+
+    bool skip()
+    {
+        QString ignored;
+        return readText(ignored);
+    }
+
+    // Text of the current element with its children's text; ends on its end tag.
+    bool readText(QString &text)
+    {
+        const int depth = m_depth;
+        while (!m_x.atEnd()) {
+            if (!step())
+                return false;
+            if (m_x.isCharacters())
+                text += m_x.text();
+            else if (m_x.isEndElement() && m_depth < depth)
+                return true;
+        }
+        return false;
+    }
+
+    bool readValue(Value &v)
+    {
+        v.name = m_x.name().toString();
+        const QXmlStreamAttributes attrs = m_x.attributes();
+        v.xsiType = attrs.value(QLatin1String(kXsiNs), QLatin1String("type")).toString();
+        v.nil = isTrue(attrs.value(QLatin1String(kXsiNs), QLatin1String("nil")));
+        const int depth = m_depth;
+        QString text;
+        while (!m_x.atEnd()) {
+            if (!step())
+                return false;
+            if (m_x.isCharacters()) {
+                text += m_x.text();
+            } else if (m_x.isStartElement()) {
+                Value child;
+                if (!readValue(child))
+                    return false;
+                v.children.append(std::move(child));
+            } else if (m_x.isEndElement() && m_depth < depth) {
+                if (!v.nil && v.children.isEmpty())
+                    v.text = text;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    const QByteArray &m_xml;
+    const Limits m_limits;
+    QXmlStreamReader m_x{m_xml};
+    QString m_error;
+    int m_depth = 0;
+    int m_elements = 0;
+};
+
+} // namespace
+
+QString typeName(Type type)
+{
+    switch (type) {
+    case Type::String: return QStringLiteral("xsd:string");
+    case Type::Int: return QStringLiteral("xsd:int");
+    case Type::Boolean: return QStringLiteral("xsd:boolean");
+    case Type::Double: return QStringLiteral("xsd:double");
+    case Type::Base64Binary: return QStringLiteral("xsd:base64Binary");
+    case Type::DateTime: return QStringLiteral("xsd:dateTime");
+    }
+    return {};
+}
+
+namespace {
+
+Parameter make(const QString &name, Type type, const QVariant &value, bool nil)
+{
+    Parameter p;
+    p.name = name;
+    p.type = type;
+    p.value = value;
+    p.nil = nil;
+    return p;
+}
+
+} // namespace
+
+Parameter Parameter::string(const QString &name, const QString &value)
+{
+    return make(name, Type::String, value, false);
+}
+Parameter Parameter::integer(const QString &name, qint32 value)
+{
+    return make(name, Type::Int, value, false);
+}
+Parameter Parameter::boolean(const QString &name, bool value)
+{
+    return make(name, Type::Boolean, value, false);
+}
+Parameter Parameter::real(const QString &name, double value)
+{
+    return make(name, Type::Double, value, false);
+}
+Parameter Parameter::base64(const QString &name, const QByteArray &value)
+{
+    return make(name, Type::Base64Binary, value, false);
+}
+Parameter Parameter::dateTime(const QString &name, const QDateTime &value)
+{
+    return make(name, Type::DateTime, value, false);
+}
+Parameter Parameter::null(const QString &name, Type type)
+{
+    return make(name, type, {}, true);
+}
+Parameter Parameter::array(const QString &name, QList<Parameter> items, int varArrayType)
+{
+    Parameter p = make(name, Type::String, {}, items.isEmpty());
+    p.items = std::move(items);
+    p.varArrayType = varArrayType;
+    return p;
+}
+
+std::optional<qint32> Value::toInt() const
+{
+    bool ok = false;
+    const int v = text.trimmed().toInt(&ok, 10);
+    if (nil || !ok)
+        return std::nullopt;
+    return v;
+}
+
+std::optional<bool> Value::toBool() const
+{
+    const QString t = text.trimmed();
+    if (nil)
+        return std::nullopt;
+    if (t == QLatin1String("true") || t == QLatin1String("1"))
+        return true;
+    if (t == QLatin1String("false") || t == QLatin1String("0"))
+        return false;
+    return std::nullopt;
+}
+
+std::optional<double> Value::toDouble() const
+{
+    if (nil)
+        return std::nullopt;
+    const QString t = text.trimmed();
+    if (t == QLatin1String("INF"))
+        return std::numeric_limits<double>::infinity();
+    if (t == QLatin1String("-INF"))
+        return -std::numeric_limits<double>::infinity();
+    if (t == QLatin1String("NaN"))
+        return std::numeric_limits<double>::quiet_NaN();
+    bool ok = false;
+    const double d = QLocale::c().toDouble(t, &ok);
+    if (!ok)
+        return std::nullopt;
+    return d;
+}
+
+std::optional<QByteArray> Value::toBase64() const
+{
+    if (nil)
+        return std::nullopt;
+    QByteArray compact = text.toLatin1();
+    compact.replace(' ', QByteArray()).replace('\r', QByteArray()).replace('\n', QByteArray());
+    compact.replace('\t', QByteArray());
+    const auto decoded = QByteArray::fromBase64Encoding(compact, QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded)
+        return std::nullopt;
+    return decoded.decoded;
+}
+
+std::optional<QDateTime> Value::toDateTime() const
+{
+    if (nil)
+        return std::nullopt;
+    const QDateTime dt = QDateTime::fromString(text.trimmed(), Qt::ISODateWithMs);
+    if (!dt.isValid())
+        return std::nullopt;
+    return dt;
+}
+
+const Value *Message::value(const QString &name) const
+{
+    for (const Value &v : values) {
+        if (v.name == name)
+            return &v;
+    }
+    for (const Value &v : values) {
+        if (v.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &v;
+    }
+    return nullptr;
+}
+
+QByteArray buildRequest(const QString &operation, const QList<Parameter> &parameters,
+                        const QString &namespaceUri)
+{
+    return buildOperation(operation, parameters, namespaceUri);
+}
+
+QByteArray buildResponse(const QString &operation, const QList<Parameter> &parameters,
+                         const QString &namespaceUri)
+{
+    return buildOperation(operation + QStringLiteral("Response"), parameters, namespaceUri);
+}
+
+QByteArray buildFault(const Fault &fault)
+{
+    QByteArray out;
+    QXmlStreamWriter w(&out);
+    writeEnvelopeStart(w);
+    w.writeStartElement(QString::fromLatin1(kEnvelopeNs), QStringLiteral("Fault"));
+    w.writeTextElement(QStringLiteral("faultcode"), fault.code);
+    w.writeTextElement(QStringLiteral("faultstring"), fault.string);
+    if (!fault.actor.isEmpty())
+        w.writeTextElement(QStringLiteral("faultactor"), fault.actor);
+    if (!fault.detail.isEmpty())
+        w.writeTextElement(QStringLiteral("detail"), fault.detail);
+    w.writeEndDocument();
+    return out;
+}
+
+ParseResult parse(const QByteArray &xml, const Limits &limits)
+{
+    return Reader(xml, limits).run();
+}
+
+} // namespace Soap

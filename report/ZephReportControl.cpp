@@ -1,0 +1,513 @@
+#include "ZephReportControl.h"
+
+#include "PageSurface.h"
+#include "PdfFileSeries.h"
+#include "RecordingSurface.h"
+#include "TextSink.h"
+#include "ui/PrintDialog.h"
+
+#include "Messenger.h"
+#include "Translation.h"
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <QPainter>
+#include <QPrinter>
+
+#include <cmath>
+
+namespace {
+
+QString tr(const char *text)
+{
+    return Translation::tr(text);
+}
+
+} // namespace
+
+TZephReportControl::TZephReportControl()
+{
+    FsFont = QStringLiteral("Arial");
+    FsMainFont = FsFont;
+    FsHeadingFont = FsFont;
+    ClearColInfo();
+    m_printDialog = [](QPrinter &printer) { return ReportUi::askForPrinter(printer); };
+}
+
+TZephReportControl::~TZephReportControl()
+{
+    // A report left open is dropped, not finished: an unfinished PDF file is
+    // never committed.
+    if (m_surface && m_surface->isActive())
+        m_surface->painter().end();
+}
+
+bool TZephReportControl::isCanvasDest(TReportDest d)
+{
+    return d == rdPrinter || d == rdPDFFile || d == rdPDFScreen || d == rdBMPCanvas;
+}
+
+bool TZephReportControl::hasCanvas() const
+{
+    return isCanvasDest(FDest) && m_surface && m_surface->isActive();
+}
+
+QPainter &TZephReportControl::canvas() const
+{
+    return m_surface->painter();
+}
+
+void TZephReportControl::failOutput(const QString &contentsLine, const QString &message)
+{
+    addContents(contentsLine);
+    if (!message.isEmpty())
+        Messenger::current().information(message);
+    FbCancelPrint = true;
+}
+
+// ------------------------------------------------------------ opening
+
+bool TZephReportControl::OpenOutput(TPrinterOrientation Orientation)
+{
+    ThisManyPageLinesEnabled = true;
+    m_sink.reset();
+    if (FDest == rdNone)
+        return true;
+
+    if (m_surface && m_surface->isActive())
+        m_surface->painter().end();
+    m_surface = nullptr;
+    m_ownedSurface.reset();
+    m_seriesRecording.reset();
+    m_screenBuffer.reset();
+
+    FiPageLine = 0;
+    FiScreenNum = 0;
+    FbFileOutOpen = false;
+    FsOutputLine.clear();
+    FbWarnings = false;
+    FiWarningsPageCount = 0;
+    FbWarningsAllowed = true;
+    FbPrintHeadings = true;
+    FbPrintBanner = true;
+    FbFixedFont = false;
+    FbCancelPrint = false;
+    FAlternativeBannerProcedure = nullptr;
+    ClearOutputStreams();
+    FlstPreviewSections.Clear();
+    FsPreviewSectionDesc.clear();
+    m_textColor = Qt::black;
+    m_bmpExtent = QRect();
+    // Landscape pages hold 45 lines; a portrait output goes back to the
+    // caller's own count instead of keeping 45 from an earlier landscape run.
+    FiMaxPgLine = m_callerMaxPgLine;
+
+    const bool landscape = Orientation == TPrinterOrientation::poLandscape;
+    switch (FDest) {
+    case rdPrinter: return openPrinter(landscape);
+    case rdFile:
+    case rdWKSFile:
+    case rdHtmlFile:
+    case rdCSVFile: return openTextFile();
+    case rdPDFFile:
+    case rdPDFScreen: return openPdf(landscape);
+    case rdBMPCanvas: {
+        if (!m_canvasOverride)
+            m_ownedSurface = std::make_unique<ImageSurface>(m_screenDpi, landscape);
+        FbFileOutOpen = false;
+        return openCanvas(landscape);
+    }
+    case rdScreen: m_sink = std::make_unique<ListSink>(&FslTextScreenResult, false); return true;
+    case rdHtmlList: m_sink = std::make_unique<ListSink>(&FReportcontents, true); return true;
+    case rdFancyScreen:
+    case rdRBPrinter:
+    case rdNone: m_sink = std::make_unique<NullSink>(); return true;
+    }
+    return true;
+}
+
+bool TZephReportControl::openCanvas(bool landscape)
+{
+    m_surface = m_canvasOverride ? m_canvasOverride : m_ownedSurface.get();
+    if (m_seriesRecording)
+        m_surface = m_seriesRecording.get();
+    QString error;
+    if (!m_surface || !m_surface->begin(&error))
+        return false;
+    if (landscape)
+        FiMaxPgLine = 45;
+    setUpCanvasGeometry(landscape);
+    FFontStyleHeading = TFontStyles(fsBold) | fsItalic;
+    return true;
+}
+
+void TZephReportControl::setUpCanvasGeometry(bool)
+{
+    m_geo.setUp(m_surface->dpi(), m_surface->pagePx(), FrTopInch, FrLeftInch, FrBottomInch, FrRightInch,
+                FrPageHeightInch, FiMaxPgLine);
+}
+
+bool TZephReportControl::openPrinter(bool landscape)
+{
+    if (!m_canvasOverride) {
+        QPrinter *printer = m_printer;
+        if (!printer) {
+            m_ownedPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
+            printer = m_ownedPrinter.get();
+            printer->setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+            if (!m_printDialog || !m_printDialog(*printer)) {
+                // The user chose not to print: nothing is written, no message.
+                FbCancelPrint = true;
+                return false;
+            }
+        }
+        const QString title = FsFileName.isEmpty() ? FsReportName : FsFileName;
+        m_ownedSurface = std::make_unique<PrinterSurface>(printer, title, landscape);
+    }
+    if (!openCanvas(landscape)) {
+        failOutput(
+            QStringLiteral("--Exception in OpenOutput [%1]").arg(tr("The printer could not be started.")),
+            tr("Unable to start printing. Check the printer and try again."));
+        return false;
+    }
+    FbPrintPDF = false;
+    FbFileOutOpen = true;
+    return true;
+}
+
+QString TZephReportControl::withExtension(const QString &name, const QString &ext) const
+{
+    // Only the file's own name counts: a dot in a folder name is no extension.
+    return QFileInfo(name).fileName().contains(QLatin1Char('.')) ? name : name + ext;
+}
+
+bool TZephReportControl::openTextFile()
+{
+    FileSink::Kind kind = FileSink::Kind::Plain;
+    QString ext = QStringLiteral(".TXT");
+    switch (FDest) {
+    case rdWKSFile:
+        kind = FileSink::Kind::Wks;
+        ext = QStringLiteral(".WKS");
+        break;
+    case rdHtmlFile:
+        kind = FileSink::Kind::Html;
+        ext = QStringLiteral(".HTML");
+        break;
+    case rdCSVFile:
+        kind = FileSink::Kind::Csv;
+        ext = QStringLiteral(".CSV");
+        break;
+    default: break;
+    }
+    FsFileName = withExtension(FsFileName, ext);
+    auto sink = std::make_unique<FileSink>(kind, FsFileName, numberLocale());
+    QString error;
+    if (!sink->open(FbAppendFile, &error)) {
+        // The documented line; the report is cancelled so nothing more is
+        // written to a file that is not open.
+        failOutput(QStringLiteral("--Exception in OpenOutput [%1] File \"%2\".")
+                       .arg(error, FsFileOutFolder + FsFileName),
+                   {});
+        return false;
+    }
+    m_sink = std::move(sink);
+    FbFileOutOpen = true;
+    return true;
+}
+
+// ------------------------------------------------------------ pages
+
+void TZephReportControl::NextPage()
+{
+    if (FbCancelPrint)
+        return;
+    switch (FDest) {
+    case rdPrinter:
+    case rdPDFFile:
+    case rdPDFScreen:
+        if (!hasCanvas())
+            return;
+        if (!m_surface->newPage()) {
+            failOutput(
+                QStringLiteral("--Exception in NextPage [%1]").arg(tr("A new page could not be started.")),
+                {});
+            return;
+        }
+        MoveToTopOfPage();
+        FiPageLine = 0;
+        if (FDest != rdPrinter)
+            AdvanceScreenPreviewSection();
+        break;
+    case rdScreen:
+        FslTextScreenResult.append(QString(132, QLatin1Char('=')));
+        AdvanceScreenPreviewSection();
+        break;
+    case rdBMPCanvas:
+        // The bitmap holds one page; later text is drawn over it.
+        MoveToTopOfPage();
+        FiPageLine = 0;
+        break;
+    default: break;
+    }
+}
+
+void TZephReportControl::EndPage(bool)
+{}
+
+void TZephReportControl::CloseOutput(bool)
+{
+    if (FDest == rdNone)
+        return;
+    switch (FDest) {
+    case rdPrinter:
+        if (m_surface && m_surface->isActive()) {
+            QString error;
+            if (!m_surface->finish(&error))
+                failOutput(QStringLiteral("--Exception in CloseOutput [%1]").arg(error),
+                           tr("The report could not be printed completely."));
+        }
+        break;
+    case rdPDFFile:
+    case rdPDFScreen: closePdf(); break;
+    case rdBMPCanvas:
+        if (m_surface && m_surface->isActive())
+            m_surface->finish(nullptr);
+        break;
+    default: break;
+    }
+    m_sink.reset(); // closes a text file
+    if (FDest != rdBMPCanvas) {
+        FDest = rdNone;
+        m_surface = nullptr;
+        m_ownedSurface.reset();
+        m_ownedPrinter.reset();
+    }
+    FiWarningsPageCount = 0;
+    FbFileOutOpen = false;
+    FbCancelPrint = false;
+    FbPrintPDF = false;
+}
+
+// ------------------------------------------------------------ geometry
+
+bool TZephReportControl::ThisManyPageLines(int iAltLineCount, int check) const
+{
+    if (!ThisManyPageLinesEnabled)
+        return true;
+    switch (FDest) {
+    case rdPrinter:
+    case rdPDFFile:
+    case rdPDFScreen:
+    case rdBMPCanvas: return hasCanvas() ? m_geo.fits(check) : true;
+    case rdFile:
+    case rdHtmlFile: {
+        const int line = iAltLineCount == -1 ? FiPageLine : iAltLineCount;
+        return line + check <= FiMaxPgLine;
+    }
+    case rdNone: return false;
+    default: return true;
+    }
+}
+
+int TZephReportControl::ResetLineHeight(int lines, bool bNormal)
+{
+    if (lines < 1 || !hasCanvas())
+        return m_geo.lineHeight;
+    PageGeometry g = m_geo;
+    g.linesPerPage = FiMaxPgLine;
+    return g.resetLineHeight(lines, bNormal, FrBottomInch);
+}
+
+void TZephReportControl::AdjBottomMargin(int lines)
+{
+    if (isCanvasDest(FDest))
+        m_geo.bottom += lines * m_geo.lineHeight;
+}
+
+void TZephReportControl::TurnOnFooter()
+{
+    if (!FbPrintFooter) {
+        AdjBottomMargin(FiNumFooterLines);
+        FbPrintFooter = true;
+    }
+}
+
+void TZephReportControl::TurnOffFooter()
+{
+    if (FbPrintFooter) {
+        AdjBottomMargin(-FiNumFooterLines);
+        FbPrintFooter = false;
+    }
+}
+
+void TZephReportControl::NewScreenSection(const QString &GuideTitle, int helpnum, int, int iCategoryNumber,
+                                          bool bReplaceExistingSection)
+{
+    if (FDest != rdScreen && FDest != rdFancyScreen && FDest != rdPDFScreen)
+        return;
+    if (bReplaceExistingSection || FsPreviewSectionDesc.isEmpty()) {
+        FsPreviewSectionDesc = GuideTitle;
+        FsPreviewPrevSectionDesc.clear();
+    }
+    FiPreviewSectionHelp = helpnum;
+    FiPreviewCategoryNumber = iCategoryNumber;
+}
+
+void TZephReportControl::AdvanceScreenPreviewSection()
+{
+    QString text;
+    if (!FsPreviewSectionDesc.isEmpty()) {
+        text = FsPreviewSectionDesc;
+        FsPreviewPrevSectionDesc = text;
+    } else {
+        text = FsPreviewPrevSectionDesc + tr(" (continued)");
+    }
+    FlstPreviewSections.AddToList(text, static_cast<int>(FslTextScreenResult.size()), FiPreviewSectionHelp, 1,
+                                  FiPreviewCategoryNumber);
+    FsPreviewSectionDesc.clear();
+}
+
+void TZephReportControl::addLastPreviewSection()
+{
+    QString text;
+    if (!FsPreviewPrevSectionDesc.isEmpty())
+        text = !FsPreviewSectionDesc.isEmpty()
+                   ? FsPreviewSectionDesc
+                   : FsPreviewPrevSectionDesc + QLatin1Char(' ') + tr("(continued)");
+    else
+        text = FsPreviewSectionDesc;
+    if (!text.isEmpty())
+        FlstPreviewSections.AddToList(text, static_cast<int>(FslTextScreenResult.size()),
+                                      FiPreviewSectionHelp, 1, FiPreviewCategoryNumber);
+}
+
+void TZephReportControl::MoveToTopOfPage()
+{
+    if (hasCanvas())
+        m_geo.moveToTop();
+}
+
+void TZephReportControl::MoveToInchPos(double rXInch, double rYInch)
+{
+    if (hasCanvas())
+        m_geo.pen =
+            QPoint(PageMath::inchToPx(rXInch, resolution()), PageMath::inchToPx(rYInch, resolution()));
+}
+
+void TZephReportControl::MoveHorizLines(double rLines)
+{
+    if (hasCanvas())
+        m_geo.pen.ry() += static_cast<int>(std::trunc(rLines * m_geo.lineHeight));
+}
+
+QPoint TZephReportControl::GetCurrentPosition() const
+{
+    return hasCanvas() ? m_geo.pen : QPoint(0, 0);
+}
+
+double TZephReportControl::GetHorizPosInch() const
+{
+    return hasCanvas() ? double(m_geo.pen.x()) / resolution() : 0.0;
+}
+
+double TZephReportControl::GetVertPosInch() const
+{
+    return hasCanvas() ? double(m_geo.pen.y()) / resolution() : 0.0;
+}
+
+double TZephReportControl::GetLineHeight() const
+{
+    return hasCanvas() ? double(m_geo.lineHeight) / resolution() : 0.0;
+}
+
+double TZephReportControl::GetPaperHeight() const
+{
+    if (FDest == rdPrinter && FrPageHeightInch != 0.0)
+        return FrPageHeightInch;
+    if (hasCanvas())
+        return double(m_geo.page.height()) / resolution();
+    return 8.5;
+}
+
+double TZephReportControl::GetReportWidthInch() const
+{
+    return hasCanvas() ? double(m_geo.page.width()) / resolution() - FrLeftInch - FrRightInch : 1.0;
+}
+
+int TZephReportControl::GetReportWidthPixels() const
+{
+    return hasCanvas() ? m_geo.reportWidthPx(FrLeftInch, FrRightInch) : 1;
+}
+
+int TZephReportControl::GetReportHeightPixels() const
+{
+    return hasCanvas() ? m_geo.reportHeightPx(FrTopInch, FrBottomInch) : 1;
+}
+
+int TZephReportControl::GetPageWidthPixels() const
+{
+    return hasCanvas() ? m_geo.page.width() : 1;
+}
+
+int TZephReportControl::GetPageHeightPixels() const
+{
+    return hasCanvas() ? m_geo.page.height() : 1;
+}
+
+double TZephReportControl::GetStringWidthInch(const QString &sText)
+{
+    return hasCanvas() ? double(canvas().fontMetrics().horizontalAdvance(sText)) / resolution() : 0.0;
+}
+
+double TZephReportControl::GetStringHeightInch(const QString &sText)
+{
+    return hasCanvas() ? double(canvas().fontMetrics().boundingRect(sText).height()) / resolution() : 0.0;
+}
+
+int TZephReportControl::ActiveCanvasPixelsPerInch() const
+{
+    return hasCanvas() ? resolution() : 1;
+}
+
+QPainter *TZephReportControl::GetActiveCanvas() const
+{
+    return hasCanvas() ? &canvas() : nullptr;
+}
+
+bool TZephReportControl::PrintingToCanvas() const
+{
+    return isCanvasDest(FDest) || FDest == rdFancyScreen;
+}
+
+// ------------------------------------------------------------ results
+
+void TZephReportControl::ClearOutputStreams()
+{
+    m_screenPdf.clear();
+    FslTextScreenResult.clear();
+}
+
+QImage TZephReportControl::GetBMPOutputImage() const
+{
+    if (FDest != rdBMPCanvas)
+        return {};
+    const auto *img = dynamic_cast<const ImageSurface *>(m_ownedSurface.get());
+    return img ? img->image().copy() : QImage();
+}
+
+QImage TZephReportControl::GetCroppedBMPOutputImage() const
+{
+    const QImage page = GetBMPOutputImage();
+    if (page.isNull() || m_bmpExtent.isEmpty())
+        return {};
+    // Everything drawn lies inside the extent; the crop keeps the page's top-left corner.
+    return page.copy(0, 0, qMin(page.width(), m_bmpExtent.right() + 1),
+                     qMin(page.height(), m_bmpExtent.bottom() + 1));
+}
+
+void TZephReportControl::noteDrawnExtent(const QRect &r)
+{
+    if (FDest == rdBMPCanvas && r.isValid())
+        m_bmpExtent = m_bmpExtent.isNull() ? r : m_bmpExtent.united(r);
+}

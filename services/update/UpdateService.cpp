@@ -1,0 +1,398 @@
+#include "UpdateService.h"
+
+#include "IniFile.h"
+#include "SoapCodec.h"
+#include "UpdateDecision.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutex>
+#include <QMutexLocker>
+
+#include <httplib.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstring>
+#include <fcntl.h>
+#include <mutex>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+constexpr size_t kMaxSoapRequestBytes = 1024 * 1024;
+constexpr qint64 kMaxDescriptionBytes = 1024 * 1024;
+
+// What one reply sends: an open release file (closed when the last reply
+// using it ends) or bytes prepared in memory (the description).
+struct OpenFile
+{
+    explicit OpenFile(const QString &path)
+        : fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC))
+    {}
+    explicit OpenFile(QByteArray bytes) : memory(std::move(bytes)) {}
+    ~OpenFile()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    OpenFile(const OpenFile &) = delete;
+    OpenFile &operator=(const OpenFile &) = delete;
+
+    bool isOpen() const { return fd >= 0 || !memory.isNull(); }
+    ssize_t read(char *buffer, size_t n, size_t offset) const
+    {
+        if (fd >= 0)
+            return ::pread(fd, buffer, n, static_cast<off_t>(offset));
+        if (offset >= static_cast<size_t>(memory.size()))
+            return 0;
+        const size_t got = std::min(n, static_cast<size_t>(memory.size()) - offset);
+        std::memcpy(buffer, memory.constData() + offset, got);
+        return static_cast<ssize_t>(got);
+    }
+
+    int fd = -1;
+    QByteArray memory;
+};
+
+Soap::Parameter str(const char *name, const QString &value)
+{
+    return Soap::Parameter::string(QString::fromLatin1(name), value);
+}
+
+} // namespace
+
+struct UpdateService::Impl
+{
+    Options options;
+    std::unique_ptr<httplib::Server> server;
+    std::thread thread;
+    int port = 0;
+    bool running = false;
+
+    mutable QMutex logMutex;
+    QList<RecordedRequest> log;
+
+    // Held replies of the Stall fault wait here until stop().
+    std::mutex stallMutex;
+    std::condition_variable stallWake;
+    std::atomic<bool> stopping{false};
+    std::atomic<bool> listenEnded{false};
+
+    QString baseUrl() const
+    {
+        if (!options.publicUrl.isEmpty()) {
+            QString u = options.publicUrl;
+            while (u.endsWith(QLatin1Char('/')))
+                u.chop(1);
+            return u;
+        }
+        const QString scheme = options.certFile.isEmpty() ? QStringLiteral("http") : QStringLiteral("https");
+        QString host = options.bindAddress;
+        if (host.contains(QLatin1Char(':')))
+            host = QLatin1Char('[') + host + QLatin1Char(']');
+        return QStringLiteral("%1://%2:%3").arg(scheme, host).arg(port);
+    }
+
+    QString releaseVersion() const
+    {
+        IniFile ini(QDir(options.releaseDir).filePath(QLatin1String(kDescriptionName)));
+        return ini.readString(QStringLiteral("KsUpdate"), QStringLiteral("Version"));
+    }
+
+    void record(const httplib::Request &req)
+    {
+        RecordedRequest r;
+        r.method = QString::fromStdString(req.method);
+        r.path = QString::fromStdString(req.path);
+        r.soapAction = QByteArray::fromStdString(req.get_header_value("SOAPAction"));
+        r.contentType = QByteArray::fromStdString(req.get_header_value("Content-Type"));
+        r.body = QByteArray::fromStdString(req.body);
+        QMutexLocker lock(&logMutex);
+        log.append(r);
+    }
+
+    static void reply(httplib::Response &res, int status, const QByteArray &xml)
+    {
+        res.status = status;
+        res.set_content(xml.constData(), static_cast<size_t>(xml.size()), "text/xml; charset=utf-8");
+    }
+
+    static void fault(httplib::Response &res, const QString &code, const QString &text)
+    {
+        reply(res, 500, Soap::buildFault({code, text, {}, {}}));
+    }
+
+    void handleSoap(const httplib::Request &req, httplib::Response &res)
+    {
+        // Recorded before answering, so a client that has its answer finds it logged.
+        record(req);
+        const QByteArray type = QByteArray::fromStdString(req.get_header_value("Content-Type")).trimmed();
+        if (!type.toLower().startsWith("text/xml"))
+            return fault(res, QStringLiteral("SOAP-ENV:Client"),
+                         QStringLiteral("Content-Type must be text/xml"));
+        const Soap::ParseResult parsed = Soap::parse(QByteArray::fromStdString(req.body));
+        if (!parsed.ok)
+            return fault(res, QStringLiteral("SOAP-ENV:Client"), parsed.error);
+        const Soap::Message &m = parsed.message;
+        if (m.isFault() || m.namespaceUri != QLatin1String(Soap::kServiceNamespace))
+            return fault(res, QStringLiteral("SOAP-ENV:Client"), QStringLiteral("Unknown interface"));
+        auto text = [&m](const char *name) {
+            const Soap::Value *v = m.value(QString::fromLatin1(name));
+            return v ? v->text : QString();
+        };
+        if (m.operation == QLatin1String("GetSoftwareUpdateInfo")) {
+            const UpdateDecision::Answer a = UpdateDecision::decide(
+                text("SoftwareName"), text("FileVersion"), releaseVersion(),
+                baseUrl() + QLatin1String(kFilesPath) + QLatin1String(kDescriptionName));
+            int status = a.status;
+            QString url = a.updateIniUrl;
+            if (!a.result) {
+                // Out-parameters go back as they came when no status could be found.
+                const Soap::Value *sent = m.value(QStringLiteral("UpdateStatus"));
+                status = sent ? sent->toInt().value_or(0) : 0;
+                url = text("UpdateIniURL");
+            }
+            return reply(res, 200,
+                         Soap::buildResponse(
+                             m.operation, {Soap::Parameter::integer(QStringLiteral("UpdateStatus"), status),
+                                           str("UpdateIniURL", url),
+                                           Soap::Parameter::boolean(QStringLiteral("return"), a.result)}));
+        }
+        if (m.operation == QLatin1String("EchoString"))
+            return reply(res, 200, Soap::buildResponse(m.operation, {str("return", text("Value"))}));
+        if (m.operation == QLatin1String("EchoInteger")) {
+            const Soap::Value *v = m.value(QStringLiteral("Value"));
+            return reply(
+                res, 200,
+                Soap::buildResponse(m.operation, {Soap::Parameter::integer(QStringLiteral("return"),
+                                                                           v ? v->toInt().value_or(0) : 0)}));
+        }
+        fault(res, QStringLiteral("SOAP-ENV:Client"),
+              QStringLiteral("Unknown operation %1").arg(m.operation));
+    }
+
+    mutable QMutex faultMutex;
+
+    Fault faultFor(const QString &name) const
+    {
+        QMutexLocker lock(&faultMutex);
+        const bool applies =
+            options.faultFile.isEmpty() || options.faultFile.compare(name, Qt::CaseInsensitive) == 0;
+        return applies ? options.fault : Fault::None;
+    }
+
+    // Sends [offset, offset+length) of the file, honouring the fault mode.
+    bool sendBlock(const std::shared_ptr<OpenFile> &file, qint64 size, size_t offset, size_t length,
+                   httplib::DataSink &sink, Fault fault)
+    {
+        const size_t half = static_cast<size_t>(size / 2);
+        if (fault == Fault::Drop && offset >= half)
+            return false;
+        if (fault == Fault::Stall && offset >= half) {
+            // Trickle one byte now and then: a client that has left makes the write fail.
+            std::unique_lock<std::mutex> lock(stallMutex);
+            stallWake.wait_for(lock, std::chrono::milliseconds(100), [this] { return stopping.load(); });
+            if (stopping)
+                return false;
+            length = 1;
+        }
+        if (fault == Fault::Slow) {
+            std::unique_lock<std::mutex> lock(stallMutex);
+            stallWake.wait_for(lock, std::chrono::milliseconds(options.slowDelayMs),
+                               [this] { return stopping.load(); });
+            if (stopping)
+                return false;
+        }
+        size_t n = std::min(length, static_cast<size_t>(options.blockBytes));
+        if ((fault == Fault::Drop || fault == Fault::Stall) && offset < half)
+            n = std::min(n, half - offset);
+        std::string buffer(n, '\0');
+        const ssize_t got = file->read(buffer.data(), n, offset);
+        if (got <= 0)
+            return false;
+        return sink.write(buffer.data(), static_cast<size_t>(got));
+    }
+
+    void handleFile(const httplib::Request &req, httplib::Response &res)
+    {
+        record(req);
+        const QString name = QString::fromStdString(req.matches[1]);
+        const QFileInfo info(QDir(options.releaseDir).filePath(name));
+        const Fault fault = faultFor(name);
+        if (fault == Fault::NotFound || !info.isFile() || name.startsWith(QLatin1Char('.'))) {
+            res.status = 404;
+            res.set_content("Not found", "text/plain");
+            return;
+        }
+        const bool isText = name.endsWith(QLatin1String(".ini"), Qt::CaseInsensitive) ||
+                            name.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive);
+        const char *type = isText ? "text/plain" : "application/octet-stream";
+        std::shared_ptr<OpenFile> file;
+        if (name.compare(QLatin1String(kDescriptionName), Qt::CaseInsensitive) == 0) {
+            // The description names the other files: give it this service's address.
+            QFile f(info.filePath());
+            if (info.size() > kMaxDescriptionBytes || !f.open(QIODevice::ReadOnly)) {
+                res.status = 500;
+                return;
+            }
+            QByteArray text = f.readAll();
+            text.replace(kBaseUrlToken, baseUrl().toUtf8());
+            if (fault == Fault::None) {
+                res.set_content(text.constData(), static_cast<size_t>(text.size()), type);
+                return;
+            }
+            file = std::make_shared<OpenFile>(text);
+        } else {
+            file = std::make_shared<OpenFile>(info.filePath());
+        }
+        if (!file->isOpen()) {
+            res.status = 500;
+            return;
+        }
+        const qint64 size = file->fd >= 0 ? info.size() : file->memory.size();
+        if (fault == Fault::Chunked) {
+            res.set_chunked_content_provider(type, [this, file, size](size_t offset,
+                                                                      httplib::DataSink &sink) {
+                if (offset >= static_cast<size_t>(size)) {
+                    sink.done();
+                    return true;
+                }
+                return sendBlock(file, size, offset, static_cast<size_t>(size) - offset, sink, Fault::None);
+            });
+            return;
+        }
+        res.set_content_provider(
+            static_cast<size_t>(size), type,
+            [this, file, size, fault](size_t offset, size_t length, httplib::DataSink &sink) {
+                return sendBlock(file, size, offset, length, sink, fault);
+            });
+    }
+};
+
+UpdateService::UpdateService(Options options) : d(std::make_unique<Impl>())
+{
+    d->options = std::move(options);
+}
+
+UpdateService::~UpdateService()
+{
+    stop();
+}
+
+bool UpdateService::start(QString *error)
+{
+    auto fail = [error](const QString &why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    if (d->running)
+        return true;
+    if (!QFileInfo(d->options.releaseDir).isDir())
+        return fail(QStringLiteral("The release folder %1 does not exist").arg(d->options.releaseDir));
+    if (d->options.certFile.isEmpty() != d->options.keyFile.isEmpty())
+        return fail(QStringLiteral("HTTPS needs both a certificate and a key"));
+    if (!d->options.certFile.isEmpty()) {
+        auto ssl = std::make_unique<httplib::SSLServer>(QFile::encodeName(d->options.certFile).constData(),
+                                                        QFile::encodeName(d->options.keyFile).constData());
+        if (!ssl->is_valid())
+            return fail(QStringLiteral("The certificate or key cannot be loaded"));
+        d->server = std::move(ssl);
+    } else {
+        d->server = std::make_unique<httplib::Server>();
+    }
+    httplib::Server &svr = *d->server;
+    svr.set_payload_max_length(kMaxSoapRequestBytes);
+    svr.set_keep_alive_timeout(d->options.keepAliveSeconds);
+    svr.Post(kSoapPath,
+             [this](const httplib::Request &req, httplib::Response &res) { d->handleSoap(req, res); });
+    svr.Get(R"(/updates/([A-Za-z0-9][A-Za-z0-9._-]*))",
+            [this](const httplib::Request &req, httplib::Response &res) { d->handleFile(req, res); });
+
+    const std::string host = d->options.bindAddress.toStdString();
+    if (d->options.port == 0) {
+        d->port = svr.bind_to_any_port(host);
+        if (d->port <= 0)
+            return fail(QStringLiteral("Cannot listen on %1").arg(d->options.bindAddress));
+    } else {
+        if (!svr.bind_to_port(host, d->options.port))
+            return fail(
+                QStringLiteral("Cannot listen on %1:%2").arg(d->options.bindAddress).arg(d->options.port));
+        d->port = d->options.port;
+    }
+    d->stopping = false;
+    d->listenEnded = false;
+    d->thread = std::thread([this] {
+        d->server->listen_after_bind();
+        d->listenEnded = true;
+    });
+    // A stop() before the server runs would be lost: wait until it listens.
+    while (!d->server->is_running() && !d->listenEnded)
+        std::this_thread::yield();
+    d->running = true;
+    return true;
+}
+
+void UpdateService::stop()
+{
+    if (!d->running)
+        return;
+    {
+        std::lock_guard<std::mutex> lock(d->stallMutex);
+        d->stopping = true;
+    }
+    d->stallWake.notify_all();
+    d->server->stop();
+    if (d->thread.joinable())
+        d->thread.join();
+    d->running = false;
+}
+
+void UpdateService::setFault(Fault fault, const QString &faultFile)
+{
+    QMutexLocker lock(&d->faultMutex);
+    d->options.fault = fault;
+    d->options.faultFile = faultFile;
+}
+
+int UpdateService::port() const
+{
+    return d->port;
+}
+
+QString UpdateService::baseUrl() const
+{
+    return d->baseUrl();
+}
+
+QList<UpdateService::RecordedRequest> UpdateService::requests() const
+{
+    QMutexLocker lock(&d->logMutex);
+    return d->log;
+}
+
+void UpdateService::clearRequests()
+{
+    QMutexLocker lock(&d->logMutex);
+    d->log.clear();
+}
+
+bool UpdateService::parseFault(const QString &text, Fault *fault)
+{
+    static const struct
+    {
+        const char *name;
+        Fault fault;
+    } names[] = {{"none", Fault::None}, {"404", Fault::NotFound},    {"drop", Fault::Drop},
+                 {"slow", Fault::Slow}, {"chunked", Fault::Chunked}, {"stall", Fault::Stall}};
+    for (const auto &n : names) {
+        if (text.compare(QLatin1String(n.name), Qt::CaseInsensitive) == 0) {
+            *fault = n.fault;
+            return true;
+        }
+    }
+    return false;
+}

@@ -1,0 +1,279 @@
+#include "DataPacketXml.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+FieldDefs allTypes()
+{
+    FieldDef lines(QStringLiteral("Lines"), FieldType::DataSet);
+    lines.children = {FieldDef(QStringLiteral("No"), FieldType::Integer),
+                      FieldDef(QStringLiteral("Text"), FieldType::String, 20)};
+    return {FieldDef(QStringLiteral("Id"), FieldType::Guid, 38, true),
+            FieldDef(QStringLiteral("Name"), FieldType::String, 40),
+            FieldDef(QStringLiteral("Count"), FieldType::Integer),
+            FieldDef(QStringLiteral("Small"), FieldType::SmallInt),
+            FieldDef(QStringLiteral("Flag"), FieldType::Boolean),
+            FieldDef(QStringLiteral("Amount"), FieldType::Float),
+            FieldDef(QStringLiteral("Price"), FieldType::Currency),
+            FieldDef(QStringLiteral("When"), FieldType::DateTime),
+            FieldDef(QStringLiteral("Day"), FieldType::Date),
+            FieldDef(QStringLiteral("At"), FieldType::Time),
+            FieldDef(QStringLiteral("Notes"), FieldType::Memo),
+            FieldDef(QStringLiteral("Pic"), FieldType::Blob),
+            FieldDef(QStringLiteral("5030"), FieldType::Float),
+            FieldDef(QStringLiteral("Crop Name"), FieldType::String),
+            lines};
+}
+
+void fill(ClientDataSet &ds)
+{
+    ds.setFieldDefs(allTypes());
+    ds.createDataSet();
+    ds.appendRecord({"{00000000-0000-0000-0000-000000000001}", "A & <B> \"q\" 'é€'", 2147483647, -32768, true,
+                     0.1 + 0.2, 12.34, QDateTime(QDate(2024, 2, 29), QTime(23, 59, 58, 7), Qt::UTC),
+                     QDate(1899, 12, 30), QTime(1, 2, 3, 4), "line1\nline2\ttab",
+                     QByteArray("\x00\x01\xff", 3), -1.5e300, "Wheat"});
+    ds.nestedDataSet("Lines")->appendRecord({1, "x"});
+    ds.nestedDataSet("Lines")->appendRecord({2, QVariant()});
+    ds.appendRecord({"{00000000-0000-0000-0000-000000000002}"}); // all else NULL
+}
+
+QString dump(ClientDataSet &ds)
+{
+    QStringList out;
+    ds.first();
+    while (!ds.eof()) {
+        QStringList row;
+        for (int i = 0; i < ds.fieldCount(); ++i) {
+            const Field f = ds.field(i);
+            if (f.isNested()) {
+                ClientDataSet *d = ds.nestedDataSet(f.name());
+                row << "[" + dump(*d) + "]";
+            } else {
+                const QVariant v = f.value();
+                row << (v.isValid()
+                            ? QString::fromLatin1(v.typeName()) + ":" +
+                                  (v.typeId() == QMetaType::QByteArray
+                                       ? QString::fromLatin1(v.toByteArray().toHex())
+                                   : v.typeId() == QMetaType::Double ? QString::number(v.toDouble(), 'g', 17)
+                                   : v.typeId() == QMetaType::QDateTime
+                                       ? v.toDateTime().toString(Qt::ISODateWithMs)
+                                   : v.typeId() == QMetaType::QTime ? v.toTime().toString(Qt::ISODateWithMs)
+                                                                    : v.toString())
+                            : "null");
+            }
+        }
+        out << row.join('|') + "#" + QString::number(int(ds.updateStatus()));
+        ds.next();
+    }
+    return out.join('\n');
+}
+
+} // namespace
+
+class TestDataPacketXml : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void roundTripKeepsTypesNestedAndNulls();
+    void roundTripKeepsChangeLog();
+    void deltaHoldsOnlyChanges();
+    void fileAndBase64();
+    void badPacketsAreRefused_data();
+    void badPacketsAreRefused();
+};
+
+void TestDataPacketXml::roundTripKeepsTypesNestedAndNulls()
+{
+    ClientDataSet source;
+    fill(source);
+    source.mergeChangeLog();
+    const QByteArray xml = DataPacketXml::write(source);
+    QVERIFY(xml.contains("<DATAPACKET Version=\"2.0\">"));
+    QVERIFY(xml.contains("attrname=\"5030\""));
+    QVERIFY(xml.contains("fieldtype=\"nested\""));
+    ClientDataSet copy;
+    QString error;
+    QVERIFY2(DataPacketXml::read(copy, xml, &error), qPrintable(error));
+    QCOMPARE(copy.fieldCount(), source.fieldCount());
+    for (int i = 0; i < copy.fieldCount(); ++i) {
+        QCOMPARE(copy.fieldDefs()[size_t(i)].name, source.fieldDefs()[size_t(i)].name);
+        QCOMPARE(copy.fieldDefs()[size_t(i)].type, source.fieldDefs()[size_t(i)].type);
+        QCOMPARE(copy.fieldDefs()[size_t(i)].size, source.fieldDefs()[size_t(i)].size);
+        QCOMPARE(copy.fieldDefs()[size_t(i)].required, source.fieldDefs()[size_t(i)].required);
+    }
+    QCOMPARE(dump(copy), dump(source));
+    QCOMPARE(copy.changeCount(), 0);
+}
+
+void TestDataPacketXml::roundTripKeepsChangeLog()
+{
+    ClientDataSet ds;
+    fill(ds);
+    ds.mergeChangeLog();
+    ds.first();
+    ds.edit();
+    ds.fieldByName("Name").clear(); // changed to NULL
+    ds.fieldByName("Count").setAsInteger(5);
+    ds.post();
+    ds.nestedDataSet("Lines")->last();
+    ds.nestedDataSet("Lines")->deleteRecord();
+    ds.last();
+    ds.deleteRecord();
+    ds.appendRecord({"{00000000-0000-0000-0000-000000000003}", "new"});
+    ClientDataSet copy;
+    QString error;
+    QVERIFY2(DataPacketXml::read(copy, DataPacketXml::write(ds), &error), qPrintable(error));
+    QCOMPARE(copy.changeCount(), ds.changeCount());
+    QCOMPARE(dump(copy), dump(ds));
+    const auto delta = copy.delta();
+    QCOMPARE(int(delta.size()), 3);
+    QCOMPARE(delta[1].kind, UpdateKind::Modify);
+    QCOMPARE(delta[1].oldValues[1].toString(), ds.delta()[1].oldValues[1].toString());
+    QVERIFY(!delta[1].newValues[1].isValid());
+    copy.cancelUpdates();
+    ds.cancelUpdates();
+    QCOMPARE(dump(copy), dump(ds));
+}
+
+void TestDataPacketXml::deltaHoldsOnlyChanges()
+{
+    ClientDataSet ds;
+    fill(ds);
+    ds.mergeChangeLog();
+    ds.last();
+    ds.edit();
+    ds.fieldByName("Count").setAsInteger(9);
+    ds.post();
+    const QByteArray delta = DataPacketXml::writeDelta(*ds.store());
+    QVERIFY(delta.contains("RowState=\"1\""));
+    QVERIFY(delta.contains("RowState=\"8\""));
+    QVERIFY(!delta.contains("000000000001")); // the unchanged row is not sent
+    auto store = DataPacketXml::read(delta, nullptr);
+    QVERIFY(store);
+    QCOMPARE(store->changeCount(), 1);
+    QCOMPARE(store->liveCount(), 1);
+}
+
+void TestDataPacketXml::fileAndBase64()
+{
+    QTemporaryDir dir;
+    ClientDataSet ds;
+    fill(ds);
+    const QString file = dir.filePath("export.xml");
+    QVERIFY(DataPacketXml::saveToFile(ds, file));
+    ClientDataSet back;
+    QVERIFY(DataPacketXml::loadFromFile(back, file));
+    QCOMPARE(dump(back), dump(ds));
+    QString error;
+    QVERIFY(!DataPacketXml::loadFromFile(back, dir.filePath("missing.xml"), &error));
+    QVERIFY(error.contains("missing.xml"));
+
+    const QByteArray data("\x00packet\xff", 8);
+    QByteArray decoded;
+    QVERIFY(DataPacketXml::fromBase64(DataPacketXml::toBase64(data), &decoded));
+    QCOMPARE(decoded, data);
+    QVERIFY(!DataPacketXml::fromBase64("not base64!", &decoded));
+    QVERIFY(DataPacketXml::fromBase64("QUJD", &decoded));
+    QCOMPARE(decoded, QByteArray("ABC"));
+    QVERIFY(!DataPacketXml::fromBase64("QUJ", &decoded));
+}
+
+void TestDataPacketXml::badPacketsAreRefused_data()
+{
+    QTest::addColumn<QByteArray>("xml");
+    QTest::addColumn<QString>("errorPart");
+    const QByteArray head = "<?xml version=\"1.0\"?><DATAPACKET Version=\"2.0\"><METADATA><FIELDS>"
+                            "<FIELD attrname=\"Id\" fieldtype=\"i4\"/><FIELD attrname=\"Name\" "
+                            "fieldtype=\"string\" WIDTH=\"10\"/>"
+                            "</FIELDS><PARAMS/></METADATA><ROWDATA>";
+    const QByteArray tail = "</ROWDATA></DATAPACKET>";
+    QTest::newRow("empty") << QByteArray() << "empty";
+    QTest::newRow("not xml") << QByteArray("hello") << "cannot be read";
+    QTest::newRow("truncated") << head + "<ROW Id=\"1\" Name=\"a\"/><ROW Id=\"2\""
+                               << "truncated";
+    QTest::newRow("no version") << QByteArray("<DATAPACKET><METADATA/></DATAPACKET>") << "version";
+    QTest::newRow("wrong root") << QByteArray("<PACKET Version=\"2.0\"/>") << "DATAPACKET";
+    QTest::newRow("integer holds text") << head + "<ROW Id=\"abc\"/>" + tail << "not a Integer value";
+    QTest::newRow("integer overflow") << head + "<ROW Id=\"99999999999\"/>" + tail << "not a Integer value";
+    QTest::newRow("unknown field in row") << head + "<ROW Id=\"1\" Evil=\"x\"/>" + tail << "unknown field";
+    QTest::newRow("unknown field type")
+        << QByteArray(
+               "<DATAPACKET Version=\"2.0\"><METADATA><FIELDS><FIELD attrname=\"X\" fieldtype=\"script\"/>"
+               "</FIELDS></METADATA><ROWDATA/></DATAPACKET>")
+        << "unknown type";
+    QTest::newRow("duplicate field")
+        << QByteArray("<DATAPACKET Version=\"2.0\"><METADATA><FIELDS><FIELD attrname=\"X\" fieldtype=\"i4\"/>"
+                      "<FIELD attrname=\"x\" fieldtype=\"i4\"/></FIELDS></METADATA><ROWDATA/></DATAPACKET>")
+        << "twice";
+    QTest::newRow("bad row state") << head + "<ROW Id=\"1\" RowState=\"64\"/>" + tail << "RowState";
+    QTest::newRow("original without new")
+        << head + "<ROW Id=\"1\" RowState=\"1\"/>" + tail << "no new values";
+    QTest::newRow("text in rowdata") << head + "hello" + tail << "unexpected text";
+    QTest::newRow("content after packet") << head + tail + "<ROW/>"
+                                          << "cannot be read";
+    QTest::newRow("doctype")
+        << QByteArray("<!DOCTYPE DATAPACKET [<!ELEMENT DATAPACKET ANY>]><DATAPACKET Version=\"2.0\"/>")
+        << "document type";
+    QTest::newRow("entity expansion")
+        << QByteArray("<!DOCTYPE d [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;\">]>"
+                      "<DATAPACKET Version=\"2.0\">&b;</DATAPACKET>")
+        << "document type";
+    QTest::newRow("external entity")
+        << QByteArray("<!DOCTYPE d [<!ENTITY x SYSTEM \"file:///etc/passwd\">]><DATAPACKET "
+                      "Version=\"2.0\">&x;</DATAPACKET>")
+        << "document type";
+    QTest::newRow("undeclared entity") << head + "<ROW Id=\"1\" Name=\"&x;\"/>" + tail << "cannot be read";
+    QTest::newRow("processing instruction") << head + "<?evil run?>" + tail << "processing instructions";
+    QTest::newRow("huge attribute") << head + "<ROW Id=\"1\" Name=\"" + QByteArray(1500, 'a') + "\"/>" + tail
+                                    << "too long";
+    QByteArray deep =
+        "<DATAPACKET Version=\"2.0\"><METADATA><FIELDS><FIELD attrname=\"X\" fieldtype=\"i4\"/></FIELDS>"
+        "<PARAMS>";
+    for (int i = 0; i < 100; ++i)
+        deep += "<a>";
+    QTest::newRow("deep nesting") << deep << "nested too deeply";
+    QByteArray many = head;
+    for (int i = 0; i < 60; ++i)
+        many += "<ROW Id=\"" + QByteArray::number(i) + "\"/>";
+    QTest::newRow("too many rows") << many + tail << "too many rows";
+    QTest::newRow("blob not base64")
+        << QByteArray(
+               "<DATAPACKET Version=\"2.0\"><METADATA><FIELDS><FIELD attrname=\"P\" fieldtype=\"bin.hex\" "
+               "SUBTYPE=\"Binary\"/></FIELDS></METADATA><ROWDATA><ROW P=\"%%%\"/></ROWDATA></DATAPACKET>")
+        << "not a Blob value";
+    QTest::newRow("bad date")
+        << QByteArray("<DATAPACKET Version=\"2.0\"><METADATA><FIELDS><FIELD attrname=\"D\" "
+                      "fieldtype=\"dateTime\"/></FIELDS></METADATA><ROWDATA><ROW D=\"20241399T25:00:00000\"/>"
+                      "</ROWDATA></DATAPACKET>")
+        << "not a DateTime value";
+    QTest::newRow("oversized") << QByteArray(3000, ' ') + head + tail << "larger than";
+}
+
+void TestDataPacketXml::badPacketsAreRefused()
+{
+    QFETCH(QByteArray, xml);
+    QFETCH(QString, errorPart);
+    ClientDataSet ds;
+    fill(ds);
+    ds.last();
+    const QString before = dump(ds);
+    const int changes = ds.changeCount();
+    const auto store = ds.store();
+    DataPacketXml::Limits limits;
+    limits.maxAttributeLength = 1000;
+    limits.maxRows = 50;
+    limits.maxDepth = 20;
+    limits.maxBytes = 2500;
+    QString error;
+    QVERIFY(!DataPacketXml::read(ds, xml, &error, limits));
+    QVERIFY2(error.contains(errorPart), qPrintable(error));
+    QCOMPARE(ds.store(), store);
+    QCOMPARE(ds.changeCount(), changes);
+    QCOMPARE(dump(ds), before);
+}
+
+QTEST_GUILESS_MAIN(TestDataPacketXml)
+#include "tst_datapacketxml.moc"

@@ -1,0 +1,236 @@
+#include "FakeSoapTransport.h"
+#include "SoapCall.h"
+#include "SoapCodec.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <QXmlStreamReader>
+
+#include <cmath>
+
+using namespace Soap;
+
+class TestSoapCodec : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void requestEnvelopeHasTheWireShape();
+    void typedValuesRoundTrip();
+    void textIsEscaped();
+    void responseMatchesChildrenByLocalName();
+    void nilValues();
+    void faultBuildAndParse();
+    void hostileOrMalformedXmlIsRefused_data();
+    void hostileOrMalformedXmlIsRefused();
+    void callInterpretsHttpAnswers_data();
+    void callInterpretsHttpAnswers();
+    void callCarriesTheCommonSoapAction();
+};
+
+void TestSoapCodec::requestEnvelopeHasTheWireShape()
+{
+    const QByteArray xml =
+        buildRequest(QStringLiteral("GetSoftwareUpdateInfo"),
+                     {Parameter::string(QStringLiteral("SoftwareName"), QStringLiteral("myKornstat")),
+                      Parameter::integer(QStringLiteral("UpdateStatus"), 0)});
+    QVERIFY(xml.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
+    // Read it back namespace-aware: the structure, not the prefixes, counts.
+    QXmlStreamReader r(xml);
+    QStringList path;
+    QString encodingStyle, opNs, typeOfName, nameText;
+    while (!r.atEnd()) {
+        r.readNext();
+        if (r.isStartElement()) {
+            path << r.name().toString();
+            if (r.name() == u"Body")
+                encodingStyle = r.attributes()
+                                    .value(QLatin1String(kEnvelopeNs), QLatin1String("encodingStyle"))
+                                    .toString();
+            if (r.name() == u"GetSoftwareUpdateInfo")
+                opNs = r.namespaceUri().toString();
+            if (r.name() == u"SoftwareName") {
+                QVERIFY(r.namespaceUri().isEmpty());
+                typeOfName = r.attributes().value(QLatin1String(kXsiNs), QLatin1String("type")).toString();
+                nameText = r.readElementText();
+            }
+        }
+    }
+    QVERIFY2(!r.hasError(), qPrintable(r.errorString()));
+    QCOMPARE(path,
+             QStringList({"Envelope", "Body", "GetSoftwareUpdateInfo", "SoftwareName", "UpdateStatus"}));
+    QCOMPARE(encodingStyle, QString::fromLatin1(kEncodingNs));
+    QCOMPARE(opNs, QStringLiteral("urn:sdmMain-ISOAPdmMain"));
+    QCOMPARE(typeOfName, QStringLiteral("xsd:string"));
+    QCOMPARE(nameText, QStringLiteral("myKornstat"));
+}
+
+void TestSoapCodec::typedValuesRoundTrip()
+{
+    const QDateTime when(QDate(2026, 12, 17), QTime(10, 30, 15, 250), Qt::UTC);
+    const QByteArray blob("\x00\x01<DATAPACKET/>\xff", 16);
+    const QByteArray xml = buildResponse(
+        QStringLiteral("SAS_GetRecords"),
+        {Parameter::string(QStringLiteral("s"), QStringLiteral("Grüße & <tags>")),
+         Parameter::integer(QStringLiteral("i"), -2147483647), Parameter::boolean(QStringLiteral("b"), true),
+         Parameter::real(QStringLiteral("d"), 0.1), Parameter::real(QStringLiteral("inf"), -INFINITY),
+         Parameter::base64(QStringLiteral("x"), blob), Parameter::dateTime(QStringLiteral("t"), when)});
+    const ParseResult p = parse(xml);
+    QVERIFY2(p.ok, qPrintable(p.error));
+    QCOMPARE(p.message.operation, QStringLiteral("SAS_GetRecordsResponse"));
+    QCOMPARE(p.message.values.size(), 7);
+    QCOMPARE(p.message.value("s")->text, QStringLiteral("Grüße & <tags>"));
+    QCOMPARE(p.message.value("i")->toInt(), std::optional<qint32>(-2147483647));
+    QCOMPARE(p.message.value("i")->xsiType, QStringLiteral("xsd:int"));
+    QCOMPARE(p.message.value("b")->toBool(), std::optional<bool>(true));
+    QCOMPARE(*p.message.value("d")->toDouble(), 0.1);
+    QVERIFY(std::isinf(*p.message.value("inf")->toDouble()));
+    QCOMPARE(*p.message.value("x")->toBase64(), blob);
+    QCOMPARE(*p.message.value("t")->toDateTime(), when);
+    // A value that does not hold its type converts to nothing.
+    QVERIFY(!p.message.value("s")->toInt());
+    QVERIFY(!p.message.value("s")->toBase64());
+}
+
+void TestSoapCodec::textIsEscaped()
+{
+    const QString hostile = QStringLiteral("</SerialNumber><UpdateStatus>1</UpdateStatus>");
+    const QByteArray xml =
+        buildRequest(QStringLiteral("Op"), {Parameter::string(QStringLiteral("SerialNumber"), hostile)});
+    const ParseResult p = parse(xml);
+    QVERIFY(p.ok);
+    QCOMPARE(p.message.values.size(), 1);
+    QCOMPARE(p.message.value("SerialNumber")->text, hostile);
+}
+
+void TestSoapCodec::responseMatchesChildrenByLocalName()
+{
+    // Another toolkit's prefixes, a header, and differently cased names.
+    const QByteArray xml = "<?xml version=\"1.0\"?>"
+                           "<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+                           "xmlns:i=\"http://www.w3.org/2001/XMLSchema-instance\">"
+                           "<s:Header><x>ignored</x></s:Header>"
+                           "<s:Body><m:GetSoftwareUpdateInfoResponse xmlns:m=\"urn:sdmMain-ISOAPdmMain\">"
+                           "<m:updatestatus i:type=\"xsd:int\"> 1 </m:updatestatus>"
+                           "<UpdateIniURL>http://h/x.ini</UpdateIniURL><return>1</return>"
+                           "</m:GetSoftwareUpdateInfoResponse></s:Body></s:Envelope>";
+    const ParseResult p = parse(xml);
+    QVERIFY2(p.ok, qPrintable(p.error));
+    QCOMPARE(p.message.operation, QStringLiteral("GetSoftwareUpdateInfoResponse"));
+    QCOMPARE(p.message.value("UpdateStatus")->toInt(), std::optional<qint32>(1));
+    QCOMPARE(p.message.value("UpdateIniURL")->text, QStringLiteral("http://h/x.ini"));
+    QCOMPARE(p.message.value("return")->toBool(), std::optional<bool>(true));
+    QCOMPARE(p.message.value("missing"), nullptr);
+}
+
+void TestSoapCodec::nilValues()
+{
+    const QByteArray xml =
+        buildResponse(QStringLiteral("Op"), {Parameter::null(QStringLiteral("UpdateIniURL"), Type::String)});
+    QVERIFY(xml.contains("nil=\"true\""));
+    const ParseResult p = parse(xml);
+    QVERIFY(p.ok);
+    QVERIFY(p.message.value("UpdateIniURL")->nil);
+    QCOMPARE(p.message.value("UpdateIniURL")->text, QString());
+    QVERIFY(!p.message.value("UpdateIniURL")->toInt());
+}
+
+void TestSoapCodec::faultBuildAndParse()
+{
+    const QByteArray xml = buildFault(
+        {QStringLiteral("SOAP-ENV:Client"), QStringLiteral("bad <request>"), {}, QStringLiteral("line 3")});
+    const ParseResult p = parse(xml);
+    QVERIFY2(p.ok, qPrintable(p.error));
+    QVERIFY(p.message.isFault());
+    QCOMPARE(p.message.fault->code, QStringLiteral("SOAP-ENV:Client"));
+    QCOMPARE(p.message.fault->string, QStringLiteral("bad <request>"));
+    QCOMPARE(p.message.fault->detail, QStringLiteral("line 3"));
+}
+
+void TestSoapCodec::hostileOrMalformedXmlIsRefused_data()
+{
+    QTest::addColumn<QByteArray>("xml");
+    const QByteArray env = "<e:Envelope xmlns:e=\"http://schemas.xmlsoap.org/soap/envelope/\">";
+    QTest::newRow("not xml") << QByteArray("hello");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("billion laughs") << QByteArray("<?xml version=\"1.0\"?><!DOCTYPE e:Envelope ["
+                                                  "<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;\">]>" +
+                                                  env + "<e:Body><op><v>&b;</v></op></e:Body></e:Envelope>");
+    QTest::newRow("external entity") << QByteArray(
+        "<!DOCTYPE x [<!ENTITY f SYSTEM \"file:///etc/passwd\">]>" + env +
+        "<e:Body><op><v>&f;</v></op></e:Body></e:Envelope>");
+    QTest::newRow("wrong envelope namespace") << QByteArray("<Envelope><Body><op/></Body></Envelope>");
+    QTest::newRow("no body") << QByteArray(env + "</e:Envelope>");
+    QTest::newRow("empty body") << QByteArray(env + "<e:Body/></e:Envelope>");
+    QTest::newRow("truncated") << QByteArray(env + "<e:Body><op><v>1</v>");
+    QTest::newRow("trailing garbage") << QByteArray(env + "<e:Body><op/></e:Body></e:Envelope><x/>");
+    QByteArray deep = env + "<e:Body><op>";
+    for (int i = 0; i < 100; ++i)
+        deep += "<a>";
+    QTest::newRow("too deep") << deep;
+    QTest::newRow("too large") << QByteArray(env + "<e:Body><op><v>" + QByteArray(2 * 1024 * 1024, 'x') +
+                                             "</v></op></e:Body></e:Envelope>");
+}
+
+void TestSoapCodec::hostileOrMalformedXmlIsRefused()
+{
+    QFETCH(QByteArray, xml);
+    Limits limits;
+    limits.maxBytes = 1024 * 1024;
+    const ParseResult p = parse(xml, limits);
+    QVERIFY(!p.ok);
+    QVERIFY(!p.error.isEmpty());
+}
+
+void TestSoapCodec::callInterpretsHttpAnswers_data()
+{
+    QTest::addColumn<SoapHttpResult>("http");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("errorPart");
+    const QByteArray response =
+        buildResponse(QStringLiteral("Op"), {Parameter::boolean(QStringLiteral("return"), true)});
+    const QByteArray fault =
+        buildFault({QStringLiteral("SOAP-ENV:Server"), QStringLiteral("test fault"), {}, {}});
+    QTest::newRow("200 response") << FakeSoapTransport::ok(response) << true << QString();
+    QTest::newRow("500 fault") << FakeSoapTransport::ok(fault, 500) << false << QStringLiteral("test fault");
+    QTest::newRow("200 fault") << FakeSoapTransport::ok(fault, 200) << false << QStringLiteral("test fault");
+    QTest::newRow("500 html") << FakeSoapTransport::ok("<html/>", 500) << false << QStringLiteral("500");
+    QTest::newRow("404") << FakeSoapTransport::ok(response, 404) << false << QStringLiteral("404");
+    QTest::newRow("garbage") << FakeSoapTransport::ok("hello") << false << QStringLiteral("not a SOAP");
+    QTest::newRow("refused") << FakeSoapTransport::unreachable() << false << QStringLiteral("refused");
+}
+
+void TestSoapCodec::callInterpretsHttpAnswers()
+{
+    QFETCH(SoapHttpResult, http);
+    QFETCH(bool, ok);
+    QFETCH(QString, errorPart);
+    const SoapCallResult r = SoapCall::interpret(http);
+    QCOMPARE(r.ok, ok);
+    if (!ok)
+        QVERIFY2(r.errorText.contains(errorPart), qPrintable(r.errorText));
+    else
+        QCOMPARE(r.message.value("return")->toBool(), std::optional<bool>(true));
+}
+
+void TestSoapCodec::callCarriesTheCommonSoapAction()
+{
+    FakeSoapTransport transport([](const FakeSoapTransport::Request &) {
+        return FakeSoapTransport::ok(
+            buildResponse(QStringLiteral("EchoString"), {Parameter::string(QStringLiteral("return"), "x")}));
+    });
+    SoapCall call(transport, QUrl(QStringLiteral("http://127.0.0.1:1/OrrinServer.dll/soap/ISOAPdmMain")),
+                  QStringLiteral("EchoString"),
+                  {Parameter::string(QStringLiteral("Value"), QStringLiteral("x"))});
+    QSignalSpy spy(&call, &SoapCall::finished);
+    call.start();
+    QCOMPARE(spy.count(), 0); // never answered from inside start()
+    QVERIFY(spy.wait(5000));
+    QCOMPARE(transport.requests().size(), 1);
+    QCOMPARE(transport.requests().first().soapAction, QByteArray("urn:sdmMain-ISOAPdmMain#EchoMessage"));
+    QCOMPARE(transport.requests().first().body, call.requestBody());
+    QVERIFY(spy.first().first().value<SoapCallResult>().ok);
+}
+
+QTEST_GUILESS_MAIN(TestSoapCodec)
+#include "tst_soapcodec.moc"
