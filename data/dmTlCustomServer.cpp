@@ -5,6 +5,7 @@
 #include "DelphiFormat.h"
 #include "Translation.h"
 #include "dmTlMSTFileServer.h"
+#include "dmTlSetFileServer.h"
 
 TdmTlCustomServer::~TdmTlCustomServer() = default;
 
@@ -67,4 +68,5 @@ void RegisterTlServerDataModules(ServerModuleRegistry &registry)
     registry.registerModule(TlServerInterfaces::IdmTlCustomServer,
                             [] { return std::make_shared<TdmTlCustomServer>(); });
     RegisterTlMSTFileServer(registry);
+    RegisterTlSetFileServer(registry);
 }

@@ -1,0 +1,91 @@
+// Start-up cost of the Tillora-side program variables over the fixture
+// files: creating the three server/client pairs, checking the required
+// files, opening and loading the master lists, then opening and loading the
+// setup database (what the benchmark program does before its window shows).
+#include "MasterListFixture.h"
+#include "Messenger.h"
+#include "SetupFixture.h"
+#include "TlGlobal.h"
+#include "dmTlSetFileClient.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+struct ProgramFolder
+{
+    QTemporaryDir dir;
+    QString prog;
+
+    ProgramFolder()
+    {
+        prog = dir.filePath(QStringLiteral("prog/"));
+        QDir().mkpath(prog);
+        for (const char *name : {"en_US.aff", "en_US.dic"}) {
+            QFile f(prog + QLatin1String(name));
+            if (f.open(QIODevice::WriteOnly))
+                f.write("SET UTF-8\n");
+        }
+        MasterListFixture::write(prog);
+        SetupFixture::write(prog);
+        qputenv("ZEPH_PROGRAM_DIR", prog.toUtf8());
+        qputenv("ZEPH_COMMON_DIR", dir.filePath(QStringLiteral("common")).toUtf8());
+        qputenv("ZEPH_PERSONAL_DIR", dir.filePath(QStringLiteral("personal")).toUtf8());
+        qputenv("ZEPH_TEMP_DIR", dir.filePath(QStringLiteral("temp")).toUtf8());
+        qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toUtf8());
+    }
+};
+
+ProgramFolder &folder()
+{
+    static ProgramFolder f;
+    return f;
+}
+
+void BM_ProgramVarsInitialize(benchmark::State &state)
+{
+    folder();
+    RecordingMessenger messenger;
+    MessengerScope scope(messenger);
+    for (auto _ : state) {
+        TTlProgramVars vars(CommandLine(QStringList{QStringLiteral("myKornstat")}));
+        vars.DictionaryFolders.clear();
+        const bool ok = vars.Initialize(true, false);
+        benchmark::DoNotOptimize(ok);
+        if (!ok)
+            state.SkipWithError("Initialize failed");
+    }
+}
+BENCHMARK(BM_ProgramVarsInitialize)->Unit(benchmark::kMillisecond);
+
+void BM_ProgramVarsInitializeAndOpenSetup(benchmark::State &state)
+{
+    folder();
+    RecordingMessenger messenger;
+    MessengerScope scope(messenger);
+    for (auto _ : state) {
+        TTlProgramVars vars(CommandLine(QStringList{QStringLiteral("myKornstat")}));
+        vars.DictionaryFolders.clear();
+        const bool ok = vars.Initialize(true, false) && vars.OpenSetupDB(QString(), false);
+        benchmark::DoNotOptimize(ok);
+        if (!ok)
+            state.SkipWithError("start-up failed");
+    }
+}
+BENCHMARK(BM_ProgramVarsInitializeAndOpenSetup)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,137 @@
+#include "HDBReportVarsHelper.h"
+
+#include "ClientDataSet.h"
+#include "Messenger.h"
+#include "Translation.h"
+#include "ZephUtils.h"
+
+namespace {
+const QString HistoricCodeField = QStringLiteral("HistoricCode");
+}
+
+bool THDBReportVarsHelperClass::find(int HistoricCode)
+{
+    if (!FDataSet || FDataSet->isEmpty())
+        return false;
+    const Field current = FDataSet->fieldByName(HistoricCodeField);
+    if (FDataSet->recNo() > 0 && !current.isNull() && current.asInteger() == HistoricCode)
+        return true;
+    return FDataSet->locate(HistoricCodeField, HistoricCode);
+}
+
+int THDBReportVarsHelperClass::intValue(int HistoricCode, const char *column, int notFound)
+{
+    if (!find(HistoricCode))
+        return notFound;
+    return FDataSet->fieldByName(QString::fromLatin1(column)).asInteger();
+}
+
+bool THDBReportVarsHelperClass::boolValue(int HistoricCode, const char *column)
+{
+    if (!find(HistoricCode))
+        return false;
+    return FDataSet->fieldByName(QString::fromLatin1(column)).asBoolean();
+}
+
+QString THDBReportVarsHelperClass::textValue(int HistoricCode, const char *column)
+{
+    if (!find(HistoricCode))
+        return QString();
+    return FDataSet->fieldByName(QString::fromLatin1(column)).asString();
+}
+
+int THDBReportVarsHelperClass::GetAssetValueMethod(int HistoricCode)
+{
+    return intValue(HistoricCode, "AssetValueMethod", 0);
+}
+
+int THDBReportVarsHelperClass::GetBSAccountCode(int HistoricCode)
+{
+    return intValue(HistoricCode, "BSAccountCode", 0);
+}
+
+int THDBReportVarsHelperClass::GetDataType(int HistoricCode)
+{
+    return intValue(HistoricCode, "DataType", 0);
+}
+
+int THDBReportVarsHelperClass::GetDBTableCode(int HistoricCode)
+{
+    return intValue(HistoricCode, "DataSetCode", 0);
+}
+
+int THDBReportVarsHelperClass::GetLvstProductCode(int HistoricCode)
+{
+    return intValue(HistoricCode, "LvstProductCode", 0);
+}
+
+int THDBReportVarsHelperClass::GetDecimalPlaces(int HistoricCode)
+{
+    return intValue(HistoricCode, "DecimalPlaces", -1);
+}
+
+bool THDBReportVarsHelperClass::GetIsDollars(int HistoricCode)
+{
+    return boolValue(HistoricCode, "IsDollars");
+}
+
+bool THDBReportVarsHelperClass::GetIsPercent(int HistoricCode)
+{
+    return boolValue(HistoricCode, "IsPercent");
+}
+
+bool THDBReportVarsHelperClass::GetShowZero(int HistoricCode)
+{
+    return boolValue(HistoricCode, "ShowZero");
+}
+
+QString THDBReportVarsHelperClass::GetInputVarName(int HistoricCode)
+{
+    return textValue(HistoricCode, "VarName");
+}
+
+QString THDBReportVarsHelperClass::GetFormulaVars(int HistoricCode)
+{
+    return textValue(HistoricCode, "FormulaVars");
+}
+
+QString THDBReportVarsHelperClass::GetDBFieldName(int HistoricCode)
+{
+    return textValue(HistoricCode, "DBFieldName");
+}
+
+QString THDBReportVarsHelperClass::GetDBTableName(int HistoricCode)
+{
+    if (!find(HistoricCode))
+        return QString();
+    return SectionNameByContentCode(FDataSet->fieldByName(QStringLiteral("DataSetCode")).asInteger());
+}
+
+int THDBReportVarsHelperClass::GetSummaryType(int HistoricCode)
+{
+    try {
+        if (!find(HistoricCode))
+            return -1;
+        if (FDataSet->fieldByName(QStringLiteral("DataType")).asInteger() != 0)
+            return -1;
+        return FDataSet->fieldByName(QStringLiteral("SummaryType")).asInteger();
+    } catch (const DataSetError &) {
+        // A master-list file from before these columns existed.
+        Messenger::current().error(Translation::tr("ERROR: TlLists.MST appears to be out of date."));
+        return -1;
+    }
+}
+
+void THDBReportVarsHelperClass::SetReportTypeFilter(int ReportType)
+{
+    if (!FDataSet)
+        return;
+    if (ReportType == -1) {
+        FDataSet->setFiltered(false);
+        FDataSet->setFilterText(QString());
+        return;
+    }
+    FDataSet->setFiltered(false);
+    FDataSet->setFilterText(QStringLiteral("%1 = %2").arg(QStringLiteral("ReportType")).arg(ReportType));
+    FDataSet->setFiltered(true);
+}

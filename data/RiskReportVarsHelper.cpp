@@ -1,0 +1,112 @@
+#include "RiskReportVarsHelper.h"
+
+#include "ClientDataSet.h"
+
+namespace {
+const QString HistoricCodeField = QStringLiteral("HistoricCode");
+const QString AbbreviationField = QStringLiteral("Abbreviation");
+} // namespace
+
+bool TRiskReportVarsHelperClass::find(int HistoricCode)
+{
+    if (!FDataSet || FDataSet->isEmpty())
+        return false;
+    // -1: whatever variable the cursor is on.
+    if (HistoricCode == -1)
+        return FDataSet->recNo() > 0;
+    const Field current = FDataSet->fieldByName(HistoricCodeField);
+    if (FDataSet->recNo() > 0 && !current.isNull() && current.asInteger() == HistoricCode)
+        return true;
+    return FDataSet->locate(HistoricCodeField, HistoricCode);
+}
+
+int TRiskReportVarsHelperClass::intValue(int HistoricCode, const char *column, int notFound)
+{
+    if (!find(HistoricCode))
+        return notFound;
+    return FDataSet->fieldByName(QString::fromLatin1(column)).asInteger();
+}
+
+QString TRiskReportVarsHelperClass::textValue(int HistoricCode, const char *column)
+{
+    if (!find(HistoricCode))
+        return QString();
+    return FDataSet->fieldByName(QString::fromLatin1(column)).asString();
+}
+
+int TRiskReportVarsHelperClass::GetAssetValueMethod(int HistoricCode)
+{
+    return intValue(HistoricCode, "AssetValueMethod", 0);
+}
+
+int TRiskReportVarsHelperClass::GetAvgType(int HistoricCode)
+{
+    return intValue(HistoricCode, "AvgType", 0);
+}
+
+int TRiskReportVarsHelperClass::GetBSAccountCode(int HistoricCode)
+{
+    return intValue(HistoricCode, "BSAccountCode", 0);
+}
+
+int TRiskReportVarsHelperClass::GetFileType(int HistoricCode)
+{
+    return intValue(HistoricCode, "FileType", 0);
+}
+
+int TRiskReportVarsHelperClass::GetRatioSource(int HistoricCode)
+{
+    return intValue(HistoricCode, "RatioSource", 0);
+}
+
+int TRiskReportVarsHelperClass::GetDecimalPlaces(int HistoricCode)
+{
+    return intValue(HistoricCode, "DecimalPlaces", -1);
+}
+
+bool TRiskReportVarsHelperClass::GetIsIncreasing(int HistoricCode)
+{
+    if (!find(HistoricCode))
+        return false;
+    return FDataSet->fieldByName(QStringLiteral("IsIncreasing")).asBoolean();
+}
+
+QString TRiskReportVarsHelperClass::GetAbbreviation(int HistoricCode)
+{
+    return textValue(HistoricCode, "Abbreviation");
+}
+
+QString TRiskReportVarsHelperClass::GetDescription(int HistoricCode)
+{
+    return textValue(HistoricCode, "DisplayDescription");
+}
+
+QString TRiskReportVarsHelperClass::GetInputListTitle(int HistoricCode)
+{
+    return textValue(HistoricCode, "InputListTitle");
+}
+
+QString TRiskReportVarsHelperClass::GetInputVarName(int HistoricCode)
+{
+    return textValue(HistoricCode, "VarName");
+}
+
+void TRiskReportVarsHelperClass::GetRRVarInfo(int HistoricCode, int &bsAC, int &AVM, QString &FName,
+                                              int &AvgType)
+{
+    bsAC = GetBSAccountCode(HistoricCode);
+    AVM = GetAssetValueMethod(HistoricCode);
+    FName = GetInputVarName(HistoricCode);
+    AvgType = GetAvgType(HistoricCode);
+}
+
+bool TRiskReportVarsHelperClass::FindRecordByAbbreviation(const QString &Abbr)
+{
+    if (!FDataSet || FDataSet->isEmpty())
+        return false;
+    const Field current = FDataSet->fieldByName(AbbreviationField);
+    if (FDataSet->recNo() > 0 && !current.isNull() &&
+        current.asString().compare(Abbr, Qt::CaseInsensitive) == 0)
+        return true;
+    return FDataSet->locate(AbbreviationField, Abbr, ClientDataSet::LocateOption::CaseInsensitive);
+}

@@ -1,0 +1,215 @@
+#include "dmTlSetFileServer.h"
+
+#include "Clock.h"
+#include "DataProvider.h"
+#include "DbConnection.h"
+#include "dmTlSetFileQueries.h"
+
+#include <QHash>
+#include <QSqlQuery>
+
+#include <chrono>
+
+using namespace TlSetFileQueries;
+
+namespace {
+
+// How often a lock statement runs while it changes no row, and the pause
+// between runs: another program may be releasing the lock meanwhile.
+constexpr int LockAttempts = 6;
+constexpr std::chrono::milliseconds LockRetryPause{500};
+
+// Providers whose updates find rows by every original value rather than by key.
+bool findsRowsByAllValues(const QString &provider)
+{
+    return provider.compare(u"dspFileType", Qt::CaseInsensitive) == 0 ||
+           provider.compare(u"dspLvstAnOtherInput", Qt::CaseInsensitive) == 0 ||
+           provider.compare(u"dspLvstAnOtherOutput", Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+TdmTlSetFileServer::TdmTlSetFileServer() : sqlconnLocalWithAccess(std::make_shared<DbConnection>())
+{
+    setConnection(sqlconnLocalWithAccess);
+    createProviders();
+}
+
+TdmTlSetFileServer::~TdmTlSetFileServer()
+{
+    CloseConnection();
+}
+
+void TdmTlSetFileServer::createProviders()
+{
+    const auto &conn = sqlconnLocalWithAccess;
+    for (const Query &q : queries()) {
+        const QString name = providerFor(QLatin1String(q.dataSet));
+        auto provider = std::make_shared<DataProvider>(conn, selectText(q.table, q.where, q.order),
+                                                       QLatin1String(q.table));
+        provider->setName(name);
+        if (findsRowsByAllValues(name))
+            provider->setUpdateMode(DataProvider::UpdateMode::WhereAll);
+        // The password is part of the general row's key: a new password is
+        // stored only over the one it was read with.
+        if (name == u"dspTlGeneral")
+            provider->setKeyFields({QStringLiteral("TlGeneral_GUID"), QStringLiteral("Password")});
+        addProvider(name, provider);
+    }
+    QHash<QString, std::shared_ptr<DataProvider>> nested;
+    for (const Detail &d : details()) {
+        auto provider = std::make_shared<DataProvider>(conn, selectText(d.table, d.where, d.order),
+                                                       QLatin1String(d.table));
+        provider->setName(QLatin1String(d.field));
+        nested.insert(QString::fromLatin1(d.field).toLower(), provider);
+    }
+    for (const Detail &d : details()) {
+        const QString master = QLatin1String(d.masterProvider);
+        std::shared_ptr<DataProvider> parent =
+            master.startsWith(u"dsp") ? provider(master) : nested.value(master.toLower());
+        if (parent)
+            parent->addDetail(QLatin1String(d.field), nested.value(QString::fromLatin1(d.field).toLower()));
+    }
+    auto generic = std::make_shared<DataProvider>(conn);
+    generic->setName(QStringLiteral("dspGeneric"));
+    generic->setUpdateMode(DataProvider::UpdateMode::WhereAll);
+    addProvider(QStringLiteral("dspGeneric"), generic);
+}
+
+bool TdmTlSetFileServer::OpenConnection(const QString &sFileName, const QString &ProviderName, bool bReadOnly)
+{
+    CloseConnection();
+    FsLastError.clear();
+    try {
+        const bool opened = sqlconnLocalWithAccess->open(
+            DbConnection::connectionText(ProviderName, sFileName),
+            bReadOnly ? DbConnection::OpenMode::ReadOnly : DbConnection::OpenMode::ReadWrite);
+        if (!opened) {
+            FsLastError = sqlconnLocalWithAccess->lastError();
+            CloseConnection();
+            return false;
+        }
+        // A lock claim by another program holds the file for a moment:
+        // wait for it rather than failing at once.
+        sqlconnLocalWithAccess->execute(QStringLiteral("PRAGMA busy_timeout = 3000"));
+        FsFileName = sFileName;
+    } catch (const std::exception &error) {
+        FsLastError = QString::fromStdString(error.what());
+        CloseConnection();
+    }
+    return Connected();
+}
+
+void TdmTlSetFileServer::CloseConnection()
+{
+    try {
+        sqlconnLocalWithAccess->close();
+    } catch (...) {
+        // Closing never fails the caller.
+    }
+    FsFileName.clear();
+}
+
+bool TdmTlSetFileServer::Connected() const
+{
+    return sqlconnLocalWithAccess->isOpen();
+}
+
+void TdmTlSetFileServer::SetSqlServerParams(const QString &sHostName, const QString &sProvider,
+                                            const QString &sDatabase, const QString &sUser_Name,
+                                            const QString &sPassword)
+{
+    Q_UNUSED(sPassword);
+    FsHostName = sHostName;
+    FsProvider = sProvider;
+    FsDatabase = sDatabase;
+    FsUser_Name = sUser_Name;
+}
+
+void TdmTlSetFileServer::SetSQLConnection(const std::shared_ptr<DbConnection> &)
+{
+    // The setup database always goes through the module's own connection.
+}
+
+void TdmTlSetFileServer::CloseAllDatasets()
+{}
+
+int TdmTlSetFileServer::runLockStatement(const QString &sql, const QString &desc, int machineId)
+{
+    const ParamList params{{QStringLiteral("Desc"), desc},
+                           {QStringLiteral("Mid"), machineId},
+                           {QStringLiteral("Desc2"), desc},
+                           {QStringLiteral("Mid2"), machineId}};
+    int affected = 0;
+    for (int attempt = 0; attempt < LockAttempts; ++attempt) {
+        if (attempt > 0)
+            Clock::current().sleep(LockRetryPause);
+        affected = sqlconnLocalWithAccess->execute(sql, params);
+        if (affected != 0)
+            break;
+    }
+    return affected;
+}
+
+int TdmTlSetFileServer::LockSetupDB(const QString &InUseByDesc, int InUseByMachineID)
+{
+    if (!Connected() || sqlconnLocalWithAccess->isReadOnly())
+        return -1;
+    const QString desc = LockOwnerText(InUseByDesc);
+    // One conditional statement each: of two programs claiming a free lock
+    // at once, only one finds the row still free.
+    const int claimed =
+        runLockStatement(QStringLiteral("UPDATE TlGeneral SET InUseByDesc = :Desc, InUseByMachineID = :Mid "
+                                        "WHERE (InUseByDesc = '') OR (InUseByDesc IS NULL)"),
+                         desc, InUseByMachineID);
+    if (claimed < 0)
+        return -1;
+    if (claimed > 0)
+        return 0;
+    const int renewed =
+        runLockStatement(QStringLiteral("UPDATE TlGeneral SET InUseByDesc = :Desc, InUseByMachineID = :Mid "
+                                        "WHERE InUseByDesc = :Desc2 AND InUseByMachineID = :Mid2"),
+                         desc, InUseByMachineID);
+    if (renewed < 0)
+        return -1;
+    return renewed > 0 ? 1 : 2;
+}
+
+bool TdmTlSetFileServer::UnlockSetupDB(const QString &InUseByDesc, int InUseByMachineID)
+{
+    if (!Connected())
+        return false;
+    const int released = sqlconnLocalWithAccess->execute(
+        QStringLiteral("UPDATE TlGeneral SET InUseByDesc = '', InUseByMachineID = 0 "
+                       "WHERE InUseByDesc = :Desc AND InUseByMachineID = :Mid"),
+        {{QStringLiteral("Desc"), LockOwnerText(InUseByDesc)}, {QStringLiteral("Mid"), InUseByMachineID}});
+    return released > 0;
+}
+
+void TdmTlSetFileServer::ForceUnlockSetupDB()
+{
+    if (Connected())
+        sqlconnLocalWithAccess->execute(
+            QStringLiteral("UPDATE TlGeneral SET InUseByDesc = '', InUseByMachineID = 0"));
+}
+
+bool TdmTlSetFileServer::SetupDBIsLocked()
+{
+    if (!Connected())
+        return true;
+    QSqlQuery query(sqlconnLocalWithAccess->database());
+    if (!query.exec(
+            QStringLiteral("SELECT InUseByDesc, InUseByMachineID FROM TlGeneral "
+                           "WHERE ((InUseByDesc = '') OR (InUseByDesc IS NULL)) AND (InUseByMachineID = 0)")))
+        return true;
+    const bool freeRow = query.next();
+    // An unfinished statement would keep other programs from writing.
+    query.finish();
+    return !freeRow;
+}
+
+void RegisterTlSetFileServer(ServerModuleRegistry &registry)
+{
+    registry.registerModule(QStringLiteral("IdmTlSetFileServer"),
+                            [] { return std::make_shared<TdmTlSetFileServer>(); });
+}

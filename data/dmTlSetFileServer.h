@@ -1,0 +1,86 @@
+#pragma once
+
+#include "dmTlCustomServer.h"
+
+#include <QString>
+
+#include <memory>
+
+class DbConnection;
+
+// The server module of the setup database TlSetup.MST: its own connection,
+// one provider per client dataset of TDmSetFileClient (with the nested
+// details of distributions, products, allocations, tax steps and scorecard
+// years), the providers of the report, model and template child clients,
+// the free-SQL provider dspGeneric, and the advisory setup lock.
+//
+// The lock is a marker in the general row (TlGeneral.InUseByDesc and
+// InUseByMachineID) that every editing program of the family checks; it is
+// not a database lock.
+class TdmTlSetFileServer : public TdmTlCustomServer
+{
+public:
+    TdmTlSetFileServer();
+    ~TdmTlSetFileServer() override;
+
+    // Opens sFileName with the family's connection text built from
+    // ProviderName; an open file is closed first. With bReadOnly the file is
+    // opened read-only (the benchmark program only reads the setup). Answers
+    // Connected(); nothing is created when the file is missing or is not a
+    // database; LastError() says why.
+    bool OpenConnection(const QString &sFileName, const QString &ProviderName, bool bReadOnly);
+    // Closes the file; never raises.
+    void CloseConnection();
+    bool Connected() const;
+    QString FileName() const { return FsFileName; }
+    QString LastError() const { return FsLastError; }
+
+    // Kept for the family's callers: records the server address, provider,
+    // database and user. The password is not kept: nothing here connects to
+    // a database server.
+    void SetSqlServerParams(const QString &sHostName, const QString &sProvider, const QString &sDatabase,
+                            const QString &sUser_Name, const QString &sPassword);
+    QString HostName() const { return FsHostName; }
+
+    void SetSQLConnection(const std::shared_ptr<DbConnection> &ASqlConnection) override;
+    ServerModule *GetLocalRemoteServer() override { return this; }
+    void CloseAllDatasets() override;
+    const std::shared_ptr<DbConnection> &sqlconnLocal() const { return sqlconnLocalWithAccess; }
+
+    // --- setup lock ----------------------------------------------------------
+    // Takes the lock for the owner: 0 taken (it was free), 1 renewed (the
+    // owner already held it), 2 held by another owner (nothing changed),
+    // -1 a statement failed (also: file opened read-only). Each claim is
+    // tried up to 6 times 500 ms apart (Clock::current()) while another
+    // program may be releasing it.
+    int LockSetupDB(const QString &InUseByDesc, int InUseByMachineID);
+    // Releases the lock only when this owner holds it; true when it was
+    // released.
+    bool UnlockSetupDB(const QString &InUseByDesc, int InUseByMachineID);
+    // Releases the lock whoever holds it: for recovering a lock left behind
+    // by a program that ended without releasing it. Never raises.
+    void ForceUnlockSetupDB();
+    // True when no free general row exists. When the answer cannot be read
+    // the setup counts as locked, so nobody edits on a guess.
+    bool SetupDBIsLocked();
+
+    // The owner text as the lock column holds it (80 characters at most).
+    static QString LockOwnerText(const QString &InUseByDesc) { return InUseByDesc.left(80); }
+
+private:
+    void createProviders();
+    // Runs a lock statement up to 6 times while it changes no row; the rows
+    // changed by the last run, or -1.
+    int runLockStatement(const QString &sql, const QString &desc, int machineId);
+
+    std::shared_ptr<DbConnection> sqlconnLocalWithAccess;
+    QString FsFileName;
+    QString FsLastError;
+    QString FsHostName;
+    QString FsProvider;
+    QString FsDatabase;
+    QString FsUser_Name;
+};
+
+// Adds "IdmTlSetFileServer" to the registry of server modules.
+void RegisterTlSetFileServer(ServerModuleRegistry &registry = ServerModuleRegistry::instance());

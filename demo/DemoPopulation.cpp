@@ -1,0 +1,441 @@
+#include "DemoPopulation.h"
+
+#include "DemoReportLines.h"
+
+#include <QtMath>
+
+#include <algorithm>
+#include <cmath>
+
+namespace DemoData {
+
+namespace {
+
+// SplitMix64: small, fast and the same sequence on every platform.
+class Sequence
+{
+public:
+    explicit Sequence(quint64 seed) : m_state(seed) {}
+
+    quint64 next()
+    {
+        quint64 z = (m_state += 0x9E3779B97F4A7C15ULL);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+        return z ^ (z >> 31);
+    }
+    // [0, 1)
+    double uniform() { return double(next() >> 11) * (1.0 / 9007199254740992.0); }
+    int below(int n) { return int(uniform() * n); }
+    bool chance(double p) { return uniform() < p; }
+    // Standard normal (Box-Muller).
+    double normal()
+    {
+        const double u1 = std::max(uniform(), 1e-12);
+        const double u2 = uniform();
+        return std::sqrt(-2.0 * std::log(u1)) * std::cos(2.0 * M_PI * u2);
+    }
+    // Index from cumulative weights.
+    int pick(std::initializer_list<double> weights)
+    {
+        double u = uniform(), acc = 0;
+        int i = 0;
+        for (double w : weights) {
+            acc += w;
+            if (u < acc)
+                return i;
+            ++i;
+        }
+        return i - 1;
+    }
+
+private:
+    quint64 m_state;
+};
+
+QString guid(int a, int b)
+{
+    return QStringLiteral("{%1-4B1D-4C2E-9A3F-%2}")
+        .arg(a, 8, 16, QLatin1Char('0'))
+        .arg(b, 12, 16, QLatin1Char('0'))
+        .toUpper();
+}
+
+// How a variable's values spread: mean and standard deviation per unit of
+// farm size (scaled) or absolute (ratios and per-acre figures).
+struct Spread
+{
+    double mean;
+    double sd;
+    bool scaled;
+};
+
+Spread spreadOf(int code)
+{
+    switch (code) {
+    // financial standards
+    case 20010: return {2.2, 0.9, false};
+    case 20020: return {180000, 120000, true};
+    case 20030: return {28, 18, false};
+    case 20040: return {0.38, 0.16, false};
+    case 20050: return {0.62, 0.16, false};
+    case 20060: return {0.7, 0.45, false};
+    case 20070: return {6.5, 4.0, false};
+    case 20080: return {8.0, 7.0, false};
+    case 20090: return {18, 12, false};
+    case 20100: return {120000, 95000, true};
+    case 20110: return {220000, 120000, true};
+    case 20120: return {160000, 90000, true};
+    case 20130: return {60000, 70000, true};
+    case 20140: return {40000, 65000, true};
+    case 20150: return {1.9, 1.1, false};
+    case 20160: return {24, 8, false};
+    case 20170: return {68, 10, false};
+    case 20180: return {7, 3, false};
+    case 20190: return {4, 2, false};
+    case 20200: return {16, 11, false};
+    // income statement
+    case 21010: return {650000, 220000, true};
+    case 21020: return {420000, 180000, true};
+    case 21030: return {180000, 150000, true};
+    case 21040: return {50000, 30000, true};
+    case 21050: return {520000, 170000, true};
+    case 21060: return {26000, 14000, true};
+    case 21070: return {48000, 20000, true};
+    case 21080: return {130000, 90000, true};
+    case 21090: return {12000, 45000, true};
+    case 21100: return {120000, 95000, true};
+    case 21110: return {560000, 190000, true};
+    case 21120: return {72000, 18000, false};
+    case 21130: return {35000, 25000, false};
+    case 21140: return {4200, 1500, true};
+    case 21150: return {95, 35, false};
+    // balance sheet and acres
+    case 22010: return {520000, 220000, true};
+    case 22020: return {780000, 300000, true};
+    case 22030: return {1600000, 800000, true};
+    case 22040: return {2900000, 1100000, true};
+    case 22050: return {240000, 120000, true};
+    case 22060: return {1050000, 600000, true};
+    case 22070: return {1850000, 900000, true};
+    case 22080: return {420, 260, true};
+    case 22090: return {900, 350, true};
+    case 22100: return {330, 200, true};
+    case 22110: return {500, 260, true};
+    case 22120: return {70, 60, true};
+    case 22130: return {60, 50, true};
+    case 22140: return {38, 18, false};
+    case 22150: return {310, 110, false};
+    // crops (per acre unless named otherwise)
+    case 41010: return {280, 160, true};
+    case 41030: return {165, 30, false};
+    case 41050: return {4.6, 0.7, false};
+    case 41130: return {780, 140, false};
+    case 42020: return {410, 70, false};
+    case 42030: return {370, 120, false};
+    case 43020: return {190, 50, false};
+    case 43030: return {600, 90, false};
+    case 43040: return {180, 130, false};
+    case 45010: return {2.5, 0.5, false};
+    case 45020: return {3.7, 0.7, false};
+    case 45070: return {2.2, 0.8, false};
+    // dairy (per cow unless named otherwise)
+    case 51010: return {160, 90, true};
+    case 51020: return {4300, 700, false};
+    case 51030: return {2900, 450, false};
+    case 51040: return {1400, 600, false};
+    case 51050: return {900, 250, false};
+    case 51060: return {500, 650, false};
+    case 51070: return {38, 12, false};
+    case 54010: return {14.5, 2.5, false};
+    case 54020: return {19.5, 3.0, false};
+    default: return {100, 25, false};
+    }
+}
+
+// A value that follows the farm's size and skill: skill moves good
+// variables up and bad ones (low is good) down.
+double valueFor(Sequence &seq, int code, bool highIsGood, double size, double skill, double yearFactor)
+{
+    const Spread s = spreadOf(code);
+    const double z = 0.55 * (highIsGood ? skill : -skill) + 0.85 * seq.normal();
+    const double factor = s.scaled ? size : 1.0;
+    double v = (s.mean + s.sd * z) * factor * yearFactor;
+    if (!s.scaled && s.mean > 0 && s.mean - 3 * s.sd > 0)
+        v = std::max(v, s.mean * 0.05); // quantities that cannot be negative
+    if (s.scaled && (code == 22080 || code == 22090 || code == 41010 || code == 51010 || code == 21140))
+        v = std::max(v, 10.0);
+    return std::round(v * 100.0) / 100.0;
+}
+
+int positionIn(double v, std::initializer_list<double> upperBounds)
+{
+    int pos = 1;
+    for (double b : upperBounds) {
+        if (v < b)
+            return pos;
+        ++pos;
+    }
+    return pos;
+}
+
+QHash<int, bool> directionOf()
+{
+    QHash<int, bool> d;
+    for (const ReportDef &r : reports())
+        for (const ReportLineDef &l : r.lines)
+            d.insert(l.variableCode, l.sortAscending);
+    return d;
+}
+
+} // namespace
+
+const QList<StateItem> &states()
+{
+    static const QList<StateItem> list = {{0, QStringLiteral("All States")},
+                                          {19, QStringLiteral("Iowa")},
+                                          {27, QStringLiteral("Minnesota")},
+                                          {38, QStringLiteral("North Dakota")},
+                                          {55, QStringLiteral("Wisconsin")}};
+    return list;
+}
+
+const QList<CountyItem> &counties()
+{
+    static const QList<CountyItem> list = [] {
+        QList<CountyItem> out;
+        const char *names[] = {"North", "East", "South", "West"};
+        for (const StateItem &s : states()) {
+            if (s.stateCode == 0)
+                continue;
+            for (int i = 0; i < 4; ++i)
+                out.append({s.stateCode * 1000 + 1 + 2 * i,
+                            QStringLiteral("%1 %2 County").arg(s.name, QString::fromLatin1(names[i]))});
+        }
+        return out;
+    }();
+    return list;
+}
+
+const QList<RegionItem> &regions()
+{
+    static const QList<RegionItem> list = [] {
+        QList<RegionItem> out;
+        int id = 1;
+        for (const StateItem &s : states()) {
+            if (s.stateCode == 0)
+                continue;
+            const int base = s.stateCode * 1000;
+            out.append({id++, s.name + QStringLiteral(" Northeast"), s.stateCode, {base + 1, base + 3}});
+            out.append({id++, s.name + QStringLiteral(" Southwest"), s.stateCode, {base + 5, base + 7}});
+        }
+        return out;
+    }();
+    return list;
+}
+
+const QList<GroupItem> &groups()
+{
+    static const QList<GroupItem> list = [] {
+        QList<GroupItem> out;
+        int n = 1;
+        for (const StateItem &s : states()) {
+            if (s.stateCode == 0)
+                continue;
+            out.append({guid(0x5EED0000 + n, n), s.name + QStringLiteral(" Farm Business Association"),
+                        s.stateCode, false});
+            ++n;
+            out.append({guid(0x5EED0000 + n, n), s.name + QStringLiteral(" Management Education"),
+                        s.stateCode, false});
+            ++n;
+        }
+        out.append({guid(0x5EED0000 + n, n), QStringLiteral("Small Valley Growers"), 27, true});
+        return out;
+    }();
+    return list;
+}
+
+QList<int> years()
+{
+    return {2019, 2020, 2021, 2022, 2023};
+}
+
+const QList<CategoryItem> &farmCategories()
+{
+    static const QList<CategoryItem> list = {
+        {103, QStringLiteral("Farm Type"), {"All", "Crop", "Dairy", "Hog", "Beef", "Mixed"}},
+        {104,
+         QStringLiteral("Total Crop Acres"),
+         {"All", "Under 250", "250 - 499", "500 - 999", "1000 - 1999", "2000 and over"}},
+        {105,
+         QStringLiteral("Gross Farm Income"),
+         {"All", "Under 250,000", "250,000 - 499,999", "500,000 - 999,999", "1,000,000 - 1,999,999",
+          "2,000,000 and over"}},
+        {106,
+         QStringLiteral("Profitability Group"),
+         {"All", "Loss", "0 - 49,999", "50,000 - 149,999", "150,000 and over"}},
+        {107,
+         QStringLiteral("Total Farm Assets"),
+         {"All", "Under 1,000,000", "1,000,000 - 2,499,999", "2,500,000 - 4,999,999", "5,000,000 and over"}},
+        {108,
+         QStringLiteral("Debt To Asset Ratio"),
+         {"All", "Under 20%", "20% - 39%", "40% - 59%", "60% and over"}},
+        {109, QStringLiteral("Age Of Operator"), {"All", "Under 30", "30 - 44", "45 - 59", "60 and over"}},
+        {110,
+         QStringLiteral("Number Of Years Farming"),
+         {"All", "Under 10", "10 - 19", "20 - 29", "30 and over"}},
+    };
+    return list;
+}
+
+const QList<SpecialSortItem> &specialSorts()
+{
+    static const QList<SpecialSortItem> list = {
+        {1, 101, QStringLiteral("Organic farm"), QStringLiteral("Organic")},
+        {1, 102, QStringLiteral("Beginning farmer"), QStringLiteral("Beginning")},
+        {1, 103, QStringLiteral("Irrigated farm"), QStringLiteral("Irrigated")},
+        {1, 104, QStringLiteral("Direct marketing"), QStringLiteral("Direct mkt")},
+        {1, 105, QStringLiteral("Custom work income"), QStringLiteral("Custom")},
+        {2, 201, QStringLiteral("Irrigated field"), QStringLiteral("Irrigated")},
+        {2, 202, QStringLiteral("Strip tillage"), QStringLiteral("Strip till")},
+        {3, 301, QStringLiteral("Robotic milking"), QStringLiteral("Robotic")},
+        {3, 302, QStringLiteral("Grazing herd"), QStringLiteral("Grazing")},
+    };
+    return list;
+}
+
+const QList<EnterpriseItem> &crops()
+{
+    static const QList<EnterpriseItem> list = {{125, QStringLiteral("Corn")},
+                                               {140, QStringLiteral("Soybeans")},
+                                               {150, QStringLiteral("Spring Wheat")}};
+    return list;
+}
+
+const QList<EnterpriseItem> &livestockKinds()
+{
+    static const QList<EnterpriseItem> list = {
+        {kDairyLivestockCode, QStringLiteral("Dairy Cows")},
+        {kCombinedDairyCode, QStringLiteral("Dairy and Replacement Heifers")}};
+    return list;
+}
+
+QList<FarmYear> generatePopulation(const PopulationOptions &options)
+{
+    Sequence seq(options.seed);
+    const QHash<int, bool> direction = directionOf();
+    const QList<int> farmCodes = variableCodes(kEnterpriseFarm);
+    const QList<int> cropCodes = variableCodes(kEnterpriseCrop);
+    const QList<int> dairyCodes = variableCodes(kEnterpriseLivestock);
+    const QList<int> yearList = years();
+    const int yearsPerFarm = int(yearList.size());
+
+    QList<GroupItem> normalGroups, tinyGroups;
+    for (const GroupItem &g : groups())
+        (g.tiny ? tinyGroups : normalGroups).append(g);
+
+    QList<FarmYear> out;
+    out.reserve(options.farmYears + 32);
+
+    auto makeFarm = [&](int farmId, int stateCode, const QString &orgId, int yearCount) {
+        const int county = stateCode * 1000 + 1 + 2 * seq.below(4);
+        const double size = std::exp(0.45 * seq.normal());
+        const double skill = seq.normal();
+        const int farmType = 1 + seq.pick({0.6, 0.2, 0.08, 0.07, 0.05});
+        const int businessType = 1 + seq.pick({0.7, 0.15, 0.1, 0.05});
+        const int firstAge = 25 + seq.below(45);
+        const int firstYearsFarming = std::max(1, firstAge - 20 - seq.below(10));
+        QList<int> sorts;
+        for (int code = 101; code <= 105; ++code)
+            if (seq.chance(0.15))
+                sorts.append(code);
+        const bool organic = sorts.contains(101);
+        QList<int> farmCrops;
+        if (seq.chance(0.85))
+            farmCrops.append(125);
+        if (seq.chance(0.7))
+            farmCrops.append(140);
+        if (seq.chance(0.25))
+            farmCrops.append(150);
+        const bool dairy = farmType == 2;
+        for (int y = 0; y < yearCount; ++y) {
+            FarmYear fy;
+            fy.farmId = farmId;
+            fy.year = yearList[y % yearsPerFarm];
+            fy.stateCode = stateCode;
+            fy.countyCode = county;
+            fy.organizationId = orgId;
+            fy.businessType = businessType;
+            fy.specialSorts = sorts;
+            const double yearFactor = 1.0 + 0.03 * (fy.year - yearList.first());
+            for (int code : farmCodes)
+                fy.values.insert(code,
+                                 valueFor(seq, code, direction.value(code, true), size, skill, yearFactor));
+            const int age = firstAge + y;
+            const int farming = firstYearsFarming + y;
+            auto &c = fy.characteristics;
+            c[FarmType] = farmType;
+            c[CropAcres] = positionIn(fy.values.value(22090), {250, 500, 1000, 2000});
+            c[GrossFarmIncome] = positionIn(fy.values.value(21010), {250000, 500000, 1000000, 2000000});
+            c[NetFarmIncome] = positionIn(fy.values.value(21100), {0, 50000, 150000});
+            c[TotalFarmAssets] = positionIn(fy.values.value(22040), {1000000, 2500000, 5000000});
+            c[DebtToAssetRatio] = positionIn(fy.values.value(20040), {0.2, 0.4, 0.6});
+            c[AgeOfOperator] = positionIn(age, {30, 45, 60});
+            c[YearsFarming] = positionIn(farming, {10, 20, 30});
+            if (options.withEnterprises) {
+                for (int cropCode : farmCrops) {
+                    EnterpriseRecord e;
+                    e.enterprise = kEnterpriseCrop;
+                    e.historicCode = cropCode;
+                    e.isOrganic = organic;
+                    if (seq.chance(0.2))
+                        e.specialSorts.append(201);
+                    if (seq.chance(0.2))
+                        e.specialSorts.append(202);
+                    for (int code : cropCodes)
+                        e.values.insert(
+                            code, valueFor(seq, code, direction.value(code, true), size, skill, yearFactor));
+                    fy.enterprises.append(e);
+                }
+                if (dairy) {
+                    EnterpriseRecord e;
+                    e.enterprise = kEnterpriseLivestock;
+                    e.historicCode = kDairyLivestockCode;
+                    if (seq.chance(0.2))
+                        e.specialSorts.append(301);
+                    if (seq.chance(0.3))
+                        e.specialSorts.append(302);
+                    for (int code : dairyCodes)
+                        e.values.insert(
+                            code, valueFor(seq, code, direction.value(code, true), size, skill, yearFactor));
+                    fy.enterprises.append(e);
+                }
+            }
+            out.append(std::move(fy));
+        }
+    };
+
+    int farmId = 0;
+    int made = 0;
+    while (made < options.farmYears) {
+        const int stateIndex = seq.pick({0.25, 0.5, 0.15, 0.1}); // 19, 27, 38, 55
+        const int stateCode = states()[1 + stateIndex].stateCode;
+        QList<const GroupItem *> choices;
+        for (const GroupItem &g : normalGroups)
+            if (g.stateCode == stateCode)
+                choices.append(&g);
+        const QString orgId =
+            choices.isEmpty() ? QString() : choices[seq.below(int(choices.size()))]->organizationId;
+        const int count = std::min(yearsPerFarm, options.farmYears - made);
+        makeFarm(++farmId, stateCode, orgId, count);
+        made += count;
+    }
+    // The tiny groups: three farms each, every year, so that any choice of
+    // that group stays below the minimum group size.
+    for (const GroupItem &g : tinyGroups)
+        for (int i = 0; i < 3; ++i)
+            makeFarm(++farmId, g.stateCode, g.organizationId, yearsPerFarm);
+    return out;
+}
+
+} // namespace DemoData

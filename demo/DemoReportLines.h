@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+// The benchmark reports of the demo and of our benchmark service, line by
+// line. One list serves three readers so that they cannot drift apart:
+//   - the benchmark service computes exactly these lines for a request
+//     (LineNumber, LineTitle, LineVariableCode, SectionNumber, DecimalPoints
+//     of ThermoChartResults, and the sort direction of the deciles);
+//   - the master-list fixtures write one PercentileReportVars row per line
+//     (HistoricCode = variableCode, DbTableName/DbVariableName = the farm-file
+//     table and column the farm's own value is read from, SortAscending,
+//     DecimalPoints, SectionNumber, DisplayOrder = lineNumber), so the
+//     client's merge finds every line by its code;
+//   - the demo population generator gives every farm-year a value for every
+//     variable code listed here.
+namespace DemoData {
+
+// Enterprise numbers as the request row's Enterprise column holds them.
+inline constexpr int kEnterpriseFarm = 4;
+inline constexpr int kEnterpriseCrop = 5;
+inline constexpr int kEnterpriseLivestock = 6;
+
+// PercentileReportVars.ReportCode of the crop report (every crop shares it).
+inline constexpr int kCropReportCode = 1000;
+// The livestock report of the demo: dairy. The combined dairy item (101)
+// asks for this report too.
+inline constexpr int kDairyLivestockCode = 2420;
+inline constexpr int kCombinedDairyCode = 101;
+
+struct ReportLineDef
+{
+    int lineNumber = 0;   // order of the line in the report (1, 2, ...)
+    int variableCode = 0; // historic code: LineVariableCode / PercentileReportVars.HistoricCode
+    QString description;  // LineTitle (at most 40 characters) / VariableDescription
+    QString tableName;    // farm-file history table of the farm's own value (DbTableName)
+    QString columnName;   // its column (DbVariableName)
+    int sectionNumber = 1;
+    // True: a high value is good; the deciles run from the highest values
+    // (decile 1) to the lowest (decile 10). False: a low value is good;
+    // decile 1 holds the lowest values. This is PercentileReportVars.SortAscending.
+    bool sortAscending = true;
+    int decimals = 0; // DecimalPoints
+};
+
+struct ReportDef
+{
+    int enterprise = kEnterpriseFarm; // 4 farm, 5 crop, 6 livestock
+    // Farm: FarmReports.ReportID and the request's ReportType.
+    // Crop: kCropReportCode (the request's ReportType is 0).
+    // Livestock: the livestock historic code (the request's ReportType is 0).
+    int reportCode = 0;
+    QString name;            // FarmReports.ReportDesc for farm reports
+    QString variableSetGuid; // PercentileReportVars.HDBReportMain_Guid (farm reports)
+    QList<ReportLineDef> lines;
+};
+
+// Every report the demo offers: farm reports 2, 3 and 4, the crop report
+// and the dairy report, in that order.
+const QList<ReportDef> &reports();
+
+// The report a request asks for: farm by (4, ReportType); crop by (5, any);
+// livestock by (6, LvstHistCode) with the combined dairy code 101 answered
+// by the dairy report. nullptr when there is none.
+const ReportDef *findReport(int enterprise, int reportType, int livestockCode = 0);
+
+// Every variable code of the reports of one enterprise, ascending, without
+// repeats.
+QList<int> variableCodes(int enterprise);
+
+} // namespace DemoData

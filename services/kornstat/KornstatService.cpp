@@ -1,0 +1,207 @@
+#include "KornstatService.h"
+
+#include "KornstatSoapDispatcher.h"
+#include "KornstatStore.h"
+
+#include <QFile>
+#include <QMutex>
+#include <QMutexLocker>
+
+#include <httplib.h>
+#include <openssl/ssl.h>
+
+#include <sys/socket.h>
+#include <thread>
+
+namespace {
+constexpr qsizetype kLoggedBodyBytes = 64 * 1024;
+
+void plain(httplib::Response &res, int status, const char *text)
+{
+    res.status = status;
+    res.set_content(text, "text/plain");
+}
+
+// Decimal digits only, as the client writes the identifier.
+bool parseRecId(const std::string &text, qint64 *id)
+{
+    if (text.empty() || text.size() > 18)
+        return false;
+    for (char c : text)
+        if (c < '0' || c > '9')
+            return false;
+    *id = std::stoll(text);
+    return true;
+}
+} // namespace
+
+struct KornstatService::Impl
+{
+    Impl(KornstatStore &s, Options o) : store(s), options(std::move(o)), dispatcher(s, options.maxBodyBytes)
+    {}
+
+    KornstatStore &store;
+    Options options;
+    KornstatSoapDispatcher dispatcher;
+    std::unique_ptr<httplib::Server> server;
+    std::thread thread;
+    int port = 0;
+    int listenSocket = -1;
+    bool running = false;
+    mutable QMutex logMutex;
+    QList<RecordedRequest> log;
+
+    void record(const httplib::Request &req, const httplib::Response &res)
+    {
+        RecordedRequest r;
+        r.method = QString::fromStdString(req.method);
+        r.path = QString::fromStdString(req.path);
+        QStringList query;
+        for (const auto &p : req.params)
+            query << QString::fromStdString(p.first + "=" + p.second);
+        r.query = query.join(QLatin1Char('&'));
+        r.soapAction = QByteArray::fromStdString(req.get_header_value("SOAPAction"));
+        r.contentType = QByteArray::fromStdString(req.get_header_value("Content-Type"));
+        r.body = QByteArray::fromStdString(req.body.substr(0, size_t(kLoggedBodyBytes)));
+        r.status = res.status;
+        QMutexLocker lock(&logMutex);
+        log.append(r);
+    }
+
+    void handleSoap(const httplib::Request &req, httplib::Response &res)
+    {
+        const KornstatSoapDispatcher::Reply reply =
+            dispatcher.handle(QByteArray::fromStdString(req.get_header_value("SOAPAction")),
+                              QByteArray::fromStdString(req.get_header_value("Content-Type")),
+                              QByteArray::fromStdString(req.body));
+        res.status = reply.status;
+        res.set_content(reply.body.constData(), size_t(reply.body.size()), "text/xml; charset=utf-8");
+    }
+
+    void handleTrigger(const httplib::Request &req, httplib::Response &res)
+    {
+        qint64 id = 0;
+        if (!req.has_param("RecId") || !parseRecId(req.get_param_value("RecId"), &id))
+            return plain(res, 400, "Bad RecId");
+        QString error;
+        switch (store.runReport(id, &error)) {
+        case KornstatStore::TriggerResult::Done: return plain(res, 200, "OK");
+        case KornstatStore::TriggerResult::NotFound: return plain(res, 404, "No such request");
+        case KornstatStore::TriggerResult::Failed:
+            qWarning("kornstat-service: request %lld failed: %s", id, qPrintable(error));
+            return plain(res, 500, "Report failed");
+        }
+    }
+
+    QString baseUrl() const
+    {
+        const QString scheme = options.certFile.isEmpty() ? QStringLiteral("http") : QStringLiteral("https");
+        QString host = options.bindAddress;
+        if (host.contains(QLatin1Char(':')))
+            host = QLatin1Char('[') + host + QLatin1Char(']');
+        return QStringLiteral("%1://%2:%3").arg(scheme, host).arg(port);
+    }
+};
+
+KornstatService::KornstatService(KornstatStore &store, Options options)
+    : d(std::make_unique<Impl>(store, std::move(options)))
+{}
+
+KornstatService::~KornstatService()
+{
+    stop();
+}
+
+bool KornstatService::start(QString *error)
+{
+    auto fail = [error](const QString &why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    if (d->running)
+        return true;
+    if (d->options.certFile.isEmpty() != d->options.keyFile.isEmpty())
+        return fail(QStringLiteral("HTTPS needs both a certificate and a key"));
+    if (!d->options.certFile.isEmpty()) {
+        auto ssl = std::make_unique<httplib::SSLServer>(QFile::encodeName(d->options.certFile).constData(),
+                                                        QFile::encodeName(d->options.keyFile).constData());
+        if (!ssl->is_valid())
+            return fail(QStringLiteral("The certificate or key cannot be loaded"));
+        SSL_CTX_set_min_proto_version(ssl->ssl_context(), TLS1_2_VERSION);
+        d->server = std::move(ssl);
+    } else {
+        d->server = std::make_unique<httplib::Server>();
+    }
+    httplib::Server &svr = *d->server;
+    svr.set_payload_max_length(size_t(d->options.maxBodyBytes));
+    // Small SOAP answers go out at once instead of waiting for the peer's
+    // delayed acknowledgement.
+    svr.set_tcp_nodelay(true);
+    // Clients keep their connections open between polls; each open
+    // connection holds a worker, so a few idle clients must not starve
+    // the others.
+    const int workers = d->options.workerThreads;
+    svr.new_task_queue = [workers] { return new httplib::ThreadPool(size_t(workers)); };
+    svr.set_socket_options([this](socket_t sock) {
+        httplib::default_socket_options(sock);
+        d->listenSocket = sock;
+    });
+    svr.set_keep_alive_timeout(2);
+    svr.set_read_timeout(30);
+    svr.Post(kSoapPath,
+             [this](const httplib::Request &req, httplib::Response &res) { d->handleSoap(req, res); });
+    svr.Post(kTriggerPath,
+             [this](const httplib::Request &req, httplib::Response &res) { d->handleTrigger(req, res); });
+    svr.Get(kTriggerPath,
+            [](const httplib::Request &, httplib::Response &res) { plain(res, 405, "Use POST"); });
+    svr.Get(kSoapPath, [](const httplib::Request &, httplib::Response &res) { plain(res, 405, "Use POST"); });
+    svr.set_logger(
+        [this](const httplib::Request &req, const httplib::Response &res) { d->record(req, res); });
+
+    const std::string host = d->options.bindAddress.toStdString();
+    if (d->options.port == 0) {
+        d->port = svr.bind_to_any_port(host);
+        if (d->port <= 0)
+            return fail(QStringLiteral("Cannot listen on %1").arg(d->options.bindAddress));
+    } else {
+        if (!svr.bind_to_port(host, d->options.port))
+            return fail(
+                QStringLiteral("Cannot listen on %1:%2").arg(d->options.bindAddress).arg(d->options.port));
+        d->port = d->options.port;
+    }
+    // The library listens with a backlog of 5; a burst of clients connecting
+    // at once would see connections dropped. Listening again only raises
+    // the backlog of the same socket.
+    if (d->listenSocket >= 0)
+        ::listen(d->listenSocket, 256);
+    d->thread = std::thread([this] { d->server->listen_after_bind(); });
+    d->running = true;
+    return true;
+}
+
+void KornstatService::stop()
+{
+    if (!d->running)
+        return;
+    d->server->stop();
+    if (d->thread.joinable())
+        d->thread.join();
+    d->running = false;
+}
+
+int KornstatService::port() const
+{
+    return d->port;
+}
+
+QString KornstatService::baseUrl() const
+{
+    return d->baseUrl();
+}
+
+QList<KornstatService::RecordedRequest> KornstatService::requests() const
+{
+    QMutexLocker lock(&d->logMutex);
+    return d->log;
+}

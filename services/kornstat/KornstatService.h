@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <memory>
+
+class KornstatStore;
+
+// The benchmark service on HTTP or HTTPS: the SOAP path of the program's
+// client datasets and the report trigger path (README.md). Runs its own
+// threads; start() returns once it listens.
+class KornstatService
+{
+public:
+    static constexpr char kSoapPath[] = "/mykornstatisapi.dll/soap/ISOAPdmMain";
+    static constexpr char kTriggerPath[] = "/Korn.dll/generate";
+
+    struct Options
+    {
+        QString bindAddress = QStringLiteral("127.0.0.1");
+        int port = 0;              // 0 picks a free port
+        QString certFile, keyFile; // both set: HTTPS
+        qint64 maxBodyBytes = 4 * 1024 * 1024;
+        int workerThreads = 64; // connections served at once
+    };
+
+    struct RecordedRequest
+    {
+        QString method;
+        QString path;
+        QString query; // "RecId=12"
+        QByteArray soapAction;
+        QByteArray contentType;
+        QByteArray body;
+        int status = 0;
+    };
+
+    KornstatService(KornstatStore &store, Options options);
+    ~KornstatService();
+    KornstatService(const KornstatService &) = delete;
+    KornstatService &operator=(const KornstatService &) = delete;
+
+    bool start(QString *error = nullptr);
+    // Stops listening and waits for the requests in flight; idempotent.
+    void stop();
+
+    int port() const;
+    QString baseUrl() const; // e.g. "https://127.0.0.1:41237"
+    QString soapUrl() const { return baseUrl() + QLatin1String(kSoapPath); }
+    QString triggerUrl() const { return baseUrl() + QLatin1String(kTriggerPath) + QLatin1String("?RecId="); }
+
+    // Thread-safe log of the requests served, in order (bodies up to 64 KiB).
+    QList<RecordedRequest> requests() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};

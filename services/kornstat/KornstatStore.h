@@ -1,0 +1,130 @@
+#pragma once
+
+#include "Population.h"
+#include "ReportComputation.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QMutex>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+#include <vector>
+
+#include "SqliteDb.h"
+
+class RowStore;
+namespace DemoData {
+struct ReportDef;
+struct PopulationOptions;
+} // namespace DemoData
+
+// The service's database: the two tables the program uses, the report-line
+// definitions and the farm population. Thread-safe: every call takes a
+// connection of its own from a small pool (read-only connections for the
+// providers' reads).
+class KornstatStore
+{
+public:
+    struct Options
+    {
+        QString fileName;
+        int minGroup = 10;
+        qint64 maxResultRows = 1'000'000; // a provider read beyond this is refused
+    };
+
+    // A named value of a provider statement.
+    struct Param
+    {
+        QString name; // without its ':' prefix
+        QVariant value;
+    };
+
+    // Why a call did not do what was asked. clientFault: the request was at
+    // fault (SOAP-ENV:Client); otherwise the service was (SOAP-ENV:Server).
+    struct Failure
+    {
+        QString message;
+        bool clientFault = true;
+    };
+
+    struct ApplyResult
+    {
+        int errorCount = 0;
+        std::shared_ptr<RowStore> errors; // the refused rows with ERROR_MESSAGE and ERROR_CODE
+    };
+
+    enum class TriggerResult { Done, NotFound, Failed };
+
+    explicit KornstatStore(Options options);
+    ~KornstatStore();
+    KornstatStore(const KornstatStore &) = delete;
+    KornstatStore &operator=(const KornstatStore &) = delete;
+
+    // Creates the tables when missing; false with *error.
+    bool open(QString *error);
+    const Options &options() const { return m_options; }
+
+    // Replaces the report-line definitions; false with *error.
+    bool saveReportLines(const QList<DemoData::ReportDef> &reports, QString *error);
+    // Replaces the farm population (and drops the cached copy).
+    bool savePopulation(const Population &population, QString *error);
+    // The demo's report lines and a population generated with options.
+    bool initDemo(const DemoData::PopulationOptions &options, QString *error);
+
+    // The lines of a report (SvcReportLines) in line order.
+    QList<ReportLineSpec> reportLines(int enterprise, int reportCode, QString *error);
+
+    // SAS_GetRecords: runs one SELECT of the provider's table; nullptr and
+    // *failure when it is refused or fails.
+    std::shared_ptr<RowStore> select(const QString &provider, const QString &commandText,
+                                     const QList<Param> &params, Failure *failure);
+    // SAS_ApplyUpdates: inserts the delta's rows in one transaction. False
+    // and *failure when the request itself is refused; a row the database
+    // refuses is an ApplyResult error (nothing stored).
+    bool applyUpdates(const QString &provider, const RowStore &delta, ApplyResult *result, Failure *failure);
+
+    // The report trigger: computes request id and writes its lines and
+    // Filename in one transaction.
+    TriggerResult runReport(qint64 id, QString *error);
+
+    // The population (loaded from the database on first use).
+    std::shared_ptr<const Population> population(QString *error);
+
+    static QString tableOfProvider(const QString &provider);
+
+private:
+    std::unique_ptr<Sqlite::Database> acquire(bool readOnly, QString *error);
+    void release(std::unique_ptr<Sqlite::Database> db, bool readOnly);
+
+    // A pooled connection for the length of one call.
+    class Lease
+    {
+    public:
+        Lease(KornstatStore &store, bool readOnly, QString *error)
+            : m_store(store), m_readOnly(readOnly), m_db(store.acquire(readOnly, error))
+        {}
+        ~Lease()
+        {
+            if (m_db)
+                m_store.release(std::move(m_db), m_readOnly);
+        }
+        Lease(const Lease &) = delete;
+        Lease &operator=(const Lease &) = delete;
+        explicit operator bool() const { return m_db != nullptr; }
+        Sqlite::Database &operator*() const { return *m_db; }
+        Sqlite::Database *operator->() const { return m_db.get(); }
+
+    private:
+        KornstatStore &m_store;
+        bool m_readOnly;
+        std::unique_ptr<Sqlite::Database> m_db;
+    };
+
+    Options m_options;
+    QMutex m_poolMutex;
+    std::vector<std::unique_ptr<Sqlite::Database>> m_readPool, m_writePool;
+    QMutex m_populationMutex;
+    std::shared_ptr<const Population> m_population;
+};

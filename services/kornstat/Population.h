@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <array>
+#include <vector>
+
+namespace DemoData {
+struct FarmYear;
+}
+namespace Sqlite {
+class Database;
+}
+
+// The farm population the service compares against, held in memory by
+// columns: one vector of values per variable code, indexed like the rows.
+// Rows keep the order farm, then year, which is the tie order of the deciles.
+class Population
+{
+public:
+    static constexpr int kCharacteristics = 8;
+
+    struct FarmYearRow
+    {
+        int farmYearId = 0;
+        int farmId = 0;
+        int year = 0;
+        int stateCode = 0;
+        int countyCode = 0;
+        QString organizationId; // upper case
+        int businessType = 0;
+        std::array<int, kCharacteristics> characteristics{};
+        std::vector<int> specialSorts;
+    };
+
+    struct EnterpriseRow
+    {
+        int farmYearIndex = 0; // index into farmYears()
+        int enterprise = 0;    // 5 crop, 6 livestock
+        int historicCode = 0;
+        bool isOrganic = false;
+        std::vector<int> specialSorts;
+    };
+
+    const std::vector<FarmYearRow> &farmYears() const { return m_farmYears; }
+    const std::vector<EnterpriseRow> &enterprises() const { return m_enterprises; }
+    // Values of a variable by row; NaN where the row has none. nullptr for
+    // a code the population does not hold.
+    const std::vector<double> *farmValues(int variableCode) const;
+    const std::vector<double> *enterpriseValues(int variableCode) const;
+
+    static Population fromDemo(const QList<DemoData::FarmYear> &farmYears);
+
+    // Reads the Svc* tables; false with *error.
+    bool load(Sqlite::Database &db, QString *error);
+    // Replaces the Svc* population tables with this population in one
+    // transaction; false with *error.
+    bool save(Sqlite::Database &db, QString *error) const;
+
+    // "101,103" <-> {101, 103}; stored as ",101,103," so a LIKE can find one.
+    static QString sortsText(const std::vector<int> &sorts);
+    static std::vector<int> parseSorts(const QString &text);
+
+private:
+    std::vector<FarmYearRow> m_farmYears;
+    std::vector<EnterpriseRow> m_enterprises;
+    QHash<int, std::vector<double>> m_farmValues;
+    QHash<int, std::vector<double>> m_enterpriseValues;
+};

@@ -1,0 +1,224 @@
+#include "SqliteDb.h"
+
+#include <QFile>
+
+#include <sqlite3.h>
+
+namespace Sqlite {
+
+Database::~Database()
+{
+    close();
+}
+
+bool Database::open(const QString &fileName, Mode mode, QString *error)
+{
+    close();
+    const int flags =
+        mode == Mode::ReadOnly ? SQLITE_OPEN_READONLY : (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    // Every connection is used by one thread at a time; the service gives
+    // each worker its own.
+    const int rc =
+        sqlite3_open_v2(QFile::encodeName(fileName).constData(), &m_db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        if (error)
+            *error = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db))
+                          : QStringLiteral("cannot open %1").arg(fileName);
+        close();
+        return false;
+    }
+    sqlite3_extended_result_codes(m_db, 1);
+    sqlite3_busy_timeout(m_db, 10000);
+    return true;
+}
+
+void Database::close()
+{
+    if (m_db) {
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+    }
+}
+
+bool Database::exec(const QString &sql, QString *error)
+{
+    char *message = nullptr;
+    const int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &message);
+    if (rc != SQLITE_OK) {
+        if (error)
+            *error = message ? QString::fromUtf8(message) : lastError();
+        sqlite3_free(message);
+        return false;
+    }
+    return true;
+}
+
+QString Database::lastError() const
+{
+    return m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("database not open");
+}
+
+qint64 Database::lastInsertRowId() const
+{
+    return sqlite3_last_insert_rowid(m_db);
+}
+
+void Database::setAuthorizer(Authorizer authorizer)
+{
+    m_authorizer = std::move(authorizer);
+    if (m_authorizer)
+        sqlite3_set_authorizer(m_db, &Database::authorizerThunk, this);
+    else
+        sqlite3_set_authorizer(m_db, nullptr, nullptr);
+}
+
+int Database::authorizerThunk(void *self, int action, const char *a, const char *b, const char *db,
+                              const char *trigger)
+{
+    return static_cast<Database *>(self)->m_authorizer(action, a, b, db, trigger);
+}
+
+Statement::~Statement()
+{
+    if (m_stmt)
+        sqlite3_finalize(m_stmt);
+}
+
+bool Statement::prepare(Database &db, const QString &sql, QString *error, QByteArray *tail)
+{
+    if (m_stmt) {
+        sqlite3_finalize(m_stmt);
+        m_stmt = nullptr;
+    }
+    m_db = &db;
+    const QByteArray utf8 = sql.toUtf8();
+    const char *rest = nullptr;
+    const int rc = sqlite3_prepare_v2(db.handle(), utf8.constData(), int(utf8.size()), &m_stmt, &rest);
+    if (tail)
+        *tail = rest ? QByteArray(rest) : QByteArray();
+    if (rc != SQLITE_OK || !m_stmt) {
+        if (error)
+            *error = rc != SQLITE_OK ? db.lastError() : QStringLiteral("empty statement");
+        if (m_stmt) {
+            sqlite3_finalize(m_stmt);
+            m_stmt = nullptr;
+        }
+        return false;
+    }
+    return true;
+}
+
+int Statement::parameterCount() const
+{
+    return sqlite3_bind_parameter_count(m_stmt);
+}
+
+QString Statement::parameterName(int index) const
+{
+    const char *n = sqlite3_bind_parameter_name(m_stmt, index);
+    return n ? QString::fromUtf8(n) : QString();
+}
+
+bool Statement::bind(int index, const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return bindNull(index);
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort: return bind(index, value.toLongLong());
+    case QMetaType::Bool: return bind(index, qint64(value.toBool() ? 1 : 0));
+    case QMetaType::Double:
+    case QMetaType::Float: return bind(index, value.toDouble());
+    default: return bind(index, value.toString());
+    }
+}
+
+bool Statement::bind(int index, const QString &value)
+{
+    const QByteArray utf8 = value.toUtf8();
+    return sqlite3_bind_text(m_stmt, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT) ==
+           SQLITE_OK;
+}
+
+bool Statement::bind(int index, qint64 value)
+{
+    return sqlite3_bind_int64(m_stmt, index, value) == SQLITE_OK;
+}
+
+bool Statement::bind(int index, double value)
+{
+    return sqlite3_bind_double(m_stmt, index, value) == SQLITE_OK;
+}
+
+bool Statement::bindNull(int index)
+{
+    return sqlite3_bind_null(m_stmt, index) == SQLITE_OK;
+}
+
+bool Statement::step(bool *done)
+{
+    const int rc = sqlite3_step(m_stmt);
+    if (done)
+        *done = rc == SQLITE_DONE;
+    return rc == SQLITE_ROW;
+}
+
+bool Statement::reset()
+{
+    sqlite3_clear_bindings(m_stmt);
+    return sqlite3_reset(m_stmt) == SQLITE_OK;
+}
+
+QString Statement::error() const
+{
+    return m_db ? m_db->lastError() : QString();
+}
+
+int Statement::columnCount() const
+{
+    return sqlite3_column_count(m_stmt);
+}
+
+QString Statement::columnName(int column) const
+{
+    return QString::fromUtf8(sqlite3_column_name(m_stmt, column));
+}
+
+bool Statement::isNull(int column) const
+{
+    return sqlite3_column_type(m_stmt, column) == SQLITE_NULL;
+}
+
+qint64 Statement::columnInt(int column) const
+{
+    return sqlite3_column_int64(m_stmt, column);
+}
+
+double Statement::columnDouble(int column) const
+{
+    return sqlite3_column_double(m_stmt, column);
+}
+
+QString Statement::columnText(int column) const
+{
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
+    return text ? QString::fromUtf8(text, sqlite3_column_bytes(m_stmt, column)) : QString();
+}
+
+QVariant Statement::columnValue(int column) const
+{
+    switch (sqlite3_column_type(m_stmt, column)) {
+    case SQLITE_NULL: return {};
+    case SQLITE_INTEGER: return QVariant(qlonglong(columnInt(column)));
+    case SQLITE_FLOAT: return QVariant(columnDouble(column));
+    case SQLITE_BLOB:
+        return QByteArray(static_cast<const char *>(sqlite3_column_blob(m_stmt, column)),
+                          sqlite3_column_bytes(m_stmt, column));
+    default: return columnText(column);
+    }
+}
+
+} // namespace Sqlite

@@ -1,0 +1,192 @@
+#include "DemoPopulation.h"
+#include "DemoReportLines.h"
+#include "IniFile.h"
+#include "KornstatDb.h"
+#include "KornstatService.h"
+#include "KornstatStore.h"
+#include "Messenger.h"
+
+#include <QProcess>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QTemporaryDir>
+#include <QTest>
+
+// The service client against our own service over HTTPS on a loopback
+// port, with a certificate authority made for the test.
+class TestKornstatClientService : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void untrustedCertificateIsRefused();
+    void fullRoundTrip();
+
+private:
+    bool openssl(const QStringList &arguments);
+    std::unique_ptr<KornstatService> startService(const QString &cert, const QString &key);
+    void writeSettings(const KornstatService &service);
+
+    QTemporaryDir m_dir;
+    QString m_ini;
+    std::unique_ptr<KornstatStore> m_store;
+    RecordingMessenger m_messages;
+    std::unique_ptr<MessengerScope> m_messengerScope;
+};
+
+bool TestKornstatClientService::openssl(const QStringList &arguments)
+{
+    QProcess p;
+    p.setWorkingDirectory(m_dir.path());
+    p.start(QStringLiteral("openssl"), arguments);
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        qWarning() << "openssl" << arguments << p.readAllStandardError();
+        return false;
+    }
+    return true;
+}
+
+void TestKornstatClientService::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    for (const char *var :
+         {"ZEPH_PROGRAM_DIR", "ZEPH_COMMON_DIR", "ZEPH_PERSONAL_DIR", "ZEPH_TEMP_DIR", "XDG_CONFIG_HOME"})
+        qputenv(var, m_dir.path().toUtf8());
+    m_ini = m_dir.filePath(QStringLiteral("myKornstat.INI"));
+    m_messengerScope = std::make_unique<MessengerScope>(m_messages);
+
+    // A test authority, a server certificate it signed for 127.0.0.1, and a
+    // self-signed one nobody vouches for.
+    const QString san = QStringLiteral("subjectAltName=IP:127.0.0.1");
+    if (!openssl({"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", "ca.key", "-out", "ca.pem",
+                  "-days", "2", "-subj", "/CN=Kornstat Test CA"}))
+        QSKIP("openssl cannot make the test certificates");
+    QVERIFY(openssl({"req", "-newkey", "rsa:2048", "-nodes", "-keyout", "server.key", "-out", "server.csr",
+                     "-subj", "/CN=127.0.0.1", "-addext", san}));
+    QVERIFY(openssl({"x509", "-req", "-in", "server.csr", "-CA", "ca.pem", "-CAkey", "ca.key",
+                     "-CAcreateserial", "-out", "server.pem", "-days", "2", "-copy_extensions", "copy"}));
+    QVERIFY(openssl({"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", "rogue.key", "-out",
+                     "rogue.pem", "-days", "2", "-subj", "/CN=127.0.0.1", "-addext", san}));
+
+    KornstatStore::Options options;
+    options.fileName = m_dir.filePath(QStringLiteral("kornstat.sqlite"));
+    m_store = std::make_unique<KornstatStore>(options);
+    QString error;
+    QVERIFY2(m_store->open(&error), qPrintable(error));
+    DemoData::PopulationOptions population;
+    population.farmYears = 300;
+    QVERIFY2(m_store->initDemo(population, &error), qPrintable(error));
+}
+
+void TestKornstatClientService::cleanupTestCase()
+{
+    m_messengerScope.reset();
+}
+
+std::unique_ptr<KornstatService> TestKornstatClientService::startService(const QString &cert,
+                                                                         const QString &key)
+{
+    KornstatService::Options options;
+    options.certFile = m_dir.filePath(cert);
+    options.keyFile = m_dir.filePath(key);
+    auto service = std::make_unique<KornstatService>(*m_store, options);
+    QString error;
+    if (!service->start(&error)) {
+        qWarning() << "service did not start:" << error;
+        return nullptr;
+    }
+    return service;
+}
+
+void TestKornstatClientService::writeSettings(const KornstatService &service)
+{
+    IniFile ini(m_ini);
+    QVERIFY(ini.writeString(QStringLiteral("LOGIN"), QStringLiteral("DefaultServer"), service.soapUrl()));
+    QVERIFY(ini.writeString(QStringLiteral("KORNSTAT"), QStringLiteral("ReportURL"), service.triggerUrl()));
+}
+
+void TestKornstatClientService::untrustedCertificateIsRefused()
+{
+    auto service = startService(QStringLiteral("rogue.pem"), QStringLiteral("rogue.key"));
+    QVERIFY(service);
+    writeSettings(*service);
+    TdmKornstatDb db(nullptr, nullptr, m_ini);
+    m_messages.clear();
+    QVERIFY(!db.LogIntoServer());
+    QCOMPARE(m_messages.texts(),
+             QStringList{QStringLiteral("A connection with Kornstat could not be established")});
+    // The handshake failed before any request reached the service.
+    QVERIFY(service->requests().isEmpty());
+}
+
+void TestKornstatClientService::fullRoundTrip()
+{
+    // Trust the test authority, as an installation trusts the system's.
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    const auto ca = QSslCertificate::fromPath(m_dir.filePath(QStringLiteral("ca.pem")));
+    QCOMPARE(ca.size(), 1);
+    tls.addCaCertificates(ca);
+    QSslConfiguration::setDefaultConfiguration(tls);
+
+    auto service = startService(QStringLiteral("server.pem"), QStringLiteral("server.key"));
+    QVERIFY(service);
+    writeSettings(*service);
+    TdmKornstatDb db(nullptr, nullptr, m_ini);
+    m_messages.clear();
+    QVERIFY(db.LogIntoServer());
+    QCOMPARE(db.EchoInteger(91503), 91503);
+
+    TThermoOptRec r = TThermoOptRec::FarmWindowDefaults();
+    r.ReportType = DemoData::reports().first().reportCode;
+    r.State = QStringLiteral("0");
+    r.GroupName = QString::fromLatin1(kAllGroupsGuid);
+    r.Region = QStringLiteral("0");
+    r.County = QStringLiteral("0");
+    r.SpSortsToInc = QStringLiteral("0");
+    r.SpSortsToExc = QStringLiteral("0");
+    QStringList years;
+    for (const int y : DemoData::years())
+        years << QString::number(y);
+    r.Years = years.join(QStringLiteral(", "));
+    for (QString *c : {&r.FarmType, &r.CropAcres, &r.GrossFarmInc, &r.NetFarmIncome, &r.TotalFmAssets,
+                       &r.DebtToAssetRatio, &r.AgeOfOperator, &r.YearsFarming})
+        *c = QStringLiteral("0");
+    r.QueryDesc = QStringLiteral("round trip");
+
+    // Nothing finished yet: stored, read back, triggered, fetched.
+    QCOMPARE(db.PutOptionsAndGetReportID(r), 0);
+    const int id = db.GetCurrReportIDBackFromDB();
+    QVERIFY(id > 0);
+    QCOMPARE(db.CurrentReportId(), id);
+    QVERIFY(db.GetReportResults()->isEmpty());
+    db.LaunchKornstatReport(id);
+    QTRY_VERIFY_WITH_TIMEOUT(!db.GetReportResults()->isEmpty(), 30000);
+    ClientDataSet *lines = db.GetReportResults();
+    QCOMPARE(lines->recordCount(), int(DemoData::reports().first().lines.size()));
+    QVERIFY(lines->fieldByName(QStringLiteral("LineTitle")).asString() != QLatin1String(kNoDataLineTitle));
+    QVERIFY(lines->fieldByName(QStringLiteral("GroupCount")).asInteger() >= 10);
+
+    // The same options again find the finished request; a new row is stored all the same.
+    QCOMPARE(db.PutOptionsAndGetReportID(r), id);
+    QVERIFY(db.GetCurrReportIDBackFromDB() > id);
+
+    bool sawTrigger = false;
+    for (const KornstatService::RecordedRequest &req : service->requests()) {
+        if (req.path.startsWith(QLatin1String(KornstatService::kTriggerPath))) {
+            sawTrigger = true;
+            QCOMPARE(req.method, QStringLiteral("POST"));
+            QCOMPARE(req.query, QStringLiteral("RecId=%1").arg(id));
+            QCOMPARE(req.status, 200);
+        } else {
+            QCOMPARE(req.soapAction, QByteArray("\"urn:sdmMain-ISOAPdmMain#EchoMessage\""));
+            QCOMPARE(req.status, 200);
+        }
+    }
+    QVERIFY(sawTrigger);
+    QVERIFY(m_messages.messages().isEmpty());
+}
+
+QTEST_MAIN(TestKornstatClientService)
+#include "tst_kornstatclientservice.moc"

@@ -1,0 +1,357 @@
+#include "DemoPopulation.h"
+#include "DemoReportLines.h"
+#include "KornstatTables.h"
+#include "ReportComputation.h"
+#include "testsupport_kornstat.h"
+
+#include <QTest>
+
+#include <cmath>
+#include <random>
+
+using namespace ReportComputation;
+
+// The service's result computation: count, median, deciles and bounds in the
+// line's direction, the client's decile rule against those bounds, the
+// request filters and the minimum group.
+class TestKornstatComputation : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void tenFarmsOnePerDecile_data();
+    void tenFarmsOnePerDecile();
+    void clientRulePlacesEveryMember_data();
+    void clientRulePlacesEveryMember();
+    void medianAndEmptyGroups();
+    void tiesFallIntoTheBetterDecile();
+    void filters_data();
+    void filters();
+    void smallGroupGivesNoData();
+    void demoPopulationIsDeterministicAndComplete();
+
+private:
+    static ReportLineSpec spec(bool highIsGood)
+    {
+        ReportLineSpec s;
+        s.lineNumber = 3;
+        s.title = QStringLiteral("Gross farm income");
+        s.variableCode = 21010;
+        s.sectionNumber = 2;
+        s.decimals = 0;
+        s.sortAscending = highIsGood;
+        return s;
+    }
+};
+
+void TestKornstatComputation::tenFarmsOnePerDecile_data()
+{
+    QTest::addColumn<bool>("highIsGood");
+    QTest::addColumn<double>("farmValue");
+    QTest::addColumn<int>("decile");
+    // High is good: decile k holds 110 - 10k, its right bound.
+    QTest::newRow("high, 20") << true << 20.0 << 9;
+    QTest::newRow("high, 100") << true << 100.0 << 1;
+    QTest::newRow("high, 95 below decile 1") << true << 95.0 << 2;
+    QTest::newRow("high, 5") << true << 5.0 << 10;
+    QTest::newRow("high, on a bound") << true << 60.0 << 5;
+    // Low is good: decile k holds 10k.
+    QTest::newRow("low, 20") << false << 20.0 << 2;
+    QTest::newRow("low, 5") << false << 5.0 << 1;
+    QTest::newRow("low, 95") << false << 95.0 << 10;
+    QTest::newRow("low, 91") << false << 91.0 << 10;
+}
+
+void TestKornstatComputation::tenFarmsOnePerDecile()
+{
+    QFETCH(bool, highIsGood);
+    QFETCH(double, farmValue);
+    QFETCH(int, decile);
+    const std::vector<double> values = {100, 90, 80, 70, 60, 50, 40, 30, 20, 10};
+    const ResultLine l = computeLine(spec(highIsGood), values);
+    QCOMPARE(l.lineNumber, 3);
+    QCOMPARE(l.variableCode.value(), 21010);
+    QCOMPARE(l.groupCount.value(), 10);
+    QCOMPARE(l.groupValue.value(), 55.0);
+    for (int k = 1; k <= 10; ++k) {
+        const double expected = highIsGood ? 110 - 10 * k : 10 * k;
+        QCOMPARE(l.decileValue[size_t(k - 1)].value(), expected);
+        QCOMPARE(l.leftValue[size_t(k - 1)].value(), expected);
+        QCOMPARE(l.rightValue[size_t(k - 1)].value(), expected);
+    }
+    QCOMPARE(clientDecile(l, highIsGood, farmValue), decile);
+}
+
+void TestKornstatComputation::clientRulePlacesEveryMember_data()
+{
+    QTest::addColumn<int>("n");
+    QTest::addColumn<bool>("highIsGood");
+    for (int n : {1, 3, 7, 10, 11, 19, 25, 101, 1000})
+        for (bool high : {true, false})
+            QTest::addRow("n=%d %s", n, high ? "high" : "low") << n << high;
+}
+
+void TestKornstatComputation::clientRulePlacesEveryMember()
+{
+    QFETCH(int, n);
+    QFETCH(bool, highIsGood);
+    std::mt19937 gen(quint32(n * 7 + (highIsGood ? 1 : 0)));
+    std::vector<double> values;
+    for (int i = 0; i < n; ++i)
+        values.push_back(-5000.0 + 37.25 * i);
+    std::shuffle(values.begin(), values.end(), gen);
+    std::vector<double> sorted = values;
+    std::sort(sorted.begin(), sorted.end());
+    QVERIFY(std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end());
+
+    const ResultLine l = computeLine(spec(highIsGood), values);
+    QCOMPARE(l.groupCount.value(), n);
+    // Each member's own decile, from its rank in the line's direction.
+    for (double v : values) {
+        const auto below = std::lower_bound(sorted.begin(), sorted.end(), v) - sorted.begin();
+        const int rank = highIsGood ? int(n - 1 - below) : int(below);
+        const int own = 10 * rank / n + 1;
+        QCOMPARE(clientDecile(l, highIsGood, v), own);
+    }
+    // Bounds never go backwards in the line's direction; empty deciles
+    // (n < 10) print "n/a".
+    int empty = 0;
+    for (int k = 0; k < 10; ++k) {
+        QVERIFY(l.rightValue[size_t(k)].has_value());
+        if (l.decileValue[size_t(k)] == KornstatTables::kNotAvailable)
+            ++empty;
+        if (k > 0) {
+            const double prev = *l.rightValue[size_t(k - 1)], cur = *l.rightValue[size_t(k)];
+            QVERIFY2(highIsGood ? cur <= prev : cur >= prev,
+                     qPrintable(QStringLiteral("decile %1").arg(k + 1)));
+        }
+        if (l.decileValue[size_t(k)] != KornstatTables::kNotAvailable) {
+            const double left = *l.leftValue[size_t(k)], right = *l.rightValue[size_t(k)];
+            const double mean = *l.decileValue[size_t(k)];
+            QVERIFY(highIsGood ? (left >= mean && mean >= right) : (left <= mean && mean <= right));
+        }
+    }
+    QCOMPARE(empty, std::max(0, 10 - n));
+}
+
+void TestKornstatComputation::medianAndEmptyGroups()
+{
+    QCOMPARE(computeLine(spec(true), {5, 1, 3}).groupValue.value(), 3.0);
+    QCOMPARE(computeLine(spec(false), {8, 2, 4, 6}).groupValue.value(), 5.0);
+    // Missing values do not count.
+    const ResultLine gaps = computeLine(spec(true), {NAN, 4, NAN, 2});
+    QCOMPARE(gaps.groupCount.value(), 2);
+    QCOMPARE(gaps.groupValue.value(), 3.0);
+
+    const ResultLine none = computeLine(spec(true), {});
+    QCOMPARE(none.groupCount.value(), 0);
+    QCOMPARE(none.groupValue.value(), KornstatTables::kNotAvailable);
+    for (int k = 0; k < 10; ++k) {
+        QCOMPARE(none.decileValue[size_t(k)].value(), KornstatTables::kNotAvailable);
+        QVERIFY(!none.rightValue[size_t(k)].has_value());
+        QVERIFY(!none.leftValue[size_t(k)].has_value());
+    }
+    const ResultLine noData = noDataLine();
+    QCOMPARE(noData.title, QStringLiteral("No Data"));
+    QCOMPARE(noData.lineNumber, 1);
+    QVERIFY(!noData.groupCount && !noData.groupValue && !noData.variableCode);
+}
+
+void TestKornstatComputation::tiesFallIntoTheBetterDecile()
+{
+    // Twenty equal values span every decile: a farm with that value is in
+    // the best one, in both directions.
+    const std::vector<double> same(20, 42.0);
+    for (bool high : {true, false}) {
+        const ResultLine l = computeLine(spec(high), same);
+        QCOMPARE(clientDecile(l, high, 42.0), 1);
+        QCOMPARE(clientDecile(l, high, high ? 41.0 : 43.0), 10);
+    }
+}
+
+namespace {
+
+DemoData::FarmYear farmYear(int id, int year, int state, const QString &org, QList<int> sorts = {})
+{
+    DemoData::FarmYear f;
+    f.farmId = id;
+    f.year = year;
+    f.stateCode = state;
+    f.countyCode = state * 1000 + 1 + 2 * (id % 2);
+    f.organizationId = org;
+    f.businessType = 1 + id % 3;
+    for (int c = 0; c < DemoData::kCharacteristicCount; ++c)
+        f.characteristics[size_t(c)] = 1 + (id + c) % 4;
+    f.specialSorts = sorts;
+    f.values.insert(21010, 1000.0 * id);
+    DemoData::EnterpriseRecord corn;
+    corn.enterprise = DemoData::kEnterpriseCrop;
+    corn.historicCode = 125;
+    corn.isOrganic = id % 5 == 0;
+    corn.specialSorts = id % 2 ? QList<int>{201} : QList<int>{};
+    corn.values.insert(41010, 10.0 * id);
+    f.enterprises.append(corn);
+    if (id % 3 == 0) {
+        DemoData::EnterpriseRecord dairy;
+        dairy.enterprise = DemoData::kEnterpriseLivestock;
+        dairy.historicCode = 2420;
+        dairy.values.insert(51010, 5.0 * id);
+        f.enterprises.append(dairy);
+    }
+    return f;
+}
+
+// 40 farms in 2022 and 2023: ids 1-20 in state 27 (group A), 21-40 in
+// state 19 (group B); farm sort 101 on ids divisible by 4, 102 on ids
+// divisible by 10.
+Population smallPopulation()
+{
+    QList<DemoData::FarmYear> list;
+    const QString a = QStringLiteral("{AAAAAAAA-0000-0000-0000-000000000001}");
+    const QString b = QStringLiteral("{BBBBBBBB-0000-0000-0000-000000000002}");
+    for (int id = 1; id <= 40; ++id)
+        for (int year : {2022, 2023}) {
+            QList<int> sorts;
+            if (id % 4 == 0)
+                sorts << 101;
+            if (id % 10 == 0)
+                sorts << 102;
+            list.append(farmYear(id, year, id <= 20 ? 27 : 19, id <= 20 ? a : b, sorts));
+        }
+    return Population::fromDemo(list);
+}
+
+} // namespace
+
+void TestKornstatComputation::filters_data()
+{
+    QTest::addColumn<QVariantHash>("columns");
+    QTest::addColumn<int>("expected"); // group size
+    auto row = [](std::initializer_list<std::pair<const char *, QVariant>> pairs) {
+        QVariantHash h;
+        h[QStringLiteral("Years")] = QStringLiteral("2022, 2023");
+        for (const auto &p : pairs)
+            h[QString::fromLatin1(p.first)] = p.second;
+        return h;
+    };
+    QTest::newRow("all") << row({}) << 80;
+    QTest::newRow("no years") << row({{"Years", QString()}}) << 0;
+    QTest::newRow("one year") << row({{"Years", QStringLiteral("2023")}}) << 40;
+    QTest::newRow("state") << row({{"State", QStringLiteral("27")}}) << 40;
+    QTest::newRow("states, all") << row({{"State", QStringLiteral("0")}}) << 80;
+    QTest::newRow("county") << row({{"County", QStringLiteral("27001,19003")}}) << 40;
+    QTest::newRow("all groups any case")
+        << row({{"GroupName", QStringLiteral("{FFFFFFFF-ffff-FFFF-ffff-FFFFFFFFFFFF}")}}) << 80;
+    QTest::newRow("group in other case")
+        << row({{"GroupName", QStringLiteral("{bbbbbbbb-0000-0000-0000-000000000002}")}}) << 40;
+    QTest::newRow("unknown group") << row({{"GroupName",
+                                            QStringLiteral("{12345678-0000-0000-0000-000000000000}")}})
+                                   << 0;
+    QTest::newRow("characteristic") << row({{"FarmType", QStringLiteral("1, 2")}}) << 40;
+    QTest::newRow("two characteristics")
+        << row({{"FarmType", QStringLiteral("1")}, {"CropAcres", QStringLiteral("2")}}) << 20;
+    QTest::newRow("business type") << row({{"FmBusTypeList", QStringLiteral("1")}}) << 26;
+    QTest::newRow("include") << row({{"SpecialSortsToInclude", QStringLiteral("101,102")}}) << 24;
+    QTest::newRow("exclude") << row({{"SpecialSortsToExclude", QStringLiteral("101")}}) << 60;
+    QTest::newRow("include and exclude") << row({{"SpecialSortsToInclude", QStringLiteral("101")},
+                                                 {"SpecialSortsToExclude", QStringLiteral("102")}})
+                                         << 16;
+    QTest::newRow("crop") << row({{"Enterprise", 5}, {"CropHistCode", 125}, {"CropIsOrganic", 0}}) << 64;
+    QTest::newRow("organic crop") << row({{"Enterprise", 5}, {"CropHistCode", 125}, {"CropIsOrganic", 1}})
+                                  << 16;
+    QTest::newRow("crop sort") << row({{"Enterprise", 5},
+                                       {"CropHistCode", 125},
+                                       {"CropSpecialSortsToInclude", QStringLiteral("201")},
+                                       {"State", QStringLiteral("27")}})
+                               << 16; // odd ids 1..19 less the organic ones (5, 15), both years
+    QTest::newRow("other crop") << row({{"Enterprise", 5}, {"CropHistCode", 140}}) << 0;
+    QTest::newRow("dairy") << row({{"Enterprise", 6}, {"LvstHistCode", 2420}}) << 26;
+    QTest::newRow("combined dairy") << row({{"Enterprise", 6}, {"LvstHistCode", 101}}) << 26;
+}
+
+void TestKornstatComputation::filters()
+{
+    QFETCH(QVariantHash, columns);
+    QFETCH(int, expected);
+    QHash<QString, QVariant> row;
+    row[QStringLiteral("Enterprise")] = 4;
+    for (auto it = columns.cbegin(); it != columns.cend(); ++it)
+        row[it.key()] = it.value();
+    static const Population pop = smallPopulation();
+    const RequestFilter filter = RequestFilter::fromRow(row);
+    QCOMPARE(int(selectGroup(filter, pop).size()), expected);
+}
+
+void TestKornstatComputation::smallGroupGivesNoData()
+{
+    const Population pop = smallPopulation();
+    const DemoData::ReportDef *report = DemoData::findReport(4, 3);
+    QVERIFY(report);
+    QList<ReportLineSpec> specs;
+    for (const auto &l : report->lines)
+        specs.append(
+            {l.lineNumber, l.description, l.variableCode, l.sectionNumber, l.decimals, l.sortAscending});
+    QHash<QString, QVariant> row = {{QStringLiteral("Enterprise"), 4},
+                                    {QStringLiteral("Years"), QStringLiteral("2023")},
+                                    {QStringLiteral("SpecialSortsToInclude"), QStringLiteral("102")}};
+    // Four farm-years: below a minimum of 5, a report at 4.
+    QList<ResultLine> lines = computeReport(RequestFilter::fromRow(row), specs, pop, 5);
+    QCOMPARE(lines.size(), 1);
+    QCOMPARE(lines.first().title, QStringLiteral("No Data"));
+    lines = computeReport(RequestFilter::fromRow(row), specs, pop, 4);
+    QCOMPARE(lines.size(), specs.size());
+    QCOMPARE(lines.first().groupCount.value(), 4);
+    QCOMPARE(lines.first().variableCode.value(), specs.first().variableCode);
+    // A variable the population lacks is an empty line, not a crash.
+    QCOMPARE(lines.at(1).groupCount.value(), 0);
+}
+
+void TestKornstatComputation::demoPopulationIsDeterministicAndComplete()
+{
+    DemoData::PopulationOptions o;
+    o.farmYears = 600;
+    const auto first = DemoData::generatePopulation(o);
+    const auto second = DemoData::generatePopulation(o);
+    QCOMPARE(first.size(), 600 + 15);
+    QCOMPARE(second.size(), first.size());
+    for (qsizetype i = 0; i < first.size(); ++i) {
+        QCOMPARE(first[i].farmId, second[i].farmId);
+        QCOMPARE(first[i].values, second[i].values);
+        QCOMPARE(first[i].enterprises.size(), second[i].enterprises.size());
+    }
+    o.seed = 7;
+    QVERIFY(DemoData::generatePopulation(o).first().values != first.first().values);
+
+    // Every farm-year has every farm variable of the reports.
+    const QList<int> codes = DemoData::variableCodes(DemoData::kEnterpriseFarm);
+    QCOMPARE(codes.size(), 50);
+    for (const auto &fy : first)
+        for (int code : codes)
+            QVERIFY(fy.values.contains(code));
+    // Report lines: titles fit the column, codes are unique within a report.
+    for (const DemoData::ReportDef &r : DemoData::reports()) {
+        QSet<int> seen;
+        for (const auto &l : r.lines) {
+            QVERIFY2(l.description.size() <= 40, qPrintable(l.description));
+            QVERIFY(!seen.contains(l.variableCode));
+            seen.insert(l.variableCode);
+            QVERIFY(!l.tableName.isEmpty() && !l.columnName.isEmpty());
+        }
+    }
+    // The tiny group stays below the default minimum in any year.
+    const Population pop = Population::fromDemo(first);
+    for (const DemoData::GroupItem &g : DemoData::groups()) {
+        if (!g.tiny)
+            continue;
+        for (int year : DemoData::years()) {
+            const RequestFilter f = RequestFilter::fromRow({{QStringLiteral("Enterprise"), 4},
+                                                            {QStringLiteral("Years"), QString::number(year)},
+                                                            {QStringLiteral("GroupName"), g.organizationId}});
+            const auto size = selectGroup(f, pop).size();
+            QVERIFY(size > 0 && size < 10);
+        }
+    }
+}
+
+QTEST_GUILESS_MAIN(TestKornstatComputation)
+#include "tst_kornstatcomputation.moc"
