@@ -1,24 +1,13 @@
-#include <QApplication>
-#include <QLabel>
+#include "KornstatApplication.h"
+#include "RunMainProgram.h"
 
-#include "MessageBoxMessenger.h"
-#include "VersionInfo.h"
-
-// Placeholder start-up until the main window lands: shows the program's name
-// and version in a window so the build and the demo command can be checked.
+// myKornstat: compares a farm's records with groups of similar farms.
+//
+// Floating point stays in the platform's default mode (round to nearest,
+// halves to even, no traps): code that rounds to whole numbers relies on
+// that, and divisions are guarded where they are made.
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("myKornstat"));
-    QApplication::setApplicationVersion(VersionInfo::currentVersion());
-    MessageBoxMessenger messenger;
-    Messenger::install(&messenger);
-
-    QLabel label(QStringLiteral("myKornstat %1").arg(QStringLiteral(KORNSTAT_VERSION)));
-    label.setMinimumSize(320, 80);
-    label.setAlignment(Qt::AlignCenter);
-    label.show();
-    const int rc = app.exec();
-    Messenger::install(nullptr);
-    return rc;
+    TKornstatApplication app(argc, argv);
+    return RunMyKornstat(app);
 }

@@ -122,6 +122,28 @@ void LoadIntoClientDataSet(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * RowCount);
 }
 
+// Start-up opens some sixty small lists (a dozen rows each): the per-dataset
+// cost, not the per-row cost, decides that road.
+void LoadSmallLists(benchmark::State &state)
+{
+    constexpr int Lists = 60;
+    constexpr int Rows = 12;
+    Fixture &f = fixture();
+    DataProvider provider(f.connection,
+                          QStringLiteral("SELECT Id, Name, Code, Count1, Flag1, Amount1, Created, Region "
+                                         "FROM Big LIMIT %1")
+                              .arg(Rows));
+    for (auto _ : state) {
+        for (int i = 0; i < Lists; ++i) {
+            ClientDataSet ds;
+            if (!provider.fetch(ds) || ds.recordCount() != Rows)
+                state.SkipWithError("fetch");
+            benchmark::DoNotOptimize(ds.store().get());
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * Lists);
+}
+
 void WalkClientDataSet(benchmark::State &state)
 {
     ClientDataSet &ds = fixture().loaded;
@@ -165,6 +187,7 @@ void ImportXmlPacket(benchmark::State &state)
 
 BENCHMARK(BareQSqlQueryWalk)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(LoadIntoClientDataSet)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(LoadSmallLists)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(WalkClientDataSet)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(ExportXmlPacket)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(ImportXmlPacket)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -9,6 +9,7 @@
 #include "KornstatService.h"
 #include "KornstatStore.h"
 #include "SoapCodec.h"
+#include "bench_kornstat_support.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -28,21 +29,6 @@ namespace {
 
 constexpr int kClients = 50;
 constexpr int kRequestsPerClient = 20;
-
-DemoData::ReportDef fiftyLineReport()
-{
-    DemoData::ReportDef r;
-    r.enterprise = DemoData::kEnterpriseFarm;
-    r.reportCode = 50;
-    int n = 0;
-    for (const DemoData::ReportDef &src : DemoData::reports())
-        if (src.enterprise == DemoData::kEnterpriseFarm)
-            for (DemoData::ReportLineDef l : src.lines) {
-                l.lineNumber = ++n;
-                r.lines.append(l);
-            }
-    return r;
-}
 
 std::shared_ptr<RowStore> packetOf(const std::string &body, QString *why)
 {
@@ -100,7 +86,8 @@ void runClient(int client, int port, ClientResult *out)
             fail(res ? QStringLiteral("store failed: HTTP %1 %2")
                            .arg(res->status)
                            .arg(QString::fromStdString(res->body).left(300))
-                     : QStringLiteral("store failed: %1").arg(QString::fromStdString(httplib::to_string(res.error()))));
+                     : QStringLiteral("store failed: %1")
+                           .arg(QString::fromStdString(httplib::to_string(res.error()))));
             continue;
         }
         auto getRecords = [&](const QString &provider, const QString &sql) {
@@ -158,15 +145,10 @@ void runClient(int client, int port, ClientResult *out)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    QTemporaryDir tmp;
-    KornstatStore::Options so;
-    so.fileName = tmp.filePath(QStringLiteral("load.db"));
-    KornstatStore store(so);
+    BenchKornstat::TempStore tmp;
+    KornstatStore &store = tmp.store;
     QString error;
-    QList<DemoData::ReportDef> reports = DemoData::reports();
-    reports.append(fiftyLineReport());
-    DemoData::PopulationOptions demo; // 2000 farm-years
-    if (!store.open(&error) || !store.initDemo(demo, &error) || !store.saveReportLines(reports, &error)) {
+    if (!tmp.prepare(&error, DemoData::PopulationOptions{})) { // 2000 farm-years
         std::fprintf(stderr, "setup failed: %s\n", qPrintable(error));
         return 1;
     }

@@ -10,6 +10,7 @@
 #include "NetworkSoapTransport.h"
 #include "ReportComputation.h"
 #include "SoapCall.h"
+#include "bench_kornstat_support.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -22,25 +23,6 @@
 #include <map>
 
 namespace {
-
-// A farm report of all 50 farm variables of the demo.
-DemoData::ReportDef fiftyLineReport()
-{
-    DemoData::ReportDef r;
-    r.enterprise = DemoData::kEnterpriseFarm;
-    r.reportCode = 50;
-    r.name = QStringLiteral("All farm measures");
-    int n = 0;
-    for (const DemoData::ReportDef &src : DemoData::reports()) {
-        if (src.enterprise != DemoData::kEnterpriseFarm)
-            continue;
-        for (DemoData::ReportLineDef l : src.lines) {
-            l.lineNumber = ++n;
-            r.lines.append(l);
-        }
-    }
-    return r;
-}
 
 QList<ReportLineSpec> specsOf(const DemoData::ReportDef &r)
 {
@@ -75,7 +57,7 @@ const Population &population(int farmYears)
 void BM_Compute50LineReport(benchmark::State &state)
 {
     const Population &pop = population(int(state.range(0)));
-    const QList<ReportLineSpec> specs = specsOf(fiftyLineReport());
+    const QList<ReportLineSpec> specs = specsOf(BenchKornstat::fiftyLineReport());
     const RequestFilter filter = RequestFilter::fromRow(allFarmsRequest());
     for (auto _ : state) {
         const QList<ResultLine> lines = ReportComputation::computeReport(filter, specs, pop, 10);
@@ -91,15 +73,10 @@ BENCHMARK(BM_Compute50LineReport)->Arg(10000)->Arg(100000)->Unit(benchmark::kMil
 // from SQLite, compute, write the lines and the Filename.
 void BM_TriggerFromDatabase(benchmark::State &state)
 {
-    QTemporaryDir tmp;
-    KornstatStore::Options o;
-    o.fileName = tmp.filePath(QStringLiteral("k.db"));
-    KornstatStore store(o);
+    BenchKornstat::TempStore tmp;
+    KornstatStore &store = tmp.store;
     QString error;
-    QList<DemoData::ReportDef> reports = DemoData::reports();
-    reports.append(fiftyLineReport());
-    if (!store.open(&error) || !store.saveReportLines(reports, &error) ||
-        !store.savePopulation(population(int(state.range(0))), &error)) {
+    if (!tmp.prepare(&error) || !store.savePopulation(population(int(state.range(0))), &error)) {
         state.SkipWithError(qPrintable(error));
         return;
     }
@@ -113,7 +90,7 @@ void BM_TriggerFromDatabase(benchmark::State &state)
     store.applyUpdates(QStringLiteral("dspvdrMatchingOptions"), delta, &applied, &failure);
     for (auto _ : state) {
         state.PauseTiming();
-        KornstatStore fresh(o); // a new store: the population is read again
+        KornstatStore fresh(tmp.options); // a new store: the population is read again
         state.ResumeTiming();
         if (fresh.runReport(1, &error) != KornstatStore::TriggerResult::Done)
             state.SkipWithError(qPrintable(error));
@@ -136,16 +113,10 @@ SoapCallResult call(NetworkSoapTransport &transport, const QUrl &url, const QByt
 
 void BM_ClientRoundTrip(benchmark::State &state)
 {
-    QTemporaryDir tmp;
-    KornstatStore::Options o;
-    o.fileName = tmp.filePath(QStringLiteral("k.db"));
-    KornstatStore store(o);
+    BenchKornstat::TempStore tmp;
+    KornstatStore &store = tmp.store;
     QString error;
-    QList<DemoData::ReportDef> reports = DemoData::reports();
-    reports.append(fiftyLineReport());
-    DemoData::PopulationOptions demo;
-    if (!store.open(&error) || !store.saveReportLines(reports, &error) || !store.initDemo(demo, &error) ||
-        !store.saveReportLines(reports, &error)) {
+    if (!tmp.prepare(&error, DemoData::PopulationOptions{})) {
         state.SkipWithError(qPrintable(error));
         return;
     }

@@ -47,7 +47,9 @@ ProgramFolder &folder()
     return f;
 }
 
-void BM_ProgramVarsInitialize(benchmark::State &state)
+// Initialize alone, and Initialize followed by opening the setup database
+// (the program's start-up road).
+void BM_ProgramVars(benchmark::State &state, bool openSetup)
 {
     folder();
     RecordingMessenger messenger;
@@ -55,29 +57,14 @@ void BM_ProgramVarsInitialize(benchmark::State &state)
     for (auto _ : state) {
         TTlProgramVars vars(CommandLine(QStringList{QStringLiteral("myKornstat")}));
         vars.DictionaryFolders.clear();
-        const bool ok = vars.Initialize(true, false);
-        benchmark::DoNotOptimize(ok);
-        if (!ok)
-            state.SkipWithError("Initialize failed");
-    }
-}
-BENCHMARK(BM_ProgramVarsInitialize)->Unit(benchmark::kMillisecond);
-
-void BM_ProgramVarsInitializeAndOpenSetup(benchmark::State &state)
-{
-    folder();
-    RecordingMessenger messenger;
-    MessengerScope scope(messenger);
-    for (auto _ : state) {
-        TTlProgramVars vars(CommandLine(QStringList{QStringLiteral("myKornstat")}));
-        vars.DictionaryFolders.clear();
-        const bool ok = vars.Initialize(true, false) && vars.OpenSetupDB(QString(), false);
+        const bool ok = vars.Initialize(true, false) && (!openSetup || vars.OpenSetupDB(QString(), false));
         benchmark::DoNotOptimize(ok);
         if (!ok)
             state.SkipWithError("start-up failed");
     }
 }
-BENCHMARK(BM_ProgramVarsInitializeAndOpenSetup)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ProgramVars, Initialize, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ProgramVars, InitializeAndOpenSetup, true)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "DbConnection.h"
 #include "DelphiFormat.h"
 #include "Translation.h"
+#include "dmTlHdbServer.h"
 #include "dmTlMSTFileServer.h"
 #include "dmTlSetFileServer.h"
 
@@ -69,4 +70,5 @@ void RegisterTlServerDataModules(ServerModuleRegistry &registry)
                             [] { return std::make_shared<TdmTlCustomServer>(); });
     RegisterTlMSTFileServer(registry);
     RegisterTlSetFileServer(registry);
+    RegisterTlHdbServer(registry);
 }

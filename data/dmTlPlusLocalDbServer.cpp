@@ -44,15 +44,9 @@ TlPlusUpgradeSource TlPlusUpgradeSource::fromMasterLists(TdmMSTFileClient *Maste
     return source;
 }
 
-TdmTlPlusLocalDbServer::TdmTlPlusLocalDbServer() : sqlconnLocalWithAccess(std::make_shared<DbConnection>())
+TdmTlPlusLocalDbServer::TdmTlPlusLocalDbServer()
 {
-    setConnection(sqlconnLocalWithAccess);
     createProviders();
-}
-
-TdmTlPlusLocalDbServer::~TdmTlPlusLocalDbServer()
-{
-    CloseConnection();
 }
 
 bool TdmTlPlusLocalDbServer::CreateLocalDbFile(const QString &sFileName, QString *error)
@@ -62,7 +56,7 @@ bool TdmTlPlusLocalDbServer::CreateLocalDbFile(const QString &sFileName, QString
 
 void TdmTlPlusLocalDbServer::createProviders()
 {
-    const auto &conn = sqlconnLocalWithAccess;
+    const auto &conn = fileConnection();
     const auto make = [&conn](const QString &name, const QString &sql, const QString &table) {
         auto p = std::make_shared<DataProvider>(conn, sql, table);
         p->setName(name);
@@ -119,52 +113,19 @@ void TdmTlPlusLocalDbServer::createProviders()
 
 bool TdmTlPlusLocalDbServer::OpenConnection(const QString &sFileName, const QString &ProviderName)
 {
-    CloseConnection();
-    FsLastError.clear();
-    if (!sqlconnLocalWithAccess->open(DbConnection::connectionText(ProviderName, sFileName))) {
-        FsLastError = sqlconnLocalWithAccess->lastError();
-        CloseConnection();
+    if (!openFile(sFileName, ProviderName, DbConnection::OpenMode::ReadWrite))
         return false;
-    }
     // A file-action row takes its local records with it when it goes.
-    sqlconnLocalWithAccess->execute(QStringLiteral("PRAGMA foreign_keys = ON"));
-    sqlconnLocalWithAccess->execute(QStringLiteral("PRAGMA busy_timeout = 3000"));
-    FsFileName = sFileName;
-    return Connected();
-}
-
-void TdmTlPlusLocalDbServer::CloseConnection()
-{
-    sqlconnLocalWithAccess->close();
-    FsFileName.clear();
-}
-
-bool TdmTlPlusLocalDbServer::Connected() const
-{
-    return sqlconnLocalWithAccess->isOpen();
-}
-
-void TdmTlPlusLocalDbServer::SetSqlServerParams(const QString &sHostName, const QString &sProvider,
-                                                const QString &sDatabase, const QString &sUser_Name,
-                                                const QString &sPassword)
-{
-    Q_UNUSED(sPassword); // never kept: nothing here connects to a database server
-    FsHostName = sHostName;
-    FsProvider = sProvider;
-    FsDatabase = sDatabase;
-    FsUser_Name = sUser_Name;
-}
-
-void TdmTlPlusLocalDbServer::SetSQLConnection(const std::shared_ptr<DbConnection> &)
-{
-    // The local file database always goes through the module's own connection.
+    fileConnection()->execute(QStringLiteral("PRAGMA foreign_keys = ON"));
+    fileConnection()->execute(QStringLiteral("PRAGMA busy_timeout = 3000"));
+    return true;
 }
 
 int TdmTlPlusLocalDbServer::CurrentFileVersion()
 {
     if (!Connected())
         return -1;
-    QSqlQuery query(sqlconnLocalWithAccess->database());
+    QSqlQuery query(fileConnection()->database());
     if (!query.exec(QStringLiteral("SELECT MAX(CurrentVersion) FROM Version")) || !query.next())
         return -1;
     const QVariant v = query.value(0);
@@ -182,7 +143,7 @@ void TdmTlPlusLocalDbServer::warnUnableToUpdate(int versionBegin, int versionEnd
 
 bool TdmTlPlusLocalDbServer::runStep(const std::vector<TlPlusUpdateScript> &step, int versionEnd)
 {
-    DbConnection &conn = *sqlconnLocalWithAccess;
+    DbConnection &conn = *fileConnection();
     if (!conn.beginTransaction())
         return false;
     bool ok = true;
@@ -215,7 +176,7 @@ bool TdmTlPlusLocalDbServer::CheckAndUpdateFileVersion(const TlPlusUpgradeSource
 {
     if (!Connected())
         return false;
-    DbConnection &conn = *sqlconnLocalWithAccess;
+    DbConnection &conn = *fileConnection();
     if (!conn.hasTable(QStringLiteral("Version"))) {
         CrashReporter::instance().notifyException(
             Translation::tr("The TlPlus.SET file has no version table: %1").arg(conn.fileName()),

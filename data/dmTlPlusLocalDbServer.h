@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dmTlCustomServer.h"
+#include "dmTlFileServer.h"
 
 #include <QString>
 
@@ -9,7 +9,6 @@
 #include <optional>
 #include <vector>
 
-class DbConnection;
 class TdmMSTFileClient;
 
 // One row of the master lists' update scripts for the local file database.
@@ -40,27 +39,18 @@ struct TlPlusUpgradeSource
 // provider with its nested local records, two free-SQL providers and the
 // version table, and the schema upgrade. Not registered by name: only the
 // program variables make it.
-class TdmTlPlusLocalDbServer : public TdmTlCustomServer
+class TdmTlPlusLocalDbServer : public TdmTlFileServer
 {
 public:
     TdmTlPlusLocalDbServer();
-    ~TdmTlPlusLocalDbServer() override;
 
     // Creates a new local file database of the current schema (owner-only
     // rights); false with *error when the file exists or cannot be written.
     static bool CreateLocalDbFile(const QString &sFileName, QString *error = nullptr);
 
+    // Opens the file for reading and writing; see TdmTlFileServer::openFile.
     bool OpenConnection(const QString &sFileName, const QString &ProviderName);
-    void CloseConnection();
-    bool Connected() const;
-    QString FileName() const { return FsFileName; }
-    QString LastError() const { return FsLastError; }
-    void SetSqlServerParams(const QString &sHostName, const QString &sProvider, const QString &sDatabase,
-                            const QString &sUser_Name, const QString &sPassword);
-
-    void SetSQLConnection(const std::shared_ptr<DbConnection> &ASqlConnection) override;
-    ServerModule *GetLocalRemoteServer() override { return this; }
-    const std::shared_ptr<DbConnection> &sqlconnLocal() const { return sqlconnLocalWithAccess; }
+    const std::shared_ptr<DbConnection> &sqlconnLocal() const { return fileConnection(); }
 
     // Brings the open file to the master lists' version. A new file (no
     // version row) records the schema version it was made with first. Each
@@ -79,12 +69,4 @@ private:
     void createProviders();
     bool runStep(const std::vector<TlPlusUpdateScript> &step, int versionEnd);
     void warnUnableToUpdate(int versionBegin, int versionEnd);
-
-    std::shared_ptr<DbConnection> sqlconnLocalWithAccess;
-    QString FsFileName;
-    QString FsLastError;
-    QString FsHostName;
-    QString FsProvider;
-    QString FsDatabase;
-    QString FsUser_Name;
 };

@@ -17,13 +17,14 @@ struct Query
     const char *order; // "" for none
 };
 
-// A detail query nested in its master's rows as the field `field`.
+// A detail query nested in its master's rows as the field `field`: the rows
+// of `table` whose linkField equals the master row's column of that name.
 struct Detail
 {
     const char *masterProvider; // provider or nested field of the master
     const char *field;          // nested field name, e.g. "sdsCropDist"
     const char *table;
-    const char *where;
+    const char *linkField; // e.g. "CropDistMain_Guid"
     const char *order;
     const char *dataSet; // the client dataset that shows it; "" when none
 };
@@ -38,5 +39,7 @@ inline QString providerFor(const QString &dataSet)
 }
 
 QString selectText(const char *table, const char *where, const char *order);
+// "select * from <table> where <linkField> = :<linkField> [order by <order>]".
+QString selectText(const Detail &detail);
 
 } // namespace TlSetFileQueries

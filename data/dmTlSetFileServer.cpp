@@ -29,20 +29,14 @@ bool findsRowsByAllValues(const QString &provider)
 
 } // namespace
 
-TdmTlSetFileServer::TdmTlSetFileServer() : sqlconnLocalWithAccess(std::make_shared<DbConnection>())
+TdmTlSetFileServer::TdmTlSetFileServer()
 {
-    setConnection(sqlconnLocalWithAccess);
     createProviders();
-}
-
-TdmTlSetFileServer::~TdmTlSetFileServer()
-{
-    CloseConnection();
 }
 
 void TdmTlSetFileServer::createProviders()
 {
-    const auto &conn = sqlconnLocalWithAccess;
+    const auto &conn = fileConnection();
     for (const Query &q : queries()) {
         const QString name = providerFor(QLatin1String(q.dataSet));
         auto provider = std::make_shared<DataProvider>(conn, selectText(q.table, q.where, q.order),
@@ -58,8 +52,7 @@ void TdmTlSetFileServer::createProviders()
     }
     QHash<QString, std::shared_ptr<DataProvider>> nested;
     for (const Detail &d : details()) {
-        auto provider = std::make_shared<DataProvider>(conn, selectText(d.table, d.where, d.order),
-                                                       QLatin1String(d.table));
+        auto provider = std::make_shared<DataProvider>(conn, selectText(d), QLatin1String(d.table));
         provider->setName(QLatin1String(d.field));
         nested.insert(QString::fromLatin1(d.field).toLower(), provider);
     }
@@ -78,61 +71,14 @@ void TdmTlSetFileServer::createProviders()
 
 bool TdmTlSetFileServer::OpenConnection(const QString &sFileName, const QString &ProviderName, bool bReadOnly)
 {
-    CloseConnection();
-    FsLastError.clear();
-    try {
-        const bool opened = sqlconnLocalWithAccess->open(
-            DbConnection::connectionText(ProviderName, sFileName),
-            bReadOnly ? DbConnection::OpenMode::ReadOnly : DbConnection::OpenMode::ReadWrite);
-        if (!opened) {
-            FsLastError = sqlconnLocalWithAccess->lastError();
-            CloseConnection();
-            return false;
-        }
-        // A lock claim by another program holds the file for a moment:
-        // wait for it rather than failing at once.
-        sqlconnLocalWithAccess->execute(QStringLiteral("PRAGMA busy_timeout = 3000"));
-        FsFileName = sFileName;
-    } catch (const std::exception &error) {
-        FsLastError = QString::fromStdString(error.what());
-        CloseConnection();
-    }
-    return Connected();
+    if (!openFile(sFileName, ProviderName,
+                  bReadOnly ? DbConnection::OpenMode::ReadOnly : DbConnection::OpenMode::ReadWrite))
+        return false;
+    // A lock claim by another program holds the file for a moment: wait for
+    // it rather than failing at once.
+    fileConnection()->execute(QStringLiteral("PRAGMA busy_timeout = 3000"));
+    return true;
 }
-
-void TdmTlSetFileServer::CloseConnection()
-{
-    try {
-        sqlconnLocalWithAccess->close();
-    } catch (...) {
-        // Closing never fails the caller.
-    }
-    FsFileName.clear();
-}
-
-bool TdmTlSetFileServer::Connected() const
-{
-    return sqlconnLocalWithAccess->isOpen();
-}
-
-void TdmTlSetFileServer::SetSqlServerParams(const QString &sHostName, const QString &sProvider,
-                                            const QString &sDatabase, const QString &sUser_Name,
-                                            const QString &sPassword)
-{
-    Q_UNUSED(sPassword);
-    FsHostName = sHostName;
-    FsProvider = sProvider;
-    FsDatabase = sDatabase;
-    FsUser_Name = sUser_Name;
-}
-
-void TdmTlSetFileServer::SetSQLConnection(const std::shared_ptr<DbConnection> &)
-{
-    // The setup database always goes through the module's own connection.
-}
-
-void TdmTlSetFileServer::CloseAllDatasets()
-{}
 
 int TdmTlSetFileServer::runLockStatement(const QString &sql, const QString &desc, int machineId)
 {
@@ -144,7 +90,7 @@ int TdmTlSetFileServer::runLockStatement(const QString &sql, const QString &desc
     for (int attempt = 0; attempt < LockAttempts; ++attempt) {
         if (attempt > 0)
             Clock::current().sleep(LockRetryPause);
-        affected = sqlconnLocalWithAccess->execute(sql, params);
+        affected = fileConnection()->execute(sql, params);
         if (affected != 0)
             break;
     }
@@ -153,7 +99,7 @@ int TdmTlSetFileServer::runLockStatement(const QString &sql, const QString &desc
 
 int TdmTlSetFileServer::LockSetupDB(const QString &InUseByDesc, int InUseByMachineID)
 {
-    if (!Connected() || sqlconnLocalWithAccess->isReadOnly())
+    if (!Connected() || fileConnection()->isReadOnly())
         return -1;
     const QString desc = LockOwnerText(InUseByDesc);
     // One conditional statement each: of two programs claiming a free lock
@@ -179,7 +125,7 @@ bool TdmTlSetFileServer::UnlockSetupDB(const QString &InUseByDesc, int InUseByMa
 {
     if (!Connected())
         return false;
-    const int released = sqlconnLocalWithAccess->execute(
+    const int released = fileConnection()->execute(
         QStringLiteral("UPDATE TlGeneral SET InUseByDesc = '', InUseByMachineID = 0 "
                        "WHERE InUseByDesc = :Desc AND InUseByMachineID = :Mid"),
         {{QStringLiteral("Desc"), LockOwnerText(InUseByDesc)}, {QStringLiteral("Mid"), InUseByMachineID}});
@@ -189,7 +135,7 @@ bool TdmTlSetFileServer::UnlockSetupDB(const QString &InUseByDesc, int InUseByMa
 void TdmTlSetFileServer::ForceUnlockSetupDB()
 {
     if (Connected())
-        sqlconnLocalWithAccess->execute(
+        fileConnection()->execute(
             QStringLiteral("UPDATE TlGeneral SET InUseByDesc = '', InUseByMachineID = 0"));
 }
 
@@ -197,7 +143,7 @@ bool TdmTlSetFileServer::SetupDBIsLocked()
 {
     if (!Connected())
         return true;
-    QSqlQuery query(sqlconnLocalWithAccess->database());
+    QSqlQuery query(fileConnection()->database());
     if (!query.exec(
             QStringLiteral("SELECT InUseByDesc, InUseByMachineID FROM TlGeneral "
                            "WHERE ((InUseByDesc = '') OR (InUseByDesc IS NULL)) AND (InUseByMachineID = 0)")))

@@ -1,12 +1,10 @@
 #pragma once
 
-#include "dmTlCustomServer.h"
+#include "dmTlFileServer.h"
 
 #include <QString>
 
 #include <memory>
-
-class DbConnection;
 
 // The server module of the setup database TlSetup.MST: its own connection,
 // one provider per client dataset of TDmSetFileClient (with the nested
@@ -17,11 +15,10 @@ class DbConnection;
 // The lock is a marker in the general row (TlGeneral.InUseByDesc and
 // InUseByMachineID) that every editing program of the family checks; it is
 // not a database lock.
-class TdmTlSetFileServer : public TdmTlCustomServer
+class TdmTlSetFileServer : public TdmTlFileServer
 {
 public:
     TdmTlSetFileServer();
-    ~TdmTlSetFileServer() override;
 
     // Opens sFileName with the family's connection text built from
     // ProviderName; an open file is closed first. With bReadOnly the file is
@@ -29,23 +26,8 @@ public:
     // Connected(); nothing is created when the file is missing or is not a
     // database; LastError() says why.
     bool OpenConnection(const QString &sFileName, const QString &ProviderName, bool bReadOnly);
-    // Closes the file; never raises.
-    void CloseConnection();
-    bool Connected() const;
-    QString FileName() const { return FsFileName; }
-    QString LastError() const { return FsLastError; }
 
-    // Kept for the family's callers: records the server address, provider,
-    // database and user. The password is not kept: nothing here connects to
-    // a database server.
-    void SetSqlServerParams(const QString &sHostName, const QString &sProvider, const QString &sDatabase,
-                            const QString &sUser_Name, const QString &sPassword);
-    QString HostName() const { return FsHostName; }
-
-    void SetSQLConnection(const std::shared_ptr<DbConnection> &ASqlConnection) override;
-    ServerModule *GetLocalRemoteServer() override { return this; }
-    void CloseAllDatasets() override;
-    const std::shared_ptr<DbConnection> &sqlconnLocal() const { return sqlconnLocalWithAccess; }
+    const std::shared_ptr<DbConnection> &sqlconnLocal() const { return fileConnection(); }
 
     // --- setup lock ----------------------------------------------------------
     // Takes the lock for the owner: 0 taken (it was free), 1 renewed (the
@@ -72,14 +54,6 @@ private:
     // Runs a lock statement up to 6 times while it changes no row; the rows
     // changed by the last run, or -1.
     int runLockStatement(const QString &sql, const QString &desc, int machineId);
-
-    std::shared_ptr<DbConnection> sqlconnLocalWithAccess;
-    QString FsFileName;
-    QString FsLastError;
-    QString FsHostName;
-    QString FsProvider;
-    QString FsDatabase;
-    QString FsUser_Name;
 };
 
 // Adds "IdmTlSetFileServer" to the registry of server modules.

@@ -1,149 +1,170 @@
 #include "DemoReportLines.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace DemoData {
 
 namespace {
 
-ReportLineDef line(int number, int code, const char *title, const char *table, const char *column,
-                   int section, bool highIsGood, int decimals)
-{
-    ReportLineDef l;
-    l.lineNumber = number;
-    l.variableCode = code;
-    l.description = QString::fromLatin1(title);
-    l.tableName = QString::fromLatin1(table);
-    l.columnName = QString::fromLatin1(column);
-    l.sectionNumber = section;
-    l.sortAscending = highIsGood;
-    l.decimals = decimals;
-    return l;
-}
-
 constexpr bool High = true; // a high value is good
 constexpr bool Low = false; // a low value is good
+
+// One line of a report; its line number is its place in the report.
+struct LineRow
+{
+    int code;
+    const char *title;
+    const char *table;
+    const char *column;
+    int section;
+    bool highIsGood;
+    int decimals;
+};
+
+struct ReportRow
+{
+    int enterprise;
+    int reportCode;
+    const char *name;
+    const char *variableSetGuid; // nullptr: none
+    std::vector<LineRow> lines;
+};
+
+const std::vector<ReportRow> &reportRows()
+{
+    static const std::vector<ReportRow> rows = {
+        {kEnterpriseFarm,
+         2,
+         "Financial Standards Measures",
+         "{A650DB83-0C8A-4A6F-B9E3-F642581B9F8B}",
+         {
+             {20010, "Current ratio", "FM_GUIDE", "CurrentRatioEnd", 1, High, 2},
+             {20020, "Working capital", "FM_GUIDE", "WorkingCapitalEnd", 1, High, 0},
+             {20030, "Working capital to gross revenues", "FM_GUIDE", "WorkingCapToRevEnd", 1, High, 1},
+             {20040, "Farm debt to asset ratio", "FM_GUIDE", "EndMktFarmDebtToAssetRatio", 2, Low, 2},
+             {20050, "Farm equity to asset ratio", "FM_GUIDE", "EndMktFarmEquityToAssetRatio", 2, High, 2},
+             {20060, "Farm debt to equity ratio", "FM_GUIDE", "EndMktFarmDebtToEquityRatio", 2, Low, 2},
+             {20070, "Rate of return on farm assets", "FM_GUIDE", "RateOfRetOnFarmAssetsMkt", 3, High, 1},
+             {20080, "Rate of return on farm equity", "FM_GUIDE", "RateOfRetOnFarmEquityMkt", 3, High, 1},
+             {20090, "Operating profit margin", "FM_GUIDE", "OperatingProfitMarginMkt", 3, High, 1},
+             {20100, "Net farm income", "FM_GUIDE", "NetFarmIncomeMkt", 3, High, 0},
+             {20110, "EBITDA", "FM_GUIDE", "EbitdaMkt", 3, High, 0},
+             {20120, "Capital debt repayment capacity", "FM_GUIDE", "CapitalRepaymentCapacity", 4, High, 0},
+             {20130, "Capital debt repayment margin", "FM_GUIDE", "CapitalRepaymentMargin", 4, High, 0},
+             {20140, "Replacement margin", "FM_GUIDE", "ReplacementMargin", 4, High, 0},
+             {20150, "Term debt coverage ratio", "FM_GUIDE", "TermDebtCoverageRatioAccr", 4, High, 2},
+             {20160, "Asset turnover rate", "FM_GUIDE", "AssetTurnoverRateMkt", 5, High, 1},
+             {20170, "Operating expense ratio", "FM_GUIDE", "OperatingExpenseRatio", 5, Low, 1},
+             {20180, "Depreciation expense ratio", "FM_GUIDE", "DepreciationExpenseRatio", 5, Low, 1},
+             {20190, "Interest expense ratio", "FM_GUIDE", "InterestExpenseRatio", 5, Low, 1},
+             {20200, "Net farm income ratio", "FM_GUIDE", "NetFarmIncomeRatio", 5, High, 1},
+         }},
+        {kEnterpriseFarm,
+         3,
+         "Farm Income Statement Summary",
+         "{E3E9C8E3-E49B-4717-A54C-393F36926608}",
+         {
+             {21010, "Gross cash farm income", "FM_PRFLQ", "GrossFarmIncomeCash", 1, High, 0},
+             {21020, "Gross crop income", "FM_PRFLQ", "GrossCropIncome", 1, High, 0},
+             {21030, "Gross livestock income", "FM_PRFLQ", "GrossLvstIncome", 1, High, 0},
+             {21040, "Gross other income", "FM_PRFLQ", "GrossOtherIncome", 1, High, 0},
+             {21050, "Total cash farm expense", "FM_PRFLQ", "OperatingExpenseCash", 2, Low, 0},
+             {21060, "Interest paid", "FM_PRFLQ", "InterestPaidAccr", 2, Low, 0},
+             {21070, "Depreciation", "FM_PRFLQ", "Depreciation", 2, Low, 0},
+             {21080, "Net cash farm income", "FM_PRFLQ", "NetCashFarmIncome", 3, High, 0},
+             {21090, "Inventory change", "FM_PRFLQ", "TotalInventoryChange", 3, High, 0},
+             {21100, "Net farm income from operations", "FM_PRFLQ", "NetFmIncFromOperations", 3, High, 0},
+             {21110, "Value of farm production", "FM_PRFLQ", "ValueOfFarmProduction", 3, High, 0},
+             {21120, "Total family living", "FM_HHOLD", "TotalFamilyLiving", 4, Low, 0},
+             {21130, "Gross nonfarm income", "FM_PRFLQ", "GrossNonfarmIncomeCash", 4, High, 0},
+             {21140, "Total farm labor hours", "FM_GENIN", "TotalFarmLaborHours", 5, Low, 0},
+             {21150, "Value of farm production per hour", "FM_GENIN", "ValueOfFarmProductionPerHour", 5, High,
+              2},
+         }},
+        {kEnterpriseFarm,
+         4,
+         "Balance Sheet and Crop Acres",
+         "{79D867B6-A9BF-4B61-97AC-2EFF26064B69}",
+         {
+             {22010, "Total current farm assets", "FM_ENDBS", "TotalCurrentAssets", 1, High, 0},
+             {22020, "Intermediate farm assets", "FM_ENDBS", "MktTotalIntermediateAssets", 1, High, 0},
+             {22030, "Long term farm assets", "FM_ENDBS", "MktTotalLongtermAssets", 1, High, 0},
+             {22040, "Total farm assets", "FM_ENDBS", "MktTotalFarmAssets", 1, High, 0},
+             {22050, "Total current farm liabilities", "FM_ENDBS", "FarmTotalCurrentLiab", 2, Low, 0},
+             {22060, "Total farm liabilities", "FM_ENDBS", "FarmTotalLiab", 2, Low, 0},
+             {22070, "Net worth", "FM_ENDBS", "NetWorthWithDef", 2, High, 0},
+             {22080, "Total acres owned", "FM_GENIN", "TotalAcreageOwned", 3, High, 0},
+             {22090, "Total crop acres", "FM_GENIN", "TotalCropAcres", 3, High, 0},
+             {22100, "Crop acres owned", "FM_GENIN", "TotalOwnedAcres", 3, High, 0},
+             {22110, "Crop acres cash rented", "FM_GENIN", "TotalCashRentedAcres", 3, High, 0},
+             {22120, "Crop acres share rented", "FM_GENIN", "TotalShareRentedAcres", 3, High, 0},
+             {22130, "Total pasture acres", "FM_GENIN", "TotalPastureAcres", 3, High, 0},
+             {22140, "Percent of crop acres owned", "FM_GENIN", "PercentCropAcresOwned", 3, High, 1},
+             {22150, "Machinery investment per acre", "FM_GENIN", "MachInvestPerAcreMkt", 4, Low, 2},
+         }},
+        {kEnterpriseCrop,
+         kCropReportCode,
+         "Crop Enterprise Analysis",
+         nullptr,
+         {
+             {41010, "Acres", "CP_GENIN", "NormalAcres", 1, High, 0},
+             {41030, "Yield per acre", "CP_GENIN", "Yield", 1, High, 1},
+             {41050, "Value per unit", "CP_GENIN", "ValuePerUnit", 1, High, 2},
+             {41130, "Gross return per acre", "CP_GENIN", "GrossReturn", 1, High, 2},
+             {42020, "Direct expenses per acre", "CP_GENIN", "TotalDirectExpenses", 2, Low, 2},
+             {42030, "Return over direct expense", "CP_GENIN", "ReturnOverDirectExp", 2, High, 2},
+             {43020, "Overhead expenses per acre", "CP_GENIN", "TotalOverheadExpenses", 3, Low, 2},
+             {43030, "Total expenses per acre", "CP_GENIN", "TotalExpenses", 3, Low, 2},
+             {43040, "Net return per acre", "CP_GENIN", "NetReturn", 3, High, 2},
+             {45010, "Direct expense per unit", "CP_GENIN", "DirectExpensePerUnit", 4, Low, 2},
+             {45020, "Total expense per unit", "CP_GENIN", "TotalExpensePerUnit", 4, Low, 2},
+             {45070, "Est. labor hours per acre", "CP_GENIN", "EstLaborHoursPerAcre", 4, Low, 2},
+         }},
+        {kEnterpriseLivestock,
+         kDairyLivestockCode,
+         "Dairy Enterprise Analysis",
+         nullptr,
+         {
+             {51010, "Average number of cows", "LV_GENIN", "AverageNumberOfHead", 1, High, 0},
+             {51020, "Gross return per cow", "LV_GENIN", "GrossReturn", 1, High, 2},
+             {51030, "Direct expenses per cow", "LV_GENIN", "TotalDirectExpenses", 2, Low, 2},
+             {51040, "Return over direct expense", "LV_GENIN", "ReturnOverDirectExpenses", 2, High, 2},
+             {51050, "Overhead expenses per cow", "LV_GENIN", "TotalOverheadExpenses", 3, Low, 2},
+             {51060, "Net return per cow", "LV_GENIN", "NetReturnForEnterprise", 3, High, 2},
+             {51070, "Labor hours per cow", "LV_GENIN", "TotalLaborHours", 3, Low, 1},
+             {54010, "Direct cost per unit", "LV_GENIN", "TotDirectCostPerUnit", 4, Low, 2},
+             {54020, "Total cost per unit", "LV_GENIN", "TotCostPerUnit", 4, Low, 2},
+         }},
+    };
+    return rows;
+}
 
 QList<ReportDef> buildReports()
 {
     QList<ReportDef> out;
-
-    ReportDef fin;
-    fin.enterprise = kEnterpriseFarm;
-    fin.reportCode = 2;
-    fin.name = QStringLiteral("Financial Standards Measures");
-    fin.variableSetGuid = QStringLiteral("{A650DB83-0C8A-4A6F-B9E3-F642581B9F8B}");
-    fin.lines = {
-        line(1, 20010, "Current ratio", "FM_GUIDE", "CurrentRatioEnd", 1, High, 2),
-        line(2, 20020, "Working capital", "FM_GUIDE", "WorkingCapitalEnd", 1, High, 0),
-        line(3, 20030, "Working capital to gross revenues", "FM_GUIDE", "WorkingCapToRevEnd", 1, High, 1),
-        line(4, 20040, "Farm debt to asset ratio", "FM_GUIDE", "EndMktFarmDebtToAssetRatio", 2, Low, 2),
-        line(5, 20050, "Farm equity to asset ratio", "FM_GUIDE", "EndMktFarmEquityToAssetRatio", 2, High, 2),
-        line(6, 20060, "Farm debt to equity ratio", "FM_GUIDE", "EndMktFarmDebtToEquityRatio", 2, Low, 2),
-        line(7, 20070, "Rate of return on farm assets", "FM_GUIDE", "RateOfRetOnFarmAssetsMkt", 3, High, 1),
-        line(8, 20080, "Rate of return on farm equity", "FM_GUIDE", "RateOfRetOnFarmEquityMkt", 3, High, 1),
-        line(9, 20090, "Operating profit margin", "FM_GUIDE", "OperatingProfitMarginMkt", 3, High, 1),
-        line(10, 20100, "Net farm income", "FM_GUIDE", "NetFarmIncomeMkt", 3, High, 0),
-        line(11, 20110, "EBITDA", "FM_GUIDE", "EbitdaMkt", 3, High, 0),
-        line(12, 20120, "Capital debt repayment capacity", "FM_GUIDE", "CapitalRepaymentCapacity", 4, High,
-             0),
-        line(13, 20130, "Capital debt repayment margin", "FM_GUIDE", "CapitalRepaymentMargin", 4, High, 0),
-        line(14, 20140, "Replacement margin", "FM_GUIDE", "ReplacementMargin", 4, High, 0),
-        line(15, 20150, "Term debt coverage ratio", "FM_GUIDE", "TermDebtCoverageRatioAccr", 4, High, 2),
-        line(16, 20160, "Asset turnover rate", "FM_GUIDE", "AssetTurnoverRateMkt", 5, High, 1),
-        line(17, 20170, "Operating expense ratio", "FM_GUIDE", "OperatingExpenseRatio", 5, Low, 1),
-        line(18, 20180, "Depreciation expense ratio", "FM_GUIDE", "DepreciationExpenseRatio", 5, Low, 1),
-        line(19, 20190, "Interest expense ratio", "FM_GUIDE", "InterestExpenseRatio", 5, Low, 1),
-        line(20, 20200, "Net farm income ratio", "FM_GUIDE", "NetFarmIncomeRatio", 5, High, 1),
-    };
-    out.append(fin);
-
-    ReportDef inc;
-    inc.enterprise = kEnterpriseFarm;
-    inc.reportCode = 3;
-    inc.name = QStringLiteral("Farm Income Statement Summary");
-    inc.variableSetGuid = QStringLiteral("{E3E9C8E3-E49B-4717-A54C-393F36926608}");
-    inc.lines = {
-        line(1, 21010, "Gross cash farm income", "FM_PRFLQ", "GrossFarmIncomeCash", 1, High, 0),
-        line(2, 21020, "Gross crop income", "FM_PRFLQ", "GrossCropIncome", 1, High, 0),
-        line(3, 21030, "Gross livestock income", "FM_PRFLQ", "GrossLvstIncome", 1, High, 0),
-        line(4, 21040, "Gross other income", "FM_PRFLQ", "GrossOtherIncome", 1, High, 0),
-        line(5, 21050, "Total cash farm expense", "FM_PRFLQ", "OperatingExpenseCash", 2, Low, 0),
-        line(6, 21060, "Interest paid", "FM_PRFLQ", "InterestPaidAccr", 2, Low, 0),
-        line(7, 21070, "Depreciation", "FM_PRFLQ", "Depreciation", 2, Low, 0),
-        line(8, 21080, "Net cash farm income", "FM_PRFLQ", "NetCashFarmIncome", 3, High, 0),
-        line(9, 21090, "Inventory change", "FM_PRFLQ", "TotalInventoryChange", 3, High, 0),
-        line(10, 21100, "Net farm income from operations", "FM_PRFLQ", "NetFmIncFromOperations", 3, High, 0),
-        line(11, 21110, "Value of farm production", "FM_PRFLQ", "ValueOfFarmProduction", 3, High, 0),
-        line(12, 21120, "Total family living", "FM_HHOLD", "TotalFamilyLiving", 4, Low, 0),
-        line(13, 21130, "Gross nonfarm income", "FM_PRFLQ", "GrossNonfarmIncomeCash", 4, High, 0),
-        line(14, 21140, "Total farm labor hours", "FM_GENIN", "TotalFarmLaborHours", 5, Low, 0),
-        line(15, 21150, "Value of farm production per hour", "FM_GENIN", "ValueOfFarmProductionPerHour", 5,
-             High, 2),
-    };
-    out.append(inc);
-
-    ReportDef bs;
-    bs.enterprise = kEnterpriseFarm;
-    bs.reportCode = 4;
-    bs.name = QStringLiteral("Balance Sheet and Crop Acres");
-    bs.variableSetGuid = QStringLiteral("{79D867B6-A9BF-4B61-97AC-2EFF26064B69}");
-    bs.lines = {
-        line(1, 22010, "Total current farm assets", "FM_ENDBS", "TotalCurrentAssets", 1, High, 0),
-        line(2, 22020, "Intermediate farm assets", "FM_ENDBS", "MktTotalIntermediateAssets", 1, High, 0),
-        line(3, 22030, "Long term farm assets", "FM_ENDBS", "MktTotalLongtermAssets", 1, High, 0),
-        line(4, 22040, "Total farm assets", "FM_ENDBS", "MktTotalFarmAssets", 1, High, 0),
-        line(5, 22050, "Total current farm liabilities", "FM_ENDBS", "FarmTotalCurrentLiab", 2, Low, 0),
-        line(6, 22060, "Total farm liabilities", "FM_ENDBS", "FarmTotalLiab", 2, Low, 0),
-        line(7, 22070, "Net worth", "FM_ENDBS", "NetWorthWithDef", 2, High, 0),
-        line(8, 22080, "Total acres owned", "FM_GENIN", "TotalAcreageOwned", 3, High, 0),
-        line(9, 22090, "Total crop acres", "FM_GENIN", "TotalCropAcres", 3, High, 0),
-        line(10, 22100, "Crop acres owned", "FM_GENIN", "TotalOwnedAcres", 3, High, 0),
-        line(11, 22110, "Crop acres cash rented", "FM_GENIN", "TotalCashRentedAcres", 3, High, 0),
-        line(12, 22120, "Crop acres share rented", "FM_GENIN", "TotalShareRentedAcres", 3, High, 0),
-        line(13, 22130, "Total pasture acres", "FM_GENIN", "TotalPastureAcres", 3, High, 0),
-        line(14, 22140, "Percent of crop acres owned", "FM_GENIN", "PercentCropAcresOwned", 3, High, 1),
-        line(15, 22150, "Machinery investment per acre", "FM_GENIN", "MachInvestPerAcreMkt", 4, Low, 2),
-    };
-    out.append(bs);
-
-    ReportDef crop;
-    crop.enterprise = kEnterpriseCrop;
-    crop.reportCode = kCropReportCode;
-    crop.name = QStringLiteral("Crop Enterprise Analysis");
-    crop.lines = {
-        line(1, 41010, "Acres", "CP_GENIN", "NormalAcres", 1, High, 0),
-        line(2, 41030, "Yield per acre", "CP_GENIN", "Yield", 1, High, 1),
-        line(3, 41050, "Value per unit", "CP_GENIN", "ValuePerUnit", 1, High, 2),
-        line(4, 41130, "Gross return per acre", "CP_GENIN", "GrossReturn", 1, High, 2),
-        line(5, 42020, "Direct expenses per acre", "CP_GENIN", "TotalDirectExpenses", 2, Low, 2),
-        line(6, 42030, "Return over direct expense", "CP_GENIN", "ReturnOverDirectExp", 2, High, 2),
-        line(7, 43020, "Overhead expenses per acre", "CP_GENIN", "TotalOverheadExpenses", 3, Low, 2),
-        line(8, 43030, "Total expenses per acre", "CP_GENIN", "TotalExpenses", 3, Low, 2),
-        line(9, 43040, "Net return per acre", "CP_GENIN", "NetReturn", 3, High, 2),
-        line(10, 45010, "Direct expense per unit", "CP_GENIN", "DirectExpensePerUnit", 4, Low, 2),
-        line(11, 45020, "Total expense per unit", "CP_GENIN", "TotalExpensePerUnit", 4, Low, 2),
-        line(12, 45070, "Est. labor hours per acre", "CP_GENIN", "EstLaborHoursPerAcre", 4, Low, 2),
-    };
-    out.append(crop);
-
-    ReportDef dairy;
-    dairy.enterprise = kEnterpriseLivestock;
-    dairy.reportCode = kDairyLivestockCode;
-    dairy.name = QStringLiteral("Dairy Enterprise Analysis");
-    dairy.lines = {
-        line(1, 51010, "Average number of cows", "LV_GENIN", "AverageNumberOfHead", 1, High, 0),
-        line(2, 51020, "Gross return per cow", "LV_GENIN", "GrossReturn", 1, High, 2),
-        line(3, 51030, "Direct expenses per cow", "LV_GENIN", "TotalDirectExpenses", 2, Low, 2),
-        line(4, 51040, "Return over direct expense", "LV_GENIN", "ReturnOverDirectExpenses", 2, High, 2),
-        line(5, 51050, "Overhead expenses per cow", "LV_GENIN", "TotalOverheadExpenses", 3, Low, 2),
-        line(6, 51060, "Net return per cow", "LV_GENIN", "NetReturnForEnterprise", 3, High, 2),
-        line(7, 51070, "Labor hours per cow", "LV_GENIN", "TotalLaborHours", 3, Low, 1),
-        line(8, 54010, "Direct cost per unit", "LV_GENIN", "TotDirectCostPerUnit", 4, Low, 2),
-        line(9, 54020, "Total cost per unit", "LV_GENIN", "TotCostPerUnit", 4, Low, 2),
-    };
-    out.append(dairy);
-
+    for (const ReportRow &row : reportRows()) {
+        ReportDef report;
+        report.enterprise = row.enterprise;
+        report.reportCode = row.reportCode;
+        report.name = QString::fromLatin1(row.name);
+        if (row.variableSetGuid)
+            report.variableSetGuid = QString::fromLatin1(row.variableSetGuid);
+        int number = 0;
+        for (const LineRow &l : row.lines) {
+            ReportLineDef line;
+            line.lineNumber = ++number;
+            line.variableCode = l.code;
+            line.description = QString::fromLatin1(l.title);
+            line.tableName = QString::fromLatin1(l.table);
+            line.columnName = QString::fromLatin1(l.column);
+            line.sectionNumber = l.section;
+            line.sortAscending = l.highIsGood;
+            line.decimals = l.decimals;
+            report.lines.append(line);
+        }
+        out.append(report);
+    }
     return out;
 }
 

@@ -19,6 +19,7 @@ bool isKnownProvider(const QString &provider)
 {
     static const QStringList known = {QStringLiteral("Microsoft.Jet.OLEDB.4.0"),
                                       QStringLiteral("Microsoft.ACE.OLEDB.12.0"),
+                                      QStringLiteral("Microsoft.ACE.OLEDB.14.0"),
                                       QStringLiteral("Microsoft.ACE.OLEDB.15.0"),
                                       QStringLiteral("Microsoft.ACE.OLEDB.16.0"), QStringLiteral("sqlite")};
     return known.contains(provider.trimmed(), Qt::CaseInsensitive);

@@ -63,11 +63,7 @@ const std::vector<TlTableSpec> &tables()
 
 const TlTableSpec *table(const QString &name)
 {
-    for (const TlTableSpec &t : tables()) {
-        if (name.compare(QLatin1String(t.name), Qt::CaseInsensitive) == 0)
-            return &t;
-    }
-    return nullptr;
+    return TlSchemaDdl::findTable(tables(), name);
 }
 
 QStringList createStatements()

@@ -125,6 +125,15 @@ QStringList columnNames(const TlTableSpec &table)
     return out;
 }
 
+const TlTableSpec *findTable(const std::vector<TlTableSpec> &tables, const QString &name)
+{
+    for (const TlTableSpec &t : tables) {
+        if (name.compare(QLatin1String(t.name), Qt::CaseInsensitive) == 0)
+            return &t;
+    }
+    return nullptr;
+}
+
 bool createFile(const QString &fileName, const QStringList &statements, QString *error)
 {
     if (QFile::exists(fileName)) {

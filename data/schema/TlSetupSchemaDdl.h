@@ -33,6 +33,8 @@ QString createTable(const TlTableSpec &table);
 QStringList createStatements(const std::vector<TlTableSpec> &tables);
 // The column names of a table, in order (ranges expanded).
 QStringList columnNames(const TlTableSpec &table);
+// The table of that name among tables (names compared without case); nullptr when absent.
+const TlTableSpec *findTable(const std::vector<TlTableSpec> &tables, const QString &name);
 
 // Creates a new database file from statements (run in one transaction) and
 // returns true; false with *error when the file exists already or a

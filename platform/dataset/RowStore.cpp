@@ -58,8 +58,15 @@ void RowStore::ensureNestedStores(int id)
 int RowStore::newSlot(RowStatus status)
 {
     const int id = int(m_status.size());
-    if ((size_t(id) >> ChunkShift) >= m_chunks.size())
-        m_chunks.push_back(std::make_unique<QVariant[]>(size_t(ChunkRows) * m_stride));
+    if (size_t(id) >= m_groups.size() * GroupRows) {
+        // 16 rows first, then twice as many each time, up to 1024 a block.
+        const size_t rows =
+            m_chunks.size() < 7 ? std::min(size_t(GroupRows) << m_chunks.size(), MaxChunkRows) : MaxChunkRows;
+        m_chunks.push_back(std::make_unique<QVariant[]>(rows * m_stride));
+        QVariant *base = m_chunks.back().get();
+        for (size_t g = 0; g < rows / GroupRows; ++g)
+            m_groups.push_back(base + g * GroupRows * m_stride);
+    }
     m_status.push_back(status);
     m_alive.push_back(1);
     return id;
@@ -132,7 +139,7 @@ void RowStore::deleteRow(int id)
 
 void RowStore::reserve(int rows)
 {
-    m_chunks.reserve((size_t(rows) >> ChunkShift) + 1);
+    m_groups.reserve(size_t(rows) / GroupRows + 1);
     m_status.reserve(size_t(rows));
     m_alive.reserve(size_t(rows));
     m_order.reserve(size_t(rows));
@@ -285,6 +292,7 @@ std::vector<DeltaRow> RowStore::delta() const
 void RowStore::clear()
 {
     m_chunks.clear();
+    m_groups.clear();
     m_status.clear();
     m_alive.clear();
     m_order.clear();

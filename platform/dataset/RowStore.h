@@ -12,10 +12,13 @@
 enum class RowStatus : quint8 { Unmodified, Inserted, Modified, Deleted };
 
 // The rows of a client dataset and their change log, shared by a dataset and
-// its cloned cursors (std::shared_ptr). Cells live in contiguous blocks of
-// 1024 rows, fieldCount() cells per row, so that a load never moves cells
-// already stored; a row is known by its id (its slot), which never changes
-// while the store lives. The natural order (the order rows were
+// its cloned cursors (std::shared_ptr). Cells live in contiguous blocks,
+// fieldCount() cells per row, so that a load never moves cells already
+// stored; a row is known by its id (its slot), which never changes while
+// the store lives. The first block holds 16 rows and each next one twice
+// as many up to 1024 rows, then blocks of 1024 follow: the many small
+// lists a program opens at start-up stay small, and a large load still
+// allocates only once per 1024 rows. The natural order (the order rows were
 // fetched, appended or inserted in) is kept separately, deleted rows
 // included until the change log is merged, so that undoing a delete puts
 // the row back where it was.
@@ -98,11 +101,15 @@ public:
     void clear();
 
 private:
-    static constexpr int ChunkShift = 10;
-    static constexpr int ChunkRows = 1 << ChunkShift;
+    // Rows are found through groups of 16: a block holds a whole number of
+    // groups, and m_groups keeps the first row of each group, so finding a
+    // row costs one look-up whatever the size of its block.
+    static constexpr unsigned GroupShift = 4;
+    static constexpr unsigned GroupRows = 1u << GroupShift;
+    static constexpr size_t MaxChunkRows = 1024;
     QVariant *rowPtr(int id) const
     {
-        return m_chunks[size_t(id) >> ChunkShift].get() + size_t(id & (ChunkRows - 1)) * m_stride;
+        return m_groups[size_t(id) >> GroupShift] + size_t(id & (GroupRows - 1)) * m_stride;
     }
     // A new slot at the end; its cells are NULL.
     int newSlot(RowStatus status);
@@ -114,6 +121,7 @@ private:
     std::vector<int> m_nestedFields;
     size_t m_stride = 0;
     std::vector<std::unique_ptr<QVariant[]>> m_chunks;
+    std::vector<QVariant *> m_groups; // first row of every 16
     std::vector<RowStatus> m_status;
     std::vector<quint8> m_alive; // 0 once a slot is dropped for good
     std::vector<int> m_order;

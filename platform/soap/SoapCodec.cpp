@@ -47,8 +47,8 @@ void writeParameter(QXmlStreamWriter &w, const Parameter &p)
     // rpc/encoded parameters are unqualified.
     w.writeStartElement(p.name);
     if (p.varArrayType != 0) {
-        w.writeNamespace(QString::fromLatin1(kBorlandTypesNs), QStringLiteral("NS2"));
-        w.writeAttribute(QString::fromLatin1(kBorlandTypesNs), QStringLiteral("VarArrayType"),
+        w.writeNamespace(QString::fromLatin1(kVariantTypesNs), QStringLiteral("NS2"));
+        w.writeAttribute(QString::fromLatin1(kVariantTypesNs), QStringLiteral("VarArrayType"),
                          QString::number(p.varArrayType));
     }
     if (!p.items.isEmpty()) {

@@ -22,7 +22,7 @@ inline constexpr char kServiceNamespace[] = "urn:sdmMain-ISOAPdmMain";
 // Sent in the SOAPAction header (with its quotes) of every call.
 inline constexpr char kSoapAction[] = "urn:sdmMain-ISOAPdmMain#EchoMessage";
 // Namespace of the VarArrayType attribute of variant arrays and byte arrays.
-inline constexpr char kBorlandTypesNs[] = "http://www.borland.com/namespaces/Types";
+inline constexpr char kVariantTypesNs[] = "urn:zeph-soap-types";
 
 enum class Type { String, Int, Boolean, Double, Base64Binary, DateTime };
 
@@ -39,7 +39,7 @@ struct Parameter
     // A compound value (a variant array): its elements, written as child
     // elements in order. Used when not empty; type and value are then ignored.
     QList<Parameter> items;
-    // When not 0, written as the attribute VarArrayType (in kBorlandTypesNs)
+    // When not 0, written as the attribute VarArrayType (in kVariantTypesNs)
     // that tells the family's toolkits the variant-array kind of a value
     // (8209 byte array, 8204 variant array).
     int varArrayType = 0;

@@ -17,4 +17,9 @@ bool askForPrinter(QPrinter &printer, QWidget *parent = nullptr);
 // again when the user changes the page set-up.
 void showPreview(const std::function<void(QPrinter *)> &paint, QWidget *parent = nullptr);
 
+// As showPreview, on Letter paper in the given orientation, maximised and
+// shown at 100 %.
+void showLetterPreview(const std::function<void(QPrinter *)> &paint, bool landscape,
+                       QWidget *parent = nullptr);
+
 } // namespace ReportUi

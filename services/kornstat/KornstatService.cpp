@@ -3,15 +3,10 @@
 #include "KornstatSoapDispatcher.h"
 #include "KornstatStore.h"
 
-#include <QFile>
 #include <QMutex>
 #include <QMutexLocker>
 
 #include <httplib.h>
-#include <openssl/ssl.h>
-
-#include <sys/socket.h>
-#include <thread>
 
 namespace {
 constexpr qsizetype kLoggedBodyBytes = 64 * 1024;
@@ -43,11 +38,7 @@ struct KornstatService::Impl
     KornstatStore &store;
     Options options;
     KornstatSoapDispatcher dispatcher;
-    std::unique_ptr<httplib::Server> server;
-    std::thread thread;
-    int port = 0;
-    int listenSocket = -1;
-    bool running = false;
+    HttpServiceHost host;
     mutable QMutex logMutex;
     QList<RecordedRequest> log;
 
@@ -92,15 +83,6 @@ struct KornstatService::Impl
             return plain(res, 500, "Report failed");
         }
     }
-
-    QString baseUrl() const
-    {
-        const QString scheme = options.certFile.isEmpty() ? QStringLiteral("http") : QStringLiteral("https");
-        QString host = options.bindAddress;
-        if (host.contains(QLatin1Char(':')))
-            host = QLatin1Char('[') + host + QLatin1Char(']');
-        return QStringLiteral("%1://%2:%3").arg(scheme, host).arg(port);
-    }
 };
 
 KornstatService::KornstatService(KornstatStore &store, Options options)
@@ -114,26 +96,11 @@ KornstatService::~KornstatService()
 
 bool KornstatService::start(QString *error)
 {
-    auto fail = [error](const QString &why) {
-        if (error)
-            *error = why;
-        return false;
-    };
-    if (d->running)
+    if (d->host.isRunning())
         return true;
-    if (d->options.certFile.isEmpty() != d->options.keyFile.isEmpty())
-        return fail(QStringLiteral("HTTPS needs both a certificate and a key"));
-    if (!d->options.certFile.isEmpty()) {
-        auto ssl = std::make_unique<httplib::SSLServer>(QFile::encodeName(d->options.certFile).constData(),
-                                                        QFile::encodeName(d->options.keyFile).constData());
-        if (!ssl->is_valid())
-            return fail(QStringLiteral("The certificate or key cannot be loaded"));
-        SSL_CTX_set_min_proto_version(ssl->ssl_context(), TLS1_2_VERSION);
-        d->server = std::move(ssl);
-    } else {
-        d->server = std::make_unique<httplib::Server>();
-    }
-    httplib::Server &svr = *d->server;
+    if (!d->host.create(d->options, error))
+        return false;
+    httplib::Server &svr = d->host.server();
     svr.set_payload_max_length(size_t(d->options.maxBodyBytes));
     // Small SOAP answers go out at once instead of waiting for the peer's
     // delayed acknowledgement.
@@ -143,10 +110,6 @@ bool KornstatService::start(QString *error)
     // the others.
     const int workers = d->options.workerThreads;
     svr.new_task_queue = [workers] { return new httplib::ThreadPool(size_t(workers)); };
-    svr.set_socket_options([this](socket_t sock) {
-        httplib::default_socket_options(sock);
-        d->listenSocket = sock;
-    });
     svr.set_keep_alive_timeout(2);
     svr.set_read_timeout(30);
     svr.Post(kSoapPath,
@@ -158,46 +121,22 @@ bool KornstatService::start(QString *error)
     svr.Get(kSoapPath, [](const httplib::Request &, httplib::Response &res) { plain(res, 405, "Use POST"); });
     svr.set_logger(
         [this](const httplib::Request &req, const httplib::Response &res) { d->record(req, res); });
-
-    const std::string host = d->options.bindAddress.toStdString();
-    if (d->options.port == 0) {
-        d->port = svr.bind_to_any_port(host);
-        if (d->port <= 0)
-            return fail(QStringLiteral("Cannot listen on %1").arg(d->options.bindAddress));
-    } else {
-        if (!svr.bind_to_port(host, d->options.port))
-            return fail(
-                QStringLiteral("Cannot listen on %1:%2").arg(d->options.bindAddress).arg(d->options.port));
-        d->port = d->options.port;
-    }
-    // The library listens with a backlog of 5; a burst of clients connecting
-    // at once would see connections dropped. Listening again only raises
-    // the backlog of the same socket.
-    if (d->listenSocket >= 0)
-        ::listen(d->listenSocket, 256);
-    d->thread = std::thread([this] { d->server->listen_after_bind(); });
-    d->running = true;
-    return true;
+    return d->host.start(error);
 }
 
 void KornstatService::stop()
 {
-    if (!d->running)
-        return;
-    d->server->stop();
-    if (d->thread.joinable())
-        d->thread.join();
-    d->running = false;
+    d->host.stop();
 }
 
 int KornstatService::port() const
 {
-    return d->port;
+    return d->host.port();
 }
 
 QString KornstatService::baseUrl() const
 {
-    return d->baseUrl();
+    return d->host.baseUrl();
 }
 
 QList<KornstatService::RecordedRequest> KornstatService::requests() const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "HttpServiceHost.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -17,11 +19,8 @@ public:
     static constexpr char kSoapPath[] = "/mykornstatisapi.dll/soap/ISOAPdmMain";
     static constexpr char kTriggerPath[] = "/Korn.dll/generate";
 
-    struct Options
+    struct Options : HttpListenOptions
     {
-        QString bindAddress = QStringLiteral("127.0.0.1");
-        int port = 0;              // 0 picks a free port
-        QString certFile, keyFile; // both set: HTTPS
         qint64 maxBodyBytes = 4 * 1024 * 1024;
         int workerThreads = 64; // connections served at once
     };

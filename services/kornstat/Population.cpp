@@ -108,18 +108,27 @@ Population Population::fromDemo(const QList<DemoData::FarmYear> &farmYears)
     return p;
 }
 
+namespace {
+// The columns of SvcFarmYears in the order load() reads and save() writes them.
+QStringList farmYearColumns()
+{
+    QStringList cols = {QStringLiteral("FarmYearId"),  QStringLiteral("FarmId"),
+                        QStringLiteral("Year"),        QStringLiteral("StateCode"),
+                        QStringLiteral("CountyCode"),  QStringLiteral("OrganizationId"),
+                        QStringLiteral("BusinessType")};
+    for (const char *c : kCharacteristicColumns)
+        cols << QString::fromLatin1(c);
+    cols << QStringLiteral("SpecialSorts");
+    return cols;
+}
+} // namespace
+
 bool Population::load(Sqlite::Database &db, QString *error)
 {
     Population p;
     QHash<int, int> farmIndex; // FarmYearId -> row
     {
-        QStringList cols = {QStringLiteral("FarmYearId"),  QStringLiteral("FarmId"),
-                            QStringLiteral("Year"),        QStringLiteral("StateCode"),
-                            QStringLiteral("CountyCode"),  QStringLiteral("OrganizationId"),
-                            QStringLiteral("BusinessType")};
-        for (const char *c : kCharacteristicColumns)
-            cols << QString::fromLatin1(c);
-        cols << QStringLiteral("SpecialSorts");
+        const QStringList cols = farmYearColumns();
         Sqlite::Statement st;
         if (!st.prepare(db,
                         QStringLiteral("SELECT %1 FROM SvcFarmYears ORDER BY FarmId, Year, FarmYearId")
@@ -213,13 +222,7 @@ bool Population::save(Sqlite::Database &db, QString *error) const
                  error))
         return fail();
     Sqlite::Statement farm, value, ent, entValue;
-    QStringList cols = {QStringLiteral("FarmYearId"),  QStringLiteral("FarmId"),
-                        QStringLiteral("Year"),        QStringLiteral("StateCode"),
-                        QStringLiteral("CountyCode"),  QStringLiteral("OrganizationId"),
-                        QStringLiteral("BusinessType")};
-    for (const char *c : kCharacteristicColumns)
-        cols << QString::fromLatin1(c);
-    cols << QStringLiteral("SpecialSorts");
+    const QStringList cols = farmYearColumns();
     QStringList marks;
     for (int i = 0; i < cols.size(); ++i)
         marks << QStringLiteral("?");

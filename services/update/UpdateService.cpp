@@ -17,7 +17,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -67,10 +66,7 @@ Soap::Parameter str(const char *name, const QString &value)
 struct UpdateService::Impl
 {
     Options options;
-    std::unique_ptr<httplib::Server> server;
-    std::thread thread;
-    int port = 0;
-    bool running = false;
+    HttpServiceHost host;
 
     mutable QMutex logMutex;
     QList<RecordedRequest> log;
@@ -79,7 +75,6 @@ struct UpdateService::Impl
     std::mutex stallMutex;
     std::condition_variable stallWake;
     std::atomic<bool> stopping{false};
-    std::atomic<bool> listenEnded{false};
 
     QString baseUrl() const
     {
@@ -89,11 +84,7 @@ struct UpdateService::Impl
                 u.chop(1);
             return u;
         }
-        const QString scheme = options.certFile.isEmpty() ? QStringLiteral("http") : QStringLiteral("https");
-        QString host = options.bindAddress;
-        if (host.contains(QLatin1Char(':')))
-            host = QLatin1Char('[') + host + QLatin1Char(']');
-        return QStringLiteral("%1://%2:%3").arg(scheme, host).arg(port);
+        return host.baseUrl();
     }
 
     QString releaseVersion() const
@@ -284,71 +275,36 @@ UpdateService::~UpdateService()
 
 bool UpdateService::start(QString *error)
 {
-    auto fail = [error](const QString &why) {
-        if (error)
-            *error = why;
-        return false;
-    };
-    if (d->running)
+    if (d->host.isRunning())
         return true;
-    if (!QFileInfo(d->options.releaseDir).isDir())
-        return fail(QStringLiteral("The release folder %1 does not exist").arg(d->options.releaseDir));
-    if (d->options.certFile.isEmpty() != d->options.keyFile.isEmpty())
-        return fail(QStringLiteral("HTTPS needs both a certificate and a key"));
-    if (!d->options.certFile.isEmpty()) {
-        auto ssl = std::make_unique<httplib::SSLServer>(QFile::encodeName(d->options.certFile).constData(),
-                                                        QFile::encodeName(d->options.keyFile).constData());
-        if (!ssl->is_valid())
-            return fail(QStringLiteral("The certificate or key cannot be loaded"));
-        d->server = std::move(ssl);
-    } else {
-        d->server = std::make_unique<httplib::Server>();
+    if (!QFileInfo(d->options.releaseDir).isDir()) {
+        if (error)
+            *error = QStringLiteral("The release folder %1 does not exist").arg(d->options.releaseDir);
+        return false;
     }
-    httplib::Server &svr = *d->server;
+    if (!d->host.create(d->options, error))
+        return false;
+    httplib::Server &svr = d->host.server();
     svr.set_payload_max_length(kMaxSoapRequestBytes);
     svr.set_keep_alive_timeout(d->options.keepAliveSeconds);
     svr.Post(kSoapPath,
              [this](const httplib::Request &req, httplib::Response &res) { d->handleSoap(req, res); });
     svr.Get(R"(/updates/([A-Za-z0-9][A-Za-z0-9._-]*))",
             [this](const httplib::Request &req, httplib::Response &res) { d->handleFile(req, res); });
-
-    const std::string host = d->options.bindAddress.toStdString();
-    if (d->options.port == 0) {
-        d->port = svr.bind_to_any_port(host);
-        if (d->port <= 0)
-            return fail(QStringLiteral("Cannot listen on %1").arg(d->options.bindAddress));
-    } else {
-        if (!svr.bind_to_port(host, d->options.port))
-            return fail(
-                QStringLiteral("Cannot listen on %1:%2").arg(d->options.bindAddress).arg(d->options.port));
-        d->port = d->options.port;
-    }
     d->stopping = false;
-    d->listenEnded = false;
-    d->thread = std::thread([this] {
-        d->server->listen_after_bind();
-        d->listenEnded = true;
-    });
-    // A stop() before the server runs would be lost: wait until it listens.
-    while (!d->server->is_running() && !d->listenEnded)
-        std::this_thread::yield();
-    d->running = true;
-    return true;
+    return d->host.start(error);
 }
 
 void UpdateService::stop()
 {
-    if (!d->running)
+    if (!d->host.isRunning())
         return;
     {
         std::lock_guard<std::mutex> lock(d->stallMutex);
         d->stopping = true;
     }
     d->stallWake.notify_all();
-    d->server->stop();
-    if (d->thread.joinable())
-        d->thread.join();
-    d->running = false;
+    d->host.stop();
 }
 
 void UpdateService::setFault(Fault fault, const QString &faultFile)
@@ -360,7 +316,7 @@ void UpdateService::setFault(Fault fault, const QString &faultFile)
 
 int UpdateService::port() const
 {
-    return d->port;
+    return d->host.port();
 }
 
 QString UpdateService::baseUrl() const

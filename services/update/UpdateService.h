@@ -1,5 +1,7 @@
 #pragma once
 
+#include "HttpServiceHost.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -30,13 +32,10 @@ public:
         Stall     // send half the body, then hold until the client leaves or the service stops
     };
 
-    struct Options
+    struct Options : HttpListenOptions
     {
         QString releaseDir;
-        QString bindAddress = QStringLiteral("127.0.0.1");
-        int port = 0;              // 0 picks a free port
-        QString publicUrl;         // base of the addresses handed out; default scheme://bind:port
-        QString certFile, keyFile; // both set: HTTPS
+        QString publicUrl; // base of the addresses handed out; default scheme://bind:port
         Fault fault = Fault::None;
         QString faultFile;
         int slowDelayMs = 20;

@@ -491,7 +491,7 @@ void TestKornstatDb::wireConformance()
             opNs = x.namespaceUri().toString();
         if (x.name() == u"Delta") {
             deltaKind = x.attributes()
-                            .value(QLatin1String(Soap::kBorlandTypesNs), QLatin1String("VarArrayType"))
+                            .value(QLatin1String(Soap::kVariantTypesNs), QLatin1String("VarArrayType"))
                             .toString();
             deltaType = x.attributes().value(QLatin1String(Soap::kXsiNs), QLatin1String("type")).toString();
         }

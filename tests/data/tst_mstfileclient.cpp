@@ -8,6 +8,7 @@
 #include "dmMSTFileDataSets.h"
 #include "dmTlMSTFileServer.h"
 #include "schema/TlListsSchema.h"
+#include "testsupport_dataenv.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -76,10 +77,7 @@ void TestMSTFileClient::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     qputenv("ZEPH_PROGRAM_DIR", m_dir.filePath(QStringLiteral("program")).toUtf8());
-    qputenv("ZEPH_PERSONAL_DIR", m_dir.filePath(QStringLiteral("personal")).toUtf8());
-    qputenv("ZEPH_COMMON_DIR", m_dir.filePath(QStringLiteral("common")).toUtf8());
-    qputenv("ZEPH_TEMP_DIR", m_dir.filePath(QStringLiteral("temp")).toUtf8());
-    qputenv("XDG_CONFIG_HOME", m_dir.filePath(QStringLiteral("config")).toUtf8());
+    DataTestSupport::moveFoldersInto(m_dir);
     QString error;
     m_file = MasterListFixture::write(m_dir.path(), &error);
     QVERIFY2(!m_file.isEmpty(), qPrintable(error));

@@ -9,11 +9,9 @@
 #include "dmHDBReportsSetupClient.h"
 #include "dmMSTFileClient.h"
 #include "dmTlMSTFileServer.h"
+#include "testsupport_dataenv.h"
 
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTemporaryDir>
-#include <QUuid>
 #include <QtTest>
 
 namespace {
@@ -21,41 +19,8 @@ namespace {
 const QString ReportA = QStringLiteral("{0A000000-0000-4000-8000-00000000000A}");
 const QString ReportB = QStringLiteral("{0B000000-0000-4000-8000-00000000000B}");
 
-bool exec(const QString &file, const QStringList &statements)
-{
-    const QString name = QUuid::createUuid().toString();
-    bool ok = true;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(file);
-        ok = db.open();
-        QSqlQuery q(db);
-        for (const QString &sql : statements)
-            ok = ok && q.exec(sql);
-        q = QSqlQuery();
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-    return ok;
-}
-
-QVariant scalar(const QString &file, const QString &sql)
-{
-    const QString name = QUuid::createUuid().toString();
-    QVariant value;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(file);
-        db.open();
-        QSqlQuery q(db);
-        if (q.exec(sql) && q.next())
-            value = q.value(0);
-        q = QSqlQuery();
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-    return value;
-}
+using DataTestSupport::execOn;
+using DataTestSupport::readValue;
 
 // The report-definition providers of the setup database, over a small file.
 class ReportsServer : public TdmTlCustomServer
@@ -116,20 +81,14 @@ private:
     std::shared_ptr<TdmTlMSTFileServer> m_server;
     std::unique_ptr<TdmMSTFileClient> m_master;
     QString m_setupFile;
-    std::unique_ptr<FakeClock> m_clock;
-    std::unique_ptr<ClockScope> m_clockScope;
-    RecordingMessenger m_messenger;
-    std::unique_ptr<MessengerScope> m_messengerScope;
+    std::unique_ptr<DataTestSupport::Scopes> m_env;
 };
 
 void TestReportVarHelpers::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     qputenv("ZEPH_PROGRAM_DIR", m_dir.filePath(QStringLiteral("program")).toUtf8());
-    qputenv("ZEPH_PERSONAL_DIR", m_dir.filePath(QStringLiteral("personal")).toUtf8());
-    qputenv("ZEPH_COMMON_DIR", m_dir.filePath(QStringLiteral("common")).toUtf8());
-    qputenv("ZEPH_TEMP_DIR", m_dir.filePath(QStringLiteral("temp")).toUtf8());
-    qputenv("XDG_CONFIG_HOME", m_dir.filePath(QStringLiteral("config")).toUtf8());
+    DataTestSupport::moveFoldersInto(m_dir);
     QString error;
     const QString file = MasterListFixture::write(m_dir.path(), &error);
     QVERIFY2(!file.isEmpty(), qPrintable(error));
@@ -141,15 +100,12 @@ void TestReportVarHelpers::initTestCase()
 
 void TestReportVarHelpers::init()
 {
-    m_clock = std::make_unique<FakeClock>(QDateTime(QDate(2025, 3, 4), QTime(5, 6, 7), Qt::UTC));
-    m_clockScope = std::make_unique<ClockScope>(*m_clock);
-    m_messenger.clear();
-    m_messengerScope = std::make_unique<MessengerScope>(m_messenger);
+    m_env = std::make_unique<DataTestSupport::Scopes>(QDateTime(QDate(2025, 3, 4), QTime(5, 6, 7), Qt::UTC));
     m_master->cdsHDBReportVars->setFiltered(false);
 
     static int n = 0;
     m_setupFile = m_dir.filePath(QStringLiteral("setup%1.MST").arg(++n));
-    QVERIFY(exec(
+    QVERIFY(execOn(
         m_setupFile,
         {QStringLiteral("CREATE TABLE HDBReportMain (HDBReportMain_GUID GUID COLLATE NOCASE NOT NULL PRIMARY "
                         "KEY, ReportType INTEGER, DisplayOrder INTEGER, Description VARCHAR(40) COLLATE "
@@ -174,8 +130,7 @@ void TestReportVarHelpers::init()
 
 void TestReportVarHelpers::cleanup()
 {
-    m_messengerScope.reset();
-    m_clockScope.reset();
+    m_env.reset();
 }
 
 std::unique_ptr<TdmHDBReportsSetupClient> TestReportVarHelpers::reportsClient()
@@ -222,7 +177,7 @@ void TestReportVarHelpers::reportVariableNotFound()
     QCOMPARE(h.GetAssetValueMethod(code), 0);
     QCOMPARE(h.GetDBTableCode(code), 0);
     QCOMPARE(h.GetSummaryType(code), -1);
-    QVERIFY(m_messenger.messages().isEmpty());
+    QVERIFY(m_env->messenger.messages().isEmpty());
 }
 
 void TestReportVarHelpers::reportTypeFilter()
@@ -248,9 +203,9 @@ void TestReportVarHelpers::summaryTypeOfAnOldFile()
     old.appendRecord({1001, 0});
     THDBReportVarsHelperClass h(&old);
     QCOMPARE(h.GetSummaryType(1001), -1);
-    QCOMPARE(m_messenger.texts(),
+    QCOMPARE(m_env->messenger.texts(),
              QStringList{QStringLiteral("ERROR: TlLists.MST appears to be out of date.")});
-    QCOMPARE(m_messenger.messages().first().icon, Messenger::Icon::Error);
+    QCOMPARE(m_env->messenger.messages().first().icon, Messenger::Icon::Error);
     // Any other missing column is the caller's error.
     QVERIFY_THROWS_EXCEPTION(DataSetError, h.GetBSAccountCode(1001));
 }
@@ -346,16 +301,16 @@ void TestReportVarHelpers::saveStampsModifiedTime()
     auto client = reportsClient();
     QVERIFY(client->LoadData(ReportA));
     QVERIFY(client->SaveData()); // nothing changed: stamped all the same
-    QCOMPARE(scalar(m_setupFile, QStringLiteral("SELECT UserDateModified FROM HDBReportMain WHERE "
-                                                "HDBReportMain_GUID = '%1'")
-                                     .arg(ReportA))
+    QCOMPARE(readValue(m_setupFile, QStringLiteral("SELECT UserDateModified FROM HDBReportMain WHERE "
+                                                   "HDBReportMain_GUID = '%1'")
+                                        .arg(ReportA))
                  .toString(),
              QStringLiteral("2025-03-04T05:06:07.000"));
     // The other definition is untouched.
     QVERIFY(
-        scalar(m_setupFile,
-               QStringLiteral("SELECT UserDateModified FROM HDBReportMain WHERE HDBReportMain_GUID = '%1'")
-                   .arg(ReportB))
+        readValue(m_setupFile,
+                  QStringLiteral("SELECT UserDateModified FROM HDBReportMain WHERE HDBReportMain_GUID = '%1'")
+                      .arg(ReportB))
             .isNull());
 }
 
@@ -363,11 +318,11 @@ void TestReportVarHelpers::saveWithNothingLoaded()
 {
     auto client = reportsClient();
     QVERIFY(client->SaveData());
-    QCOMPARE(scalar(m_setupFile, QStringLiteral("SELECT count(*) FROM HDBReportMain")).toInt(), 2);
+    QCOMPARE(readValue(m_setupFile, QStringLiteral("SELECT count(*) FROM HDBReportMain")).toInt(), 2);
     // A load that found nothing leaves nothing to stamp either.
     QVERIFY(!client->LoadData(QStringLiteral("{0C000000-0000-4000-8000-00000000000C}")));
     QVERIFY(client->SaveData());
-    QCOMPARE(scalar(m_setupFile, QStringLiteral("SELECT count(*) FROM HDBReportMain")).toInt(), 2);
+    QCOMPARE(readValue(m_setupFile, QStringLiteral("SELECT count(*) FROM HDBReportMain")).toInt(), 2);
 }
 
 void TestReportVarHelpers::newRecordDefaults()
@@ -380,8 +335,8 @@ void TestReportVarHelpers::newRecordDefaults()
     QCOMPARE(main->fieldByName(QStringLiteral("ReportType")).asInteger(), 0);
     QVERIFY(main->fieldByName(QStringLiteral("Active")).asBoolean());
     QVERIFY(main->fieldByName(QStringLiteral("IsUserDefined")).asBoolean());
-    QCOMPARE(main->fieldByName(QStringLiteral("DateCreated")).asDateTime(), m_clock->nowUtc());
-    QCOMPARE(main->fieldByName(QStringLiteral("UserDateModified")).asDateTime(), m_clock->nowUtc());
+    QCOMPARE(main->fieldByName(QStringLiteral("DateCreated")).asDateTime(), m_env->clock.nowUtc());
+    QCOMPARE(main->fieldByName(QStringLiteral("UserDateModified")).asDateTime(), m_env->clock.nowUtc());
     QVERIFY(main->fieldByName(QStringLiteral("ZephDateModified")).isNull());
     main->cancel();
 
@@ -403,14 +358,14 @@ void TestReportVarHelpers::setupFromAnotherDefinition()
     QCOMPARE(target->cdsHDBReportRows->recordCount(), 2);
     QVERIFY(target->SaveData());
     QCOMPARE(
-        scalar(
+        readValue(
             m_setupFile,
             QStringLiteral("SELECT count(*) FROM HDBReportRows WHERE HDBReportMain_GUID = '%1'").arg(ReportB))
             .toInt(),
         2);
     // The copies have keys of their own.
     QCOMPARE(
-        scalar(m_setupFile, QStringLiteral("SELECT count(DISTINCT HDBReportRows_GUID) FROM HDBReportRows"))
+        readValue(m_setupFile, QStringLiteral("SELECT count(DISTINCT HDBReportRows_GUID) FROM HDBReportRows"))
             .toInt(),
         4);
 

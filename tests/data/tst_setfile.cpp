@@ -8,47 +8,14 @@
 #include "dmHDBReportsSetupClient.h"
 #include "dmTlSetFileClient.h"
 #include "dmTlSetFileServer.h"
+#include "testsupport_dataenv.h"
 
 #include <QPointer>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTemporaryDir>
-#include <QUuid>
 #include <QtTest>
 
-// Reads one value of the file through a connection of its own, the way
-// another program of the family would see it.
-static QVariant readValue(const QString &file, const QString &sql)
-{
-    const QString name = QUuid::createUuid().toString();
-    QVariant value;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(file);
-        if (db.open()) {
-            QSqlQuery q(db);
-            if (q.exec(sql) && q.next())
-                value = q.value(0);
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-    return value;
-}
-
-static bool execOn(const QString &file, const QString &sql)
-{
-    const QString name = QUuid::createUuid().toString();
-    bool ok = false;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(file);
-        ok = db.open() && QSqlQuery(db).exec(sql);
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-    return ok;
-}
+using DataTestSupport::execOn;
+using DataTestSupport::readValue;
 
 class TestSetFile : public QObject
 {
@@ -92,27 +59,18 @@ private:
 
     QTemporaryDir m_dir;
     std::unique_ptr<ClientDataSet> m_versionRow;
-    std::unique_ptr<FakeClock> m_clock;
-    std::unique_ptr<ClockScope> m_clockScope;
-    RecordingMessenger m_messenger;
-    std::unique_ptr<MessengerScope> m_messengerScope;
+    std::unique_ptr<DataTestSupport::Scopes> m_env;
 };
 
 void TestSetFile::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    qputenv("ZEPH_PERSONAL_DIR", m_dir.filePath(QStringLiteral("personal")).toUtf8());
-    qputenv("ZEPH_COMMON_DIR", m_dir.filePath(QStringLiteral("common")).toUtf8());
-    qputenv("ZEPH_TEMP_DIR", m_dir.filePath(QStringLiteral("temp")).toUtf8());
-    qputenv("XDG_CONFIG_HOME", m_dir.filePath(QStringLiteral("config")).toUtf8());
+    DataTestSupport::moveFoldersInto(m_dir);
 }
 
 void TestSetFile::init()
 {
-    m_clock = std::make_unique<FakeClock>(QDateTime(QDate(2024, 6, 1), QTime(8, 0), Qt::UTC));
-    m_clockScope = std::make_unique<ClockScope>(*m_clock);
-    m_messenger.clear();
-    m_messengerScope = std::make_unique<MessengerScope>(m_messenger);
+    m_env = std::make_unique<DataTestSupport::Scopes>();
     // The master lists' version row, as the program variables hand it over.
     m_versionRow = std::make_unique<ClientDataSet>();
     m_versionRow->setFieldDefs({FieldDef(QStringLiteral("VersionSetup"), FieldType::Integer)});
@@ -124,8 +82,7 @@ void TestSetFile::init()
 void TestSetFile::cleanup()
 {
     TdmTlCustomClient::setReconcileDialog(nullptr);
-    m_messengerScope.reset();
-    m_clockScope.reset();
+    m_env.reset();
 }
 
 QString TestSetFile::writeFixture(const SetupFixture::Options &options)
@@ -348,7 +305,7 @@ void TestSetFile::lockStates()
     auto p = open(file);
     QCOMPARE(p.client->SetupDBIsLocked(), lockedBefore);
     QCOMPARE(p.client->LockSetupDB(desc, machine), code);
-    QCOMPARE(m_clock->slept(), std::chrono::milliseconds(500 * pauses));
+    QCOMPARE(m_env->clock.slept(), std::chrono::milliseconds(500 * pauses));
     QCOMPARE(readValue(file, QStringLiteral("SELECT InUseByDesc FROM TlGeneral")).toString(), ownerAfter);
     QVERIFY(p.client->SetupDBIsLocked());
 }

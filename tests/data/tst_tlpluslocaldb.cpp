@@ -7,35 +7,17 @@
 #include "TlplusControlTicket.h"
 #include "dmTlPlusLocalDbClient.h"
 #include "dmTlPlusLocalDbServer.h"
+#include "testsupport_dataenv.h"
 
 #include <QFile>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTemporaryDir>
-#include <QUuid>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(std::optional<int>)
 
 namespace {
 
-QVariant readValue(const QString &file, const QString &sql)
-{
-    const QString name = QUuid::createUuid().toString();
-    QVariant value;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(file);
-        if (db.open()) {
-            QSqlQuery q(db);
-            if (q.exec(sql) && q.next())
-                value = q.value(0);
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-    return value;
-}
+using DataTestSupport::readValue;
 
 QByteArray fileBytes(const QString &file)
 {
@@ -80,27 +62,18 @@ private:
     Pair open(const QString &file);
 
     QTemporaryDir m_dir;
-    std::unique_ptr<FakeClock> m_clock;
-    std::unique_ptr<ClockScope> m_clockScope;
-    RecordingMessenger m_messenger;
-    std::unique_ptr<MessengerScope> m_messengerScope;
+    std::unique_ptr<DataTestSupport::Scopes> m_env;
 };
 
 void TestTlPlusLocalDb::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    qputenv("ZEPH_PERSONAL_DIR", m_dir.filePath(QStringLiteral("personal")).toUtf8());
-    qputenv("ZEPH_COMMON_DIR", m_dir.filePath(QStringLiteral("common")).toUtf8());
-    qputenv("ZEPH_TEMP_DIR", m_dir.filePath(QStringLiteral("temp")).toUtf8());
-    qputenv("XDG_CONFIG_HOME", m_dir.filePath(QStringLiteral("config")).toUtf8());
+    DataTestSupport::moveFoldersInto(m_dir);
 }
 
 void TestTlPlusLocalDb::init()
 {
-    m_clock = std::make_unique<FakeClock>(QDateTime(QDate(2024, 6, 1), QTime(8, 0), Qt::UTC));
-    m_clockScope = std::make_unique<ClockScope>(*m_clock);
-    m_messenger.clear();
-    m_messengerScope = std::make_unique<MessengerScope>(m_messenger);
+    m_env = std::make_unique<DataTestSupport::Scopes>();
     CrashReporter::instance().reset();
     CrashReporter::instance().setOutputPath(m_dir.filePath(QStringLiteral("crash")));
     CrashReporter::instance().setActive(true);
@@ -109,8 +82,7 @@ void TestTlPlusLocalDb::init()
 void TestTlPlusLocalDb::cleanup()
 {
     CrashReporter::instance().reset();
-    m_messengerScope.reset();
-    m_clockScope.reset();
+    m_env.reset();
 }
 
 QString TestTlPlusLocalDb::writeFixture(const LocalFileFixture::Options &options)
@@ -196,7 +168,7 @@ void TestTlPlusLocalDb::upgrade()
     };
     QCOMPARE(p.server->CheckAndUpdateFileVersion(source), result);
     QCOMPARE(p.server->CurrentFileVersion(), versionAfter);
-    QCOMPARE(m_messenger.texts().contains(warning), !warning.isEmpty());
+    QCOMPARE(m_env->messenger.texts().contains(warning), !warning.isEmpty());
     const bool reported = !QDir(m_dir.filePath(QStringLiteral("crash"))).entryList(QDir::Files).isEmpty();
     QCOMPARE(reported, crashReport);
     QDir(m_dir.filePath(QStringLiteral("crash"))).removeRecursively();

@@ -12,6 +12,7 @@
 #include "dmTlPlusLocalDbServer.h"
 #include "dmTlSetFileClient.h"
 #include "dmTlSetFileServer.h"
+#include "testsupport_dataenv.h"
 
 #include <QFile>
 #include <QSqlDatabase>
@@ -58,35 +59,25 @@ private:
 
     QTemporaryDir m_dir;
     QString m_prog;
-    std::unique_ptr<FakeClock> m_clock;
-    std::unique_ptr<ClockScope> m_clockScope;
-    RecordingMessenger m_messenger;
-    std::unique_ptr<MessengerScope> m_messengerScope;
+    std::unique_ptr<DataTestSupport::Scopes> m_env;
 };
 
 void TestTlProgramVars::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    qputenv("ZEPH_PERSONAL_DIR", m_dir.filePath(QStringLiteral("personal")).toUtf8());
-    qputenv("ZEPH_COMMON_DIR", m_dir.filePath(QStringLiteral("common")).toUtf8());
-    qputenv("ZEPH_TEMP_DIR", m_dir.filePath(QStringLiteral("temp")).toUtf8());
-    qputenv("XDG_CONFIG_HOME", m_dir.filePath(QStringLiteral("config")).toUtf8());
+    DataTestSupport::moveFoldersInto(m_dir);
 }
 
 void TestTlProgramVars::init()
 {
-    m_clock = std::make_unique<FakeClock>(QDateTime(QDate(2024, 6, 1), QTime(8, 0), Qt::UTC));
-    m_clockScope = std::make_unique<ClockScope>(*m_clock);
-    m_messenger.clear();
-    m_messengerScope = std::make_unique<MessengerScope>(m_messenger);
+    m_env = std::make_unique<DataTestSupport::Scopes>();
     CrashReporter::instance().reset();
 }
 
 void TestTlProgramVars::cleanup()
 {
     CrashReporter::instance().reset();
-    m_messengerScope.reset();
-    m_clockScope.reset();
+    m_env.reset();
 }
 
 QString TestTlProgramVars::programFolder(const QStringList &skip, const MasterListFixture::Options &master)
@@ -131,8 +122,8 @@ void TestTlProgramVars::requiredFileMissing()
     const QString prog = programFolder({missing});
     auto vars = makeVars();
     QVERIFY(!vars->Initialize(true, false));
-    QCOMPARE(m_messenger.texts(), QStringList{requiredText(prog + missing)});
-    QCOMPARE(m_messenger.messages().first().icon, Messenger::Icon::Error);
+    QCOMPARE(m_env->messenger.texts(), QStringList{requiredText(prog + missing)});
+    QCOMPARE(m_env->messenger.messages().first().icon, Messenger::Icon::Error);
     QVERIFY(!vars->MasterListsDBServer()->Connected());
 }
 
@@ -148,7 +139,7 @@ void TestTlProgramVars::dictionariesFromTheSystem()
     auto vars = makeVars();
     vars->DictionaryFolders = {system};
     QVERIFY(vars->Initialize(true, false));
-    QVERIFY(m_messenger.texts().isEmpty());
+    QVERIFY(m_env->messenger.texts().isEmpty());
 }
 
 void TestTlProgramVars::initializeTakesMasterListValues()
@@ -162,7 +153,7 @@ void TestTlProgramVars::initializeTakesMasterListValues()
     CrashReporter::instance().setScreenshots(true);
     auto vars = makeVars();
     QVERIFY(vars->Initialize(true, false));
-    QVERIFY(m_messenger.texts().isEmpty());
+    QVERIFY(m_env->messenger.texts().isEmpty());
     QVERIFY(vars->MasterListsDBServer()->Connected());
     QCOMPARE(CrashReporter::instance().uploadUrl(), QUrl(master.errorFileURL));
     QVERIFY(!CrashReporter::instance().screenshots());
@@ -186,9 +177,10 @@ void TestTlProgramVars::wrongMasterListVersion()
     auto vars = makeVars();
     QVERIFY(!vars->Initialize(true, false));
     // Never lost: without the crash reporter the ordinary error box shows it.
-    QCOMPARE(m_messenger.texts(), QStringList{QStringLiteral(
-                                      "The TlLists.MST database is not the correct version (Found version 2, "
-                                      "expected version 1). The software may need to be re-installed.")});
+    QCOMPARE(
+        m_env->messenger.texts(),
+        QStringList{QStringLiteral("The TlLists.MST database is not the correct version (Found version 2, "
+                                   "expected version 1). The software may need to be re-installed.")});
 }
 
 void TestTlProgramVars::masterListsThatDoNotLoad()
@@ -198,10 +190,10 @@ void TestTlProgramVars::masterListsThatDoNotLoad()
     programFolder({}, master);
     auto vars = makeVars();
     QVERIFY(!vars->Initialize(true, false));
-    QCOMPARE(m_messenger.texts().size(), 1);
-    QVERIFY2(
-        m_messenger.texts().first().startsWith(QStringLiteral("Unable to open the TlLists.MST database.")),
-        qPrintable(m_messenger.texts().first()));
+    QCOMPARE(m_env->messenger.texts().size(), 1);
+    QVERIFY2(m_env->messenger.texts().first().startsWith(
+                 QStringLiteral("Unable to open the TlLists.MST database.")),
+             qPrintable(m_env->messenger.texts().first()));
 }
 
 void TestTlProgramVars::openSetupTwiceReloads()
@@ -259,7 +251,7 @@ void TestTlProgramVars::updaterModeOpensNothing()
     const QString prog = programFolder({QStringLiteral("en_US.aff"), QStringLiteral("TlLists.MST")});
     auto vars = makeVars();
     QVERIFY(vars->Initialize(true, true));
-    QVERIFY(m_messenger.texts().isEmpty());
+    QVERIFY(m_env->messenger.texts().isEmpty());
     QVERIFY(!vars->MasterListsDBServer()->Connected());
     // The updater opens the setup without loading it.
     QVERIFY(vars->OpenSetupDB(prog + SetupFixture::fileName(), true));

@@ -1,0 +1,33 @@
+#include "FarmReportHeadless.h"
+
+#include "frmCallKornstat.h"
+#include "frmSummFarmOpt.h"
+
+#include <QTimer>
+
+HeadlessFarmReportResult RunFarmReportHeadless(const HeadlessFarmReport &job)
+{
+    HeadlessFarmReportResult result;
+    TfrmSummFarmOpt window(nullptr, job.farmerName, job.history, job.kornstat, job.options);
+    if (job.masterLists)
+        window.setMasterLists(job.masterLists);
+    if (!job.memoryPath.isEmpty())
+        window.setOptionMemoryPath(job.memoryPath);
+    window.PrepareDialog();
+    if (job.choices)
+        window.RestoreChoices(*job.choices);
+
+    const int tick = job.waitTickMs;
+    window.setWaitForLines([&result, tick](TdmKornstatDb &kornstat) {
+        ++result.waits;
+        TfrmCallKornstat wait(nullptr, &kornstat);
+        wait.Timer1()->setInterval(tick);
+        return wait.Execute();
+    });
+    window.setDestination(rdPDFFile, job.pdfFile);
+    result.outcome = window.RunChosenReport();
+    result.request = window.ReportOpts();
+    result.summary = window.Summary();
+    window.ReleaseLists();
+    return result;
+}

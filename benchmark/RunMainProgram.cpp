@@ -1,0 +1,129 @@
+#include "RunMainProgram.h"
+
+#include "CrashReporter.h"
+#include "DbProviderCheck.h"
+#include "DelphiFormat.h"
+#include "MessageBoxMessenger.h"
+#include "Messenger.h"
+#include "Paths.h"
+#include "ServerModule.h"
+#include "TlGlobal.h"
+#include "Translation.h"
+#include "VersionInfo.h"
+#include "dmOptionsDb.h"
+#include "dmTlCustomClient.h"
+#include "dmTlCustomServer.h"
+#include "frmAboutBox.h"
+#include "frmCalc2006.h"
+#include "frmImages.h"
+#include "frmMainApp.h"
+#include "frmReconcileError.h"
+#include "frmSummFarmOpt.h"
+#include "myKornstatGlobal.h"
+
+#include <QApplication>
+#include <QFileInfo>
+
+TMainProgram::TMainProgram(CommandLine commandLine) : m_commandLine(std::move(commandLine))
+{}
+
+TMainProgram::~TMainProgram()
+{
+    DestroyForms();
+    myKornstatProgramVars = nullptr;
+    m_kornstatVars.reset();
+    TlProgramVars = nullptr;
+    m_tlVars.reset();
+}
+
+bool TMainProgram::Prepare()
+{
+    m_kornstatVars = std::make_unique<TmyKornstatProgramVars>(m_commandLine);
+    myKornstatProgramVars = m_kornstatVars.get();
+    m_tlVars = std::make_unique<TTlProgramVars>(m_commandLine);
+    TlProgramVars = m_tlVars.get();
+    if (!m_tlVars->Initialize(true, false))
+        return false;
+    // After the Tillora side, so that the help file is the benchmark program's.
+    if (!m_kornstatVars->Initialize(true, false))
+        return false;
+    m_kornstatVars->Settings()->SetProgramLocation();
+
+    m_frmMainApp = std::make_unique<TfrmMainApp>(*m_kornstatVars, *m_tlVars, m_commandLine);
+    m_frmAboutBox = std::make_unique<TfrmAboutBox>(m_frmMainApp.get());
+    m_frmImages = std::make_unique<TfrmImages>();
+    m_frmCalc2006 = std::make_unique<TfrmCalc2006>(m_frmMainApp.get());
+    m_frmMainApp->setImages(*m_frmImages);
+    m_frmMainApp->setAboutBox(m_frmAboutBox.get());
+    m_frmMainApp->setCalculator(m_frmCalc2006.get());
+    // The report-option windows are attached here, one setReportWindow per
+    // kind; a kind without its window keeps its report action disabled.
+    m_frmMainApp->setReportWindow(TfrmMainApp::ReportKind::Farm,
+                                  [](QWidget *owner, const TReportWindowArgs &a) {
+                                      TfrmSummFarmOpt window(owner, a.sFarmerName, a.dmFarmInfo,
+                                                             a.dmKornstatInfo, a.dmOptionInfo);
+                                      window.Execute();
+                                  });
+    return true;
+}
+
+TMainProgram::Outcome TMainProgram::RunMainProgram(const std::function<void()> &messageLoop)
+{
+    if (!m_frmMainApp)
+        return Outcome::NotStarted;
+    const bool optionsOpen = m_frmMainApp->GetOptionsDbIsOpen();
+    if (!optionsOpen) {
+        // The program cannot work without its pick lists; say which file
+        // failed instead of ending without a word.
+        const QString fileName =
+            Paths::findCaseInsensitive(m_kornstatVars->Settings()->ProgDir, TdmOptionsDb::fileName());
+        if (QFileInfo::exists(fileName)) {
+            QString text =
+                dformat(Translation::tr("Unable to open the options database \"%s\"."), {fileName});
+            if (!m_frmMainApp->OptionsDbError().isEmpty())
+                text += QStringLiteral("\n\n") + m_frmMainApp->OptionsDbError();
+            Messenger::current().error(text);
+        }
+    }
+    if (!optionsOpen || !m_frmMainApp->GetSetupDbIsOpen()) {
+        DestroyForms();
+        return Outcome::DatabasesNotOpen;
+    }
+    QObject::connect(m_frmMainApp.get(), &TfrmMainApp::terminateRequested, qApp, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
+    m_frmMainApp->showMaximized();
+    messageLoop();
+    return Outcome::Ran;
+}
+
+void TMainProgram::DestroyForms()
+{
+    // The about box and the calculator are the main window's children in
+    // the window system only; they go first, the main window last.
+    m_frmCalc2006.reset();
+    m_frmImages.reset();
+    m_frmAboutBox.reset();
+    m_frmMainApp.reset();
+}
+
+int RunMyKornstat(QApplication &app)
+{
+    QApplication::setApplicationName(QStringLiteral("myKornstat"));
+    QApplication::setApplicationDisplayName(QStringLiteral("myKornstat"));
+    QApplication::setApplicationVersion(VersionInfo::currentVersion());
+    MessageBoxMessenger messenger;
+    MessengerScope messengerScope(messenger);
+    CrashReporter::instance().setActive(true);
+    CrashReporter::instance().installHooks();
+    RegisterTlServerDataModules();
+    InstallDbProviderCheck();
+    TdmTlCustomClient::setReconcileDialog(ShowReconcileErrorDialog);
+
+    {
+        TMainProgram program;
+        if (program.Prepare())
+            program.RunMainProgram([&app] { app.exec(); });
+    }
+    CrashReporter::instance().setActive(false);
+    return 0;
+}

@@ -1,0 +1,557 @@
+#include "frmMainApp.h"
+#include "ui_frmMainApp.h"
+
+#include "ClientDataSet.h"
+#include "DelphiFormat.h"
+#include "KornstatDb.h"
+#include "MainAppEvents.h"
+#include "Messenger.h"
+#include "MruList.h"
+#include "Paths.h"
+#include "ProcessLauncher.h"
+#include "TlGlobal.h"
+#include "TlSettings.h"
+#include "Translation.h"
+#include "VersionInfo.h"
+#include "dmHdbClient.h"
+#include "dmMSTFileClient.h"
+#include "dmOptionsDb.h"
+#include "dmTlSetFileServer.h"
+#include "frmContact.h"
+#include "frmImages.h"
+#include "myKornstatGlobal.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMdiSubWindow>
+#include <QSqlRecord>
+#include <QToolButton>
+
+namespace {
+
+// The help context of the window and of every help item.
+constexpr int kHelpContext = 1;
+constexpr int kToolbarHeight = 30;
+constexpr int kButtonSpacing = 4;
+
+void showPlainMessage(const QString &text)
+{
+    Messenger::Message message;
+    message.icon = Messenger::Icon::None;
+    message.text = text;
+    Messenger::current().show(message);
+}
+
+} // namespace
+
+TfrmMainApp::TfrmMainApp(TmyKornstatProgramVars &kornstatVars, TTlProgramVars &tlVars,
+                         CommandLine commandLine, QWidget *parent)
+    : QMainWindow(parent), ui(std::make_unique<Ui::frmMainApp>()), m_kornstatVars(kornstatVars),
+      m_tlVars(tlVars), m_commandLine(std::move(commandLine))
+{
+    ui->setupUi(this);
+    // The same key as the program's other values of the user: one settings location.
+    m_mru = new MruList(MruList::programKeyPath(), this);
+
+    ui->acCalculator->setShortcuts({QKeySequence(), QKeySequence(Qt::Key_Equal)});
+    ui->btnFarmRep->setDefaultAction(ui->acFarmRep);
+    ui->btnCropRep->setDefaultAction(ui->acCropRep);
+    ui->btnLvstRep->setDefaultAction(ui->acLvstRep);
+    ui->btnCloseFile->setDefaultAction(ui->acFileClose);
+    bindMenuItem(ui->mnuPrintReportResults, ui->acPrintResults);
+    bindMenuItem(ui->mnuPrintReportOptions, ui->acPrintOptions);
+    bindMenuItem(ui->mnuCompareMyFarm, ui->acFarmRep);
+    bindMenuItem(ui->mnuCompareMyCrops, ui->acCropRep);
+    bindMenuItem(ui->mnuCompareMyLivestock, ui->acLvstRep);
+
+    connect(ui->acFileOpen, &QAction::triggered, this, &TfrmMainApp::acFileOpenExecute);
+    connect(ui->acFileClose, &QAction::triggered, this, &TfrmMainApp::acFileCloseExecute);
+    for (QAction *help : {ui->acHelpContents, ui->mnuHowDoI, ui->mnuGettingStarted, ui->mnuHiddenHelp})
+        connect(help, &QAction::triggered, this, [this] { showHelpContext(kHelpContext); });
+    connect(ui->acFileExit, &QAction::triggered, this, &TfrmMainApp::WMClose);
+    connect(ui->acCalculator, &QAction::triggered, this,
+            [this] { QCoreApplication::postEvent(this, new TMainAppEvent(MainAppMessage::PopCalc)); });
+    connect(ui->acFarmRep, &QAction::triggered, this, [this] { runReportWindow(ReportKind::Farm); });
+    connect(ui->acCropRep, &QAction::triggered, this, [this] { runReportWindow(ReportKind::Crop); });
+    connect(ui->acLvstRep, &QAction::triggered, this, [this] { runReportWindow(ReportKind::Livestock); });
+    connect(ui->mnuSoftwareUpdates, &QAction::triggered, this, &TfrmMainApp::softwareUpdatesClick);
+    connect(ui->mnuAbout, &QAction::triggered, this, &TfrmMainApp::aboutClick);
+    connect(ui->mnuContact, &QAction::triggered, this, &TfrmMainApp::contactClick);
+    connect(ui->mnuWeb, &QAction::triggered, this, &TfrmMainApp::webClick);
+    // Print Results, Print Options, Tools Options and Bug Report have no effect.
+    // Hidden Help is in no menu, but F1 reaches it anywhere in the window.
+    addAction(ui->mnuHiddenHelp);
+
+    setMenuState(0);
+    if (!m_commandLine.hasSwitch(QStringLiteral("B"))) {
+        ui->mnuBugReport->setVisible(false);
+        const QList<QAction *> help = ui->mnuHelp->actions();
+        const qsizetype at = help.indexOf(ui->mnuBugReport);
+        if (at > 0 && help.at(at - 1)->isSeparator())
+            help.at(at - 1)->setVisible(false);
+    }
+    m_toolbarState.setPanel(ui->pnlToolbar);
+    sizeToolbars();
+    m_dmKornstatDb = std::make_unique<TdmKornstatDb>();
+
+    m_chooseFile = [](QWidget *owner, const TOpenDialogSetup &setup) {
+        QFileDialog dialog(owner, QString(), setup.initialDir, setup.filter);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setDefaultSuffix(setup.defaultSuffix);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return QString();
+        return dialog.selectedFiles().constFirst();
+    };
+    connect(m_mru, &MruList::changed, this, &TfrmMainApp::rebuildMruMenu);
+    m_mru->load();
+}
+
+TfrmMainApp::~TfrmMainApp()
+{
+    m_session.Close();
+    if (m_dmOptionsDb)
+        m_dmOptionsDb->CloseOptionsDb();
+    m_dmOptionsDb.reset();
+    m_dmKornstatDb.reset();
+}
+
+QMdiArea *TfrmMainApp::mdiArea() const
+{
+    return ui->mdiArea;
+}
+
+void TfrmMainApp::bindMenuItem(QAction *item, QAction *action)
+{
+    // The menu item has its own caption but follows the action's state.
+    const auto follow = [item, action] {
+        item->setEnabled(action->isEnabled());
+        item->setVisible(action->isVisible());
+    };
+    follow();
+    connect(action, &QAction::changed, item, follow);
+    connect(item, &QAction::triggered, action, [action] { action->trigger(); });
+}
+
+void TfrmMainApp::setImages(const TfrmImages &images)
+{
+    ui->acFileOpen->setIcon(images.icon(TfrmImages::imgOpen));
+    ui->acPrintResults->setIcon(images.icon(TfrmImages::imgPrint));
+    ui->acHelpContents->setIcon(images.icon(TfrmImages::imgHelp));
+    ui->acCalculator->setIcon(images.icon(TfrmImages::imgCalculator));
+    ui->acPrintOptions->setIcon(images.icon(TfrmImages::imgPrintOptions));
+    sizeToolbars();
+}
+
+void TfrmMainApp::sizeToolbars()
+{
+    for (QToolBar *bar : {ui->tlbarMain, ui->tlbLoanCalc, ui->tlbCalc}) {
+        bar->setFixedHeight(kToolbarHeight);
+        const QList<QAction *> actions = bar->actions();
+        for (QAction *action : actions) {
+            auto *button = qobject_cast<QToolButton *>(bar->widgetForAction(action));
+            if (!button || button->text().isEmpty())
+                continue;
+            const int textWidth = bar->fontMetrics().horizontalAdvance(button->text());
+            button->setMinimumWidth(textWidth + kButtonSpacing + 25);
+        }
+    }
+}
+
+void TfrmMainApp::setReportWindow(ReportKind kind, ReportWindowRunner runner)
+{
+    if (runner)
+        m_reportWindows[kind] = std::move(runner);
+    else
+        m_reportWindows.erase(kind);
+    if (m_session.IsOpen())
+        setMenuState(1);
+}
+
+// --- the window messages ----------------------------------------------------------
+
+bool TfrmMainApp::event(QEvent *event)
+{
+    const int offset = int(event->type()) - int(QEvent::User);
+    if (offset >= 0 && offset < MainAppMessage::Last) {
+        const auto *message = dynamic_cast<TMainAppEvent *>(event);
+        dispatchMessage(offset, message ? message->wParam() : 0);
+        return true;
+    }
+    return QMainWindow::event(event);
+}
+
+void TfrmMainApp::dispatchMessage(int message, int wParam)
+{
+    switch (message) {
+    case MainAppMessage::Restore: restoreFromMinimised(); break;
+    case MainAppMessage::PopCalc: showCalculator(); break;
+    case MainAppMessage::DimToolbar: dimToolbar(); break;
+    case MainAppMessage::LiteToolbar: restoreToolbar(); break;
+    case MainAppMessage::SetMenuProp: setMenuState(wParam); break;
+    case MainAppMessage::Print: printResults(); break;
+    default: break; // Preview, PreviewOptions, DataEntry and the rest: accepted, no effect
+    }
+}
+
+void TfrmMainApp::WMClose()
+{
+    close();
+}
+
+void TfrmMainApp::closeEvent(QCloseEvent *event)
+{
+    m_bTerminating = true;
+    acFileCloseExecute();
+    if (m_bFileClosed)
+        event->accept();
+    else
+        event->ignore();
+}
+
+void TfrmMainApp::restoreFromMinimised()
+{
+    if (isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
+}
+
+void TfrmMainApp::showCalculator()
+{
+    if (m_calculator)
+        m_calculator->exec();
+}
+
+void TfrmMainApp::dimToolbar()
+{
+    setUpdatesEnabled(false);
+    m_toolbarState.dim();
+    setUpdatesEnabled(true);
+}
+
+void TfrmMainApp::restoreToolbar()
+{
+    setUpdatesEnabled(false);
+    m_toolbarState.restore();
+    setUpdatesEnabled(true);
+}
+
+void TfrmMainApp::setMenuState(int wParam)
+{
+    if (wParam == 0) {
+        setWindowTitle(QStringLiteral("myKornstat"));
+        setReportActionsEnabled(false);
+        ui->acPrintResults->setEnabled(false);
+        ui->acPrintOptions->setEnabled(false);
+        ui->acFileOpen->setEnabled(true);
+        ui->acFileClose->setEnabled(false);
+        ui->pnlMainInfo->setVisible(false);
+    } else if (wParam == 1) {
+        if (m_session.FarmFile())
+            setWindowTitle(QStringLiteral("myKornstat [") + m_sShortFileName + QLatin1Char(']'));
+        setReportActionsEnabled(true);
+        ui->acPrintResults->setEnabled(false);
+        ui->acPrintOptions->setEnabled(false);
+        ui->acFileOpen->setEnabled(true);
+        ui->acFileClose->setEnabled(true);
+        ui->pnlMainInfo->setVisible(true);
+    }
+}
+
+void TfrmMainApp::printResults()
+{
+    ui->acPrintResults->trigger();
+}
+
+// --- report windows -----------------------------------------------------------------
+
+void TfrmMainApp::setReportActionsEnabled(bool enabled)
+{
+    // A report action without its window stays disabled.
+    ui->acFarmRep->setEnabled(enabled && m_reportWindows.count(ReportKind::Farm));
+    ui->acCropRep->setEnabled(enabled && m_reportWindows.count(ReportKind::Crop));
+    ui->acLvstRep->setEnabled(enabled && m_reportWindows.count(ReportKind::Livestock));
+}
+
+void TfrmMainApp::runReportWindow(ReportKind kind)
+{
+    const auto found = m_reportWindows.find(kind);
+    if (found == m_reportWindows.end() || !m_session.IsOpen())
+        return;
+    // No second report while one runs: the window is modal, the actions off.
+    setReportActionsEnabled(false);
+    const TReportWindowArgs args{m_sFarmName, m_session.HistoryClient(), m_dmKornstatDb.get(),
+                                 m_dmOptionsDb.get()};
+    const ReportWindowRunner runner = found->second;
+    try {
+        runner(this, args);
+    } catch (...) {
+        setReportActionsEnabled(true);
+        throw;
+    }
+    setReportActionsEnabled(true);
+}
+
+// --- databases -------------------------------------------------------------------------
+
+bool TfrmMainApp::GetOptionsDbIsOpen()
+{
+    if (m_dmOptionsDb)
+        return true;
+    m_optionsDbError.clear();
+    try {
+        auto module = std::make_unique<TdmOptionsDb>();
+        const QString fileName =
+            Paths::findCaseInsensitive(m_kornstatVars.Settings()->ProgDir, TdmOptionsDb::fileName());
+        if (!module->OpenOptionsDb(fileName)) {
+            m_optionsDbError = module->LastError();
+            return false;
+        }
+        m_dmOptionsDb = std::move(module);
+        return true;
+    } catch (const std::exception &error) {
+        m_optionsDbError = QString::fromLocal8Bit(error.what());
+        return false;
+    }
+}
+
+bool TfrmMainApp::GetSetupDbIsOpen()
+{
+    try {
+        if (m_tlVars.SetupDBServer() && m_tlVars.SetupDBServer()->Connected())
+            return true;
+        return m_tlVars.OpenSetupDB(
+            Paths::findCaseInsensitive(m_kornstatVars.Settings()->ProgDir, QStringLiteral("TlSetup.MST")),
+            false);
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+void TfrmMainApp::CloseAllForms()
+{
+    QList<QMdiSubWindow *> children = ui->mdiArea->subWindowList(QMdiArea::CreationOrder);
+    for (auto it = children.crbegin(); it != children.crend(); ++it) {
+        QMdiSubWindow *child = *it;
+        child->hide();
+        ui->mdiArea->removeSubWindow(child);
+        child->deleteLater();
+    }
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TfrmMainApp::AssignChildToolbars(const QList<QToolBar *> &AList)
+{
+    auto *layout = qobject_cast<QBoxLayout *>(ui->pnlToolbar->layout());
+    for (QToolBar *bar : AList) {
+        // After the main toolbars and the child toolbars placed before, ahead of the filler.
+        layout->insertWidget(layout->count() - 1, bar, 0, Qt::AlignLeft);
+        bar->setFixedHeight(kToolbarHeight);
+        bar->setVisible(true);
+    }
+}
+
+int TfrmMainApp::GetMainWorkAreaHeight() const
+{
+    return ui->centralwidget->height() - ui->pnlToolbar->height();
+}
+
+int TfrmMainApp::GetMainWorkAreaWidth() const
+{
+    return ui->centralwidget->width();
+}
+
+void TfrmMainApp::showEvent(QShowEvent *event)
+{
+    ui->lblBuild->setText(VersionInfo::currentVersion());
+    QMainWindow::showEvent(event);
+}
+
+// --- farm file ----------------------------------------------------------------------
+
+TfrmMainApp::TOpenDialogSetup TfrmMainApp::OpenDialogSetup() const
+{
+    TOpenDialogSetup setup;
+    setup.initialDir = m_tlVars.Settings()->GetDataDir(true);
+    // Files copied from Windows may carry the extension in either case.
+    setup.filter = Translation::tr("Tillora files") + QStringLiteral(" (*.TLD *.tld)");
+    setup.defaultSuffix = QStringLiteral("TLD");
+    return setup;
+}
+
+void TfrmMainApp::acFileOpenExecute()
+{
+    const QString fileName = m_chooseFile(this, OpenDialogSetup());
+    if (!fileName.isEmpty())
+        LoadTlFile(fileName);
+}
+
+void TfrmMainApp::mruFileListClick(const QString &fileName)
+{
+    if (!ui->acFileOpen->isEnabled())
+        return;
+    LoadTlFile(fileName);
+    m_mru->add(fileName);
+}
+
+void TfrmMainApp::LoadTlFile(const QString &sFileName)
+{
+    acFileCloseExecute();
+    // A file that cannot be opened is said so, where it used to be left
+    // unopened without a word (a recent file on a removed disk, say).
+    const auto unableToOpen = [&sFileName] {
+        Messenger::current().information(dformat(Translation::tr("Unable to open %s."), {sFileName}));
+    };
+    QString shortName;
+    if (!SplitFarmFileName(sFileName, QStringLiteral(".TLD"), shortName)) {
+        unableToOpen();
+        return;
+    }
+    ClientDataSet *masterLists = m_tlVars.MasterListsDB()->cdsTlMasterLists;
+    masterLists->first();
+    const int minVersion = masterLists->fieldByName(QStringLiteral("VersionTlPlacera")).asInteger();
+    const auto result = m_session.Open(sFileName, shortName, m_tlVars.Settings()->DBProvider, minVersion);
+    if (result == TFarmFileSession::OpenResult::NotOpened) {
+        unableToOpen();
+        return;
+    }
+    if (result == TFarmFileSession::OpenResult::WrongVersion) {
+        showPlainMessage(Translation::tr("Unable to work with this Tillora file version."));
+        return;
+    }
+    m_sShortFileName = shortName;
+    ShowProducerInfo();
+    m_mru->add(sFileName);
+}
+
+bool TfrmMainApp::SplitFarmFileName(const QString &FullFileName, const QString &Extension, QString &ShortName)
+{
+    const QFileInfo info(FullFileName);
+    const QString folder = info.absolutePath();
+    ShortName = info.fileName();
+    // Folders differing only in letter case are different folders here.
+    if (QDir::cleanPath(folder) != QDir::cleanPath(m_tlVars.Settings()->GetDataDir(true))) {
+        m_session.Close();
+        if (!QDir::setCurrent(folder))
+            return false;
+        m_tlVars.Settings()->SetDataDir(Paths::withTrailingSlash(folder));
+    }
+    const qsizetype at = ShortName.toUpper().indexOf(Extension.toUpper());
+    if (!Extension.isEmpty() && at >= 0)
+        ShortName.truncate(at);
+    return true;
+}
+
+void TfrmMainApp::ShowProducerInfo()
+{
+    ui->mmoProducerInfo->clear();
+    QSqlRecord customer;
+    m_session.ReadCustomerInfo(customer);
+    QString businessType;
+    int code = 0;
+    if (CustomerBusinessType(customer, code)) {
+        businessType = m_tlVars.MasterListsDB()
+                           ->cdsBusinessType
+                           ->lookup(QStringLiteral("BusinessTypeCode"), code, QStringLiteral("Description"))
+                           .toString();
+    }
+    const TProducerInfo info = BuildProducerInfo(customer, businessType, m_sShortFileName);
+    m_sFarmName = info.farmName;
+    ui->mmoProducerInfo->setPlainText(info.lines.join(QLatin1Char('\n')));
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    setMenuState(1);
+}
+
+void TfrmMainApp::acFileCloseExecute()
+{
+    m_bFileClosed = false;
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    CloseAllForms();
+    m_session.Close();
+    m_bFileClosed = true;
+    setMenuState(0);
+}
+
+void TfrmMainApp::rebuildMruMenu()
+{
+    for (QAction *action : std::as_const(m_mruActions)) {
+        ui->mnuFile->removeAction(action);
+        action->deleteLater();
+    }
+    m_mruActions.clear();
+    const QStringList items = m_mru->items();
+    for (int i = 0; i < items.size(); ++i) {
+        const QString fileName = items.at(i);
+        QString caption = fileName;
+        caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        auto *action = new QAction(QStringLiteral("&%1 %2").arg(i + 1).arg(caption), this);
+        action->setObjectName(QStringLiteral("mruFileList%1").arg(i));
+        action->setData(fileName);
+        connect(action, &QAction::triggered, this, [this, fileName] { mruFileListClick(fileName); });
+        ui->mnuFile->insertAction(ui->acFileExit, action);
+        m_mruActions.append(action);
+    }
+    if (!items.isEmpty()) {
+        QAction *separator = new QAction(this);
+        separator->setSeparator(true);
+        ui->mnuFile->insertAction(ui->acFileExit, separator);
+        m_mruActions.append(separator);
+    }
+}
+
+// --- help and the updater ----------------------------------------------------------
+
+void TfrmMainApp::showHelpContext(int context)
+{
+    Q_UNUSED(context); // the help file opens at its start: there are no topics to jump to
+    const QString helpFile = m_kornstatVars.Settings()->HelpFile;
+    if (!QFileInfo(helpFile).isFile()) {
+        Messenger::current().information(dformat(
+            Translation::tr("The help file \"%s\" was not found. You may need to re-install the software."),
+            {helpFile}));
+        return;
+    }
+    if (!ProcessLauncher::current().openDocument(helpFile))
+        Messenger::current().information(
+            dformat(Translation::tr("There is no program on this computer to show the help file \"%s\"."),
+                    {helpFile}));
+}
+
+void TfrmMainApp::aboutClick()
+{
+    if (m_aboutBox)
+        m_aboutBox->exec();
+}
+
+void TfrmMainApp::contactClick()
+{
+    TfrmContact contact(this);
+    contact.exec();
+}
+
+void TfrmMainApp::webClick()
+{
+    ProcessLauncher::current().openDocument(TfrmContact::WebAddress());
+}
+
+void TfrmMainApp::softwareUpdatesClick()
+{
+    const QString progDir = m_kornstatVars.Settings()->ProgDir;
+    const QString updater = Paths::findCaseInsensitive(progDir, UpdaterProgramName());
+    if (QFileInfo(updater).isFile()) {
+        acFileCloseExecute();
+        if (!m_bFileClosed)
+            return;
+        // Ending only once the updater runs: otherwise the user would be
+        // left with nothing at all.
+        if (ProcessLauncher::current().startDetached(updater, {}, progDir)) {
+            Q_EMIT terminateRequested();
+            return;
+        }
+    }
+    showPlainMessage(
+        Translation::tr("Unable to start update process.  Please check the Zeph web site for updates."));
+}

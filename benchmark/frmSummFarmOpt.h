@@ -1,0 +1,127 @@
+#pragma once
+
+#include "FarmOptEncoding.h"
+#include "FarmReportRun.h"
+#include "OptionsSummary.h"
+#include "ThermoOptRec.h"
+#include "ZephTypes.h"
+
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+class QListWidget;
+class QListWidgetItem;
+class TdmHdbClient;
+class TdmKornstatDb;
+class TdmMSTFileClient;
+class TdmOptionsDb;
+
+namespace Ui {
+class frmSummFarmOpt;
+}
+
+// The farm comparison's option window: the farm's year and report, the
+// location of the comparison group and the group's characteristics. Its
+// Execute fills the pick lists, puts back the last choices, shows the
+// dialog and, after Preview or Print, runs the comparison end to end.
+// Borrows the three modules; frees none of them.
+class TfrmSummFarmOpt : public QDialog
+{
+    Q_OBJECT
+public:
+    static constexpr int kHelpContext = 2;
+    static constexpr int kCharacteristicsHelpContext = 7;
+
+    TfrmSummFarmOpt(QWidget *AOwner, const QString &sFarmerName, TdmHdbClient *dmFarmInfo,
+                    TdmKornstatDb *dmKornstatInfo, TdmOptionsDb *dmOptionInfo);
+    ~TfrmSummFarmOpt() override;
+
+    // The whole life of one dialog: prepare, show modally, run the
+    // comparison unless it was cancelled, release the pick-list records.
+    void Execute();
+
+    // --- the parts of Execute, for callers that drive the window themselves
+    // Fills the lists and restores the last choices (Execute before the
+    // dialog shows).
+    void PrepareDialog();
+    // Runs the comparison when a destination was chosen; the outcome of the
+    // run, nothing without one.
+    std::optional<FarmReportRun::Outcome> RunChosenReport();
+    // Releases the pick-list records (Execute's end).
+    void ReleaseLists();
+
+    // The master lists of the program; the window uses the Tillora-side
+    // program variables' unless given others.
+    void setMasterLists(TdmMSTFileClient *masterLists) { m_masterLists = masterLists; }
+    // Where the option memory lives (default: the personal folder's file).
+    void setOptionMemoryPath(const QString &path) { m_memoryPath = path; }
+    // Seams of the run (the wait, the report window) and the file a file
+    // destination writes to.
+    void setWaitForLines(FarmReportRun::WaitForLines wait) { m_wait = std::move(wait); }
+    void setConfigureReport(FarmReportRun::ConfigureReport configure) { m_configure = std::move(configure); }
+    void setDestination(TReportDest dest, const QString &fileName = {});
+
+    // The "All" rule; run after every tick change of a list with an "All" item.
+    void CheckListForAllSelection(QListWidget *TheCheckList, int clickedRow);
+    void FillOptRecord();
+    void SaveOptToFile();
+    void ReadOptFromFile();
+    // Puts choices in the option memory's form on the window.
+    void RestoreChoices(const FarmOptMemory::Values &values);
+    void ScanReportOptions();
+    void DisableLocationCheckLists();
+    void DisableCharacterCheckLists();
+    void ResetReportOptions() {}
+
+    TReportDest OutputDestination() const { return m_dest; }
+    const TThermoOptRec &ReportOpts() const { return rReportOpts; }
+    const FarmOptionsSummary &Summary() const { return m_summary; }
+    const FarmOptControls &Controls() const { return m_controls; }
+    const QStringList &slAllOptions() const { return m_summary.allOptions; }
+    QString OptionMemoryPath() const;
+
+public Q_SLOTS:
+    void btnViewOutputClick();
+    void btnPrintOutputClick();
+    void btnCancelClick();
+    void btnDefaultClick();
+    // Escape and the window's close button: no run.
+    void reject() override;
+
+private:
+    void wireControls();
+    void fillLists();
+    void onItemChanged(QListWidget *list, QListWidgetItem *item);
+    void onLocationSelected(int row);
+    void onCharacteristicSelected(int row);
+    void onPageChanged(int page);
+    void refreshDependentLists();
+    void refillGroupsAndRegions();
+    void refillCounties();
+    FarmReportRequest makeRequest();
+
+    std::unique_ptr<Ui::frmSummFarmOpt> ui;
+    FarmOptControls m_controls;
+    QString FsFarmerName;
+    TdmHdbClient *FdmTilloraHdb;
+    TdmKornstatDb *FdmKornstatInfo;
+    TdmOptionsDb *FdmOptionInfo;
+    TdmMSTFileClient *m_masterLists = nullptr;
+    QString m_memoryPath;
+
+    TThermoOptRec rReportOpts;
+    FarmOptionsSummary m_summary;
+    TReportDest m_dest = rdNone;
+    QString m_destFileName;
+    bool FbStateChanged = false;
+    bool FbRegionChanged = false;
+    bool m_programmatic = false; // tick changes of our own, not the user's
+    int m_locationRow = -1;      // the location list shown
+
+    FarmReportRun::WaitForLines m_wait;
+    FarmReportRun::ConfigureReport m_configure;
+};

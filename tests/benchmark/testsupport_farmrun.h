@@ -1,0 +1,73 @@
+#pragma once
+
+#include "FarmFileFixture.h"
+#include "FarmFileSession.h"
+#include "MasterListFixture.h"
+#include "dmMSTFileClient.h"
+#include "dmTlHdbServer.h"
+#include "dmTlMSTFileServer.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+// The common ground of the farm report tests: the programs' folders moved
+// into the test's own, the fixture master lists loaded and the demo farm
+// open. Header only, so that the service tests next door share it.
+class FarmRunFixture
+{
+public:
+    static void moveFoldersInto(const QString &dir)
+    {
+        for (const char *env :
+             {"ZEPH_PROGRAM_DIR", "ZEPH_COMMON_DIR", "ZEPH_PERSONAL_DIR", "ZEPH_TEMP_DIR", "XDG_CONFIG_HOME"})
+            qputenv(env, dir.toUtf8());
+    }
+
+    // Writes the master lists and the demo farm into dir and opens both;
+    // patchFarm may change the farm file before it is opened.
+    bool setUp(const QString &dir, QString *error,
+               const std::function<bool(const QString &farmFile)> &patchFarm = {})
+    {
+        moveFoldersInto(dir);
+        const QString masterFile = MasterListFixture::write(dir, error);
+        if (masterFile.isEmpty())
+            return false;
+        m_masterServer = std::make_shared<TdmTlMSTFileServer>();
+        const QString jet = QStringLiteral("Microsoft.Jet.OLEDB.4.0");
+        if (!m_masterServer->OpenConnection(masterFile, jet, true)) {
+            *error = QStringLiteral("the master lists did not open");
+            return false;
+        }
+        m_master = std::make_unique<TdmMSTFileClient>(nullptr, m_masterServer.get(), m_masterServer);
+        if (!m_master->LoadData(QString())) {
+            *error = m_master->LoadDataErrMsg;
+            return false;
+        }
+        m_farmFile = FarmFileFixture::writeDemoFarm(dir, error);
+        if (m_farmFile.isEmpty() || (patchFarm && !patchFarm(m_farmFile)))
+            return false;
+        RegisterTlHdbServer();
+        if (m_farm.Open(m_farmFile, QStringLiteral("demo"), jet, 0) != TFarmFileSession::OpenResult::Opened) {
+            *error = m_farm.LastError();
+            return false;
+        }
+        return true;
+    }
+
+    TdmMSTFileClient *masterLists() const { return m_master.get(); }
+    TdmHdbClient *history() const { return m_farm.HistoryClient(); }
+    TFarmFileSession &farm() { return m_farm; }
+    const QString &farmFile() const { return m_farmFile; }
+    QString masterFile(const QString &dir) const
+    {
+        return dir + QLatin1Char('/') + MasterListFixture::fileName();
+    }
+
+private:
+    std::shared_ptr<TdmTlMSTFileServer> m_masterServer;
+    std::unique_ptr<TdmMSTFileClient> m_master;
+    TFarmFileSession m_farm;
+    QString m_farmFile;
+};

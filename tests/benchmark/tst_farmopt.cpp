@@ -1,0 +1,526 @@
+#include "DemoPopulation.h"
+#include "FarmFileFixture.h"
+#include "FarmFileSession.h"
+#include "FarmOptMemory.h"
+#include "IniFile.h"
+#include "Messenger.h"
+#include "OptionsDbFixture.h"
+#include "OptionsPickLists.h"
+#include "Paths.h"
+#include "PleaseWait.h"
+#include "ThermoOptRec.h"
+#include "dmHdbClient.h"
+#include "dmOptionsDb.h"
+#include "dmTlHdbServer.h"
+#include "frmSummFarmOpt.h"
+#include "testsupport_farmrun.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextEdit>
+#include <QTimer>
+
+using OptionsPickLists::isTicked;
+
+namespace {
+
+// The window's controls, found by their names.
+struct FormUi
+{
+    explicit FormUi(QWidget *w)
+    {
+        const auto find = [w](auto *&field, const char *name) {
+            field = w->findChild<std::remove_reference_t<decltype(*field)> *>(QString::fromLatin1(name));
+            if (!field)
+                qFatal("no control %s", name);
+        };
+        find(PageControl1, "PageControl1");
+        find(cbxFarmYear, "cbxFarmYear");
+        find(cbxFarmReport, "cbxFarmReport");
+        find(lstbxLocation, "lstbxLocation");
+        find(chklstStates, "chklstStates");
+        find(chklstGroups, "chklstGroups");
+        find(chklstRegions, "chklstRegions");
+        find(chklstCounties, "chklstCounties");
+        find(chklstYears, "chklstYears");
+        find(chklstFarmType, "chklstFarmType");
+        find(chklstCropAcres, "chklstCropAcres");
+        find(chklstGrossInc, "chklstGrossInc");
+        find(chklstNetInc, "chklstNetInc");
+        find(chklstFarmAssets, "chklstFarmAssets");
+        find(chklstOperAge, "chklstOperAge");
+        find(chklstYearsFarm, "chklstYearsFarm");
+        find(chklstSpecialInclude, "chklstSpecialInclude");
+        find(chklstSpecialExclude, "chklstSpecialExclude");
+        find(reditCurrOpts, "reditCurrOpts");
+        find(btnViewOutput, "btnViewOutput");
+        find(btnPrintOutput, "btnPrintOutput");
+        find(btnCancel, "btnCancel");
+        find(btnDefault, "btnDefault");
+    }
+    QTabWidget *PageControl1;
+    QComboBox *cbxFarmYear, *cbxFarmReport;
+    QListWidget *lstbxLocation, *chklstStates, *chklstGroups, *chklstRegions, *chklstCounties, *chklstYears,
+        *chklstFarmType, *chklstCropAcres, *chklstGrossInc, *chklstNetInc, *chklstFarmAssets, *chklstOperAge,
+        *chklstYearsFarm, *chklstSpecialInclude, *chklstSpecialExclude;
+    QTextEdit *reditCurrOpts;
+    QPushButton *btnViewOutput, *btnPrintOutput, *btnCancel, *btnDefault;
+};
+
+} // namespace
+
+// The farm option window: the "All" rule, the request it encodes, the
+// option memory, the summary and the buttons' destinations.
+class TestFarmOpt : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void allRule_data();
+    void allRule();
+    void defaultRequest();
+    void encodesLocationsAndCharacteristics();
+    void memoryRoundTrip();
+    void restoreKeepsAChoiceInEveryList();
+    void memoryWithoutFarmYearRestoresNothing();
+    void defaultButtonResets();
+    void summaryText();
+    void destinations();
+    void executeRemembersOnlyWhenRun();
+
+private:
+    std::unique_ptr<TfrmSummFarmOpt> window(TdmOptionsDb *options = nullptr);
+    static void click(QListWidget *list, const QString &text);
+    static void click(QListWidget *list, int row);
+    static QList<int> ticked(const QListWidget *list);
+    static void selectReport(TfrmSummFarmOpt &w, int code);
+    QString memoryPath() const { return m_dir.filePath(QStringLiteral("myKornstatFopts.ini")); }
+
+    QTemporaryDir m_dir;
+    TdmOptionsDb m_options;
+    TdmOptionsDb m_optionsWithPlan; // report 29 offered
+    FarmRunFixture m_fixture;
+    RecordingMessenger m_messages;
+    std::unique_ptr<MessengerScope> m_messengerScope;
+};
+
+void TestFarmOpt::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    m_messengerScope = std::make_unique<MessengerScope>(m_messages);
+    QString error;
+    QVERIFY2(m_fixture.setUp(m_dir.path(), &error), qPrintable(error));
+    const QString options = OptionsDbFixture::write(m_dir.path(), &error);
+    QVERIFY2(!options.isEmpty(), qPrintable(error));
+    QVERIFY2(m_options.OpenOptionsDb(options), qPrintable(m_options.LastError()));
+    OptionsDbFixture::Options withPlan;
+    withPlan.extraSql << QStringLiteral(
+        "UPDATE FarmReports SET AvailableForBenchmark = 1 WHERE ReportID = 29");
+    const QString planFile = m_dir.filePath(QStringLiteral("plan.mdb"));
+    QVERIFY2(OptionsDbFixture::writeFile(planFile, withPlan, &error), qPrintable(error));
+    QVERIFY2(m_optionsWithPlan.OpenOptionsDb(planFile), qPrintable(m_optionsWithPlan.LastError()));
+}
+
+void TestFarmOpt::init()
+{
+    QFile::remove(memoryPath());
+    m_messages.clear();
+}
+
+std::unique_ptr<TfrmSummFarmOpt> TestFarmOpt::window(TdmOptionsDb *options)
+{
+    auto w = std::make_unique<TfrmSummFarmOpt>(nullptr, FarmFileFixture::farmName(), m_fixture.history(),
+                                               nullptr, options ? options : &m_options);
+    w->setOptionMemoryPath(memoryPath());
+    w->PrepareDialog();
+    return w;
+}
+
+void TestFarmOpt::click(QListWidget *list, int row)
+{
+    QListWidgetItem *item = list->item(row);
+    item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+}
+
+void TestFarmOpt::click(QListWidget *list, const QString &text)
+{
+    const auto found = list->findItems(text, Qt::MatchExactly);
+    QVERIFY2(found.size() == 1, qPrintable(text));
+    click(list, list->row(found.first()));
+}
+
+QList<int> TestFarmOpt::ticked(const QListWidget *list)
+{
+    QList<int> rows;
+    for (int i = 0; i < list->count(); ++i) {
+        if (isTicked(list, i))
+            rows << i;
+    }
+    return rows;
+}
+
+void TestFarmOpt::selectReport(TfrmSummFarmOpt &w, int code)
+{
+    QComboBox *reports = FormUi(&w).cbxFarmReport;
+    for (int i = 0; i < reports->count(); ++i) {
+        if (OptionsPickLists::record<TFarmReportCbxRec>(reports, i)->iReportHistoricCode == code)
+            reports->setCurrentIndex(i);
+    }
+    QCOMPARE(FarmOptEncoding::ChosenReportCode(w.Controls()), code);
+}
+
+void TestFarmOpt::allRule_data()
+{
+    QTest::addColumn<QList<int>>("clicks");
+    QTest::addColumn<QList<int>>("expected");
+    QTest::newRow("one item unticks All") << QList<int>{2} << QList<int>{2};
+    QTest::newRow("two items") << QList<int>{2, 3} << QList<int>{2, 3};
+    QTest::newRow("last item off ticks All") << QList<int>{2, 2} << QList<int>{0};
+    QTest::newRow("one of two off") << QList<int>{2, 3, 2} << QList<int>{3};
+    QTest::newRow("All unticks the others") << QList<int>{2, 3, 0} << QList<int>{0};
+    QTest::newRow("All cannot be unticked alone") << QList<int>{0} << QList<int>{0};
+}
+
+void TestFarmOpt::allRule()
+{
+    QFETCH(QList<int>, clicks);
+    QFETCH(QList<int>, expected);
+    auto w = window();
+    for (QListWidget *list : {FormUi(w.get()).chklstFarmType, FormUi(w.get()).chklstGroups}) {
+        QCOMPARE(ticked(list), QList<int>{0});
+        for (const int row : clicks)
+            click(list, row);
+        QCOMPARE(ticked(list), expected);
+    }
+}
+
+void TestFarmOpt::defaultRequest()
+{
+    auto w = window();
+    w->FillOptRecord();
+    const TThermoOptRec &r = w->ReportOpts();
+    QCOMPARE(r.Enterprise, 4);
+    QCOMPARE(r.FarmOption, 1);
+    QCOMPARE(r.ReportType, 2);
+    QCOMPARE(r.State, QStringLiteral("27"));
+    QCOMPARE(r.GroupName, QString::fromLatin1(kAllGroupsGuid));
+    QCOMPARE(r.Region, QStringLiteral("0"));
+    QCOMPARE(r.County, QStringLiteral("0"));
+    QCOMPARE(r.Years, QStringLiteral("2023"));
+    for (const QString *c : {&r.FarmType, &r.CropAcres, &r.GrossFarmInc, &r.NetFarmIncome, &r.TotalFmAssets,
+                             &r.DebtToAssetRatio, &r.AgeOfOperator, &r.YearsFarming})
+        QCOMPARE(*c, QStringLiteral("0"));
+    QCOMPARE(r.SpSortsToInc, QStringLiteral("0"));
+    QCOMPARE(r.SpSortsToExc, QStringLiteral("0"));
+    QCOMPARE(r.FmBusTypeList, QStringLiteral("0"));
+    QCOMPARE(r.CpHistCode, 125);
+    QCOMPARE(r.ColumnHeading, 1);
+    QCOMPARE(r.AverageColumn, 1);
+    QCOMPARE(r.FarmYrToCompare, 2024);
+    QVERIFY(r.QueryDesc.isEmpty());
+}
+
+void TestFarmOpt::encodesLocationsAndCharacteristics()
+{
+    auto w = window();
+    FormUi ui(w.get());
+    ui.PageControl1->setCurrentIndex(1);
+
+    // One state with all regions: its counties are on offer.
+    ui.lstbxLocation->setCurrentRow(3);
+    click(ui.chklstCounties, QStringLiteral("Minnesota East County"));
+    click(ui.chklstCounties, QStringLiteral("Minnesota West County"));
+    w->FillOptRecord();
+    QCOMPARE(w->ReportOpts().County, QStringLiteral("27003,27007"));
+    QCOMPARE(w->ReportOpts().Region, QStringLiteral("0"));
+
+    // A second state: the dependent lists follow once the state list is left.
+    ui.lstbxLocation->setCurrentRow(0);
+    click(ui.chklstStates, QStringLiteral("Iowa"));
+    ui.lstbxLocation->setCurrentRow(2);
+    QCOMPARE(ui.chklstCounties->count(), 1); // only "All" for two states
+    click(ui.chklstRegions, QStringLiteral("Iowa Southwest"));
+    click(ui.chklstRegions, QStringLiteral("Minnesota Northeast"));
+    ui.lstbxLocation->setCurrentRow(1);
+    click(ui.chklstGroups, QStringLiteral("Iowa Management Education"));
+
+    ui.PageControl1->setCurrentIndex(2);
+    click(ui.chklstYears, 0); // All years
+    click(ui.chklstFarmType, 2);
+    click(ui.chklstFarmType, 4);
+    click(ui.chklstYearsFarm, 1);
+    click(ui.chklstSpecialInclude, QStringLiteral("Organic farm"));
+    click(ui.chklstSpecialInclude, QStringLiteral("Irrigated farm"));
+    click(ui.chklstSpecialExclude, QStringLiteral("Custom work income"));
+
+    w->FillOptRecord();
+    const TThermoOptRec &r = w->ReportOpts();
+    QCOMPARE(r.State, QStringLiteral("19,27"));
+    QCOMPARE(r.Region, QStringLiteral("2,3"));
+    // The regions' counties stand for the county choice.
+    QCOMPARE(r.County, QStringLiteral("19005,19007,27001,27003"));
+    QString iowaGroup;
+    for (const DemoData::GroupItem &g : DemoData::groups()) {
+        if (g.name == QLatin1String("Iowa Management Education"))
+            iowaGroup = g.organizationId;
+    }
+    QCOMPARE(r.GroupName, iowaGroup);
+    QCOMPARE(r.Years, QStringLiteral("2023, 2022, 2021, 2020, 2019"));
+    QCOMPARE(r.FarmType, QStringLiteral("2, 4"));
+    QCOMPARE(r.YearsFarming, QStringLiteral("1"));
+    QCOMPARE(r.CropAcres, QStringLiteral("0"));
+    QCOMPARE(r.SpSortsToInc, QStringLiteral("101,103"));
+    QCOMPARE(r.SpSortsToExc, QStringLiteral("105"));
+}
+
+void TestFarmOpt::memoryRoundTrip()
+{
+    auto w = window();
+    FormUi ui(w.get());
+    ui.cbxFarmYear->setCurrentIndex(ui.cbxFarmYear->findText(QStringLiteral("2022")));
+    ui.cbxFarmReport->setCurrentIndex(1);
+    ui.lstbxLocation->setCurrentRow(0);
+    click(ui.chklstStates, QStringLiteral("Iowa"));
+    ui.lstbxLocation->setCurrentRow(2);
+    click(ui.chklstRegions, QStringLiteral("Iowa Southwest"));
+    click(ui.chklstGroups, QStringLiteral("Iowa Farm Business Association"));
+    click(ui.chklstGroups, QStringLiteral("Minnesota Management Education"));
+    click(ui.chklstYears, 0);
+    click(ui.chklstFarmType, 2);
+    click(ui.chklstFarmType, 4);
+    click(ui.chklstSpecialInclude, QStringLiteral("Organic farm"));
+    click(ui.chklstSpecialInclude, QStringLiteral("Irrigated farm"));
+    w->FillOptRecord();
+    w->SaveOptToFile();
+    const TThermoOptRec saved = w->ReportOpts();
+
+    // The file keeps the lists as the request carries them, commas and all.
+    QFile file(memoryPath());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QVERIFY(bytes.startsWith("[FARM]"));
+    for (const QByteArray &line :
+         {QByteArray("FarmYear=2022"), QByteArray("ReportCode=3"), QByteArray("State=19,27"),
+          QByteArray("Region=2"), QByteArray("County=19005,19007"),
+          QByteArray("Years=2023, 2022, 2021, 2020, 2019"), QByteArray("FarmType=2, 4"),
+          QByteArray("SpInclude=101,103"), QByteArray("SpExclude=0"), QByteArray("FmBusTypeList=0")})
+        QVERIFY2(bytes.contains(line + '\n'), line.constData());
+    QVERIFY(bytes.contains("GroupName=" + saved.GroupName.toLatin1() + '\n'));
+    QVERIFY(saved.GroupName.contains(QLatin1Char(',')));
+
+    auto again = window();
+    FormUi ui2(again.get());
+    QCOMPARE(ui2.cbxFarmYear->currentText(), QStringLiteral("2022"));
+    QCOMPARE(ticked(ui2.chklstYears), (QList<int>{1, 2, 3, 4, 5})); // every year, one by one
+    QCOMPARE(ticked(ui2.chklstFarmType), (QList<int>{2, 4}));
+    again->FillOptRecord();
+    const TThermoOptRec &restored = again->ReportOpts();
+    QCOMPARE(restored.ReportType, saved.ReportType);
+    QCOMPARE(restored.State, saved.State);
+    QCOMPARE(restored.GroupName, saved.GroupName);
+    QCOMPARE(restored.Region, saved.Region);
+    QCOMPARE(restored.County, saved.County);
+    QCOMPARE(restored.Years, saved.Years);
+    QCOMPARE(restored.FarmType, saved.FarmType);
+    QCOMPARE(restored.SpSortsToInc, saved.SpSortsToInc);
+    QCOMPARE(restored.SpSortsToExc, saved.SpSortsToExc);
+    QCOMPARE(restored.FarmYrToCompare, 2022);
+
+    // Without a path of its own the window remembers in the program's
+    // personal folder.
+    TfrmSummFarmOpt plain(nullptr, QString(), nullptr, nullptr, &m_options);
+    QCOMPARE(plain.OptionMemoryPath(),
+             Paths::personalDir() + QStringLiteral("myKornstat/myKornstatFopts.ini"));
+}
+
+void TestFarmOpt::restoreKeepsAChoiceInEveryList()
+{
+    IniFile ini(memoryPath());
+    const QString s = QString::fromLatin1(FarmOptMemory::kSection);
+    const std::pair<const char *, const char *> values[] = {
+        {"FarmYear", "2023"},  {"ReportCode", "3"},
+        {"State", "98"},       {"GroupName", "{00000000-0000-0000-0000-000000000000}"},
+        {"Region", "99"},      {"County", "27099"},
+        {"Years", "1999"},     {"FarmType", "3, 7"},
+        {"CropAcres", "7"},    {"GrossFarmInc", "2, x, 3"},
+        {"NetFarmIncome", ""}, {"SpInclude", "101, 999"},
+        {"SpExclude", "0"}};
+    for (const auto &[key, value] : values)
+        QVERIFY(ini.writeString(s, QString::fromLatin1(key), QString::fromLatin1(value)));
+
+    auto w = window();
+    FormUi ui(w.get());
+    QCOMPARE(ui.cbxFarmYear->currentText(), QStringLiteral("2023"));
+    QCOMPARE(ui.cbxFarmReport->currentIndex(), 1);
+    // Codes that are no longer offered leave "All", never an empty choice.
+    for (QListWidget *list : {ui.chklstStates, ui.chklstGroups, ui.chklstRegions, ui.chklstCounties,
+                              ui.chklstCropAcres, ui.chklstNetInc, ui.chklstFarmAssets})
+        QCOMPARE(ticked(list), QList<int>{0});
+    QCOMPARE(ticked(ui.chklstYears), QList<int>{1}); // the default year
+    QCOMPARE(ticked(ui.chklstFarmType), QList<int>{3});
+    QCOMPARE(ticked(ui.chklstGrossInc), QList<int>{2}); // reading stops at "x"
+    QCOMPARE(ticked(ui.chklstSpecialInclude), QList<int>{0});
+    QVERIFY(ticked(ui.chklstSpecialExclude).isEmpty());
+
+    w->FillOptRecord();
+    QCOMPARE(w->ReportOpts().State, QStringLiteral("0"));
+    QCOMPARE(w->ReportOpts().Years, QStringLiteral("2023"));
+}
+
+void TestFarmOpt::memoryWithoutFarmYearRestoresNothing()
+{
+    IniFile ini(memoryPath());
+    QVERIFY(ini.writeString(QStringLiteral("FARM"), QStringLiteral("State"), QStringLiteral("19")));
+    QVERIFY(ini.writeString(QStringLiteral("FARM"), QStringLiteral("FarmYear"), QString()));
+    auto w = window();
+    w->FillOptRecord();
+    QCOMPARE(w->ReportOpts().State, QStringLiteral("27"));
+}
+
+void TestFarmOpt::defaultButtonResets()
+{
+    auto w = window();
+    FormUi ui(w.get());
+    w->FillOptRecord();
+    const TThermoOptRec defaults = w->ReportOpts();
+
+    ui.cbxFarmYear->setCurrentIndex(0);
+    ui.cbxFarmReport->setCurrentIndex(2);
+    click(ui.chklstStates, 0);
+    click(ui.chklstGroups, 2);
+    click(ui.chklstYears, 3);
+    click(ui.chklstOperAge, 2);
+    click(ui.chklstSpecialExclude, 1);
+    w->FillOptRecord();
+    QVERIFY(w->ReportOpts().State != defaults.State);
+    const int groupItems = ui.chklstGroups->count();
+
+    ui.btnDefault->click();
+    QCOMPARE(ui.chklstGroups->count(), groupItems); // the location lists are not refilled
+    w->FillOptRecord();
+    const TThermoOptRec &r = w->ReportOpts();
+    QCOMPARE(r.FarmYrToCompare, defaults.FarmYrToCompare);
+    QCOMPARE(r.ReportType, defaults.ReportType);
+    QCOMPARE(r.State, QStringLiteral("27"));
+    QCOMPARE(r.GroupName, defaults.GroupName);
+    QCOMPARE(r.Years, QStringLiteral("2023"));
+    QCOMPARE(r.AgeOfOperator, QStringLiteral("0"));
+    QCOMPARE(r.SpSortsToExc, QStringLiteral("0"));
+}
+
+void TestFarmOpt::summaryText()
+{
+    auto w = window();
+    FormUi ui(w.get());
+    click(ui.chklstFarmType, 2);
+    click(ui.chklstFarmType, 3);
+    click(ui.chklstSpecialInclude, QStringLiteral("Organic farm"));
+    ui.PageControl1->setCurrentIndex(3);
+
+    QStringList box{QStringLiteral("My Information"),
+                    QStringLiteral("     Year to compare: 2024"),
+                    QStringLiteral("     Report: Financial Standards Measures"),
+                    QStringLiteral("     "),
+                    QStringLiteral("Kornstat Location"),
+                    QStringLiteral("     State(s)"),
+                    QStringLiteral("          Minnesota"),
+                    QStringLiteral("     Region(s)"),
+                    QStringLiteral("          All"),
+                    QStringLiteral("     Group(s)"),
+                    QStringLiteral("          All"),
+                    QStringLiteral("     County(s)"),
+                    QStringLiteral("          All"),
+                    QStringLiteral("     "),
+                    QStringLiteral("Kornstat Farm Characteristics"),
+                    QStringLiteral("     Years"),
+                    QStringLiteral("          2023"),
+                    QStringLiteral("     Farm Type"),
+                    QStringLiteral("          Dairy"),
+                    QStringLiteral("          Hog")};
+    for (const char *title : {"Total Crop Acres", "Gross Farm Income", "Net Farm Income", "Total Farm Assets",
+                              "Debt To Asset Ratio", "Age Of Operator", "Number Of Years Farming"})
+        box << QStringLiteral("     ") + QString::fromLatin1(title) << QStringLiteral("          All");
+    box << QStringLiteral("     Including special sort items: ") << QStringLiteral("          Organic farm")
+        << QStringLiteral("     No special sort items to exclude");
+    QCOMPARE(w->Summary().boxLines, box);
+    QCOMPARE(ui.reditCurrOpts->toPlainText(), box.join(QLatin1Char('\n')));
+
+    const QStringList listing{QStringLiteral("My Information"),
+                              QStringLiteral("     Year to compare: 2024"),
+                              QStringLiteral("     Report: Financial Standards Measures"),
+                              QStringLiteral("     "),
+                              QStringLiteral("Kornstat Location"),
+                              QStringLiteral("     State(s): Minnesota"),
+                              QStringLiteral("     "),
+                              QStringLiteral("Kornstat Farm Characteristics"),
+                              QStringLiteral("     Years: 2023"),
+                              QStringLiteral("     Farm Type: Dairy; Hog"),
+                              QStringLiteral("     Including special sort items:Organic farm")};
+    QCOMPARE(w->slAllOptions(), listing);
+    QCOMPARE(w->Summary().farmInfoLine, QStringLiteral("Prairie Demo Farm; 2024 analysis"));
+    QCOMPARE(w->Summary().reportDescLine, QStringLiteral("Financial Standards Measures"));
+}
+
+void TestFarmOpt::destinations()
+{
+    auto preview = window();
+    FormUi(preview.get()).btnViewOutput->click();
+    QCOMPARE(preview->OutputDestination(), rdScreen);
+    QCOMPARE(preview->result(), int(QDialog::Accepted));
+
+    auto print = window();
+    FormUi(print.get()).btnPrintOutput->click();
+    QCOMPARE(print->OutputDestination(), rdPrinter);
+
+    auto cancel = window();
+    cancel->setDestination(rdScreen);
+    FormUi(cancel.get()).btnCancel->click();
+    QCOMPARE(cancel->OutputDestination(), rdNone);
+
+    auto closed = window();
+    closed->setDestination(rdPrinter);
+    closed->show();
+    QVERIFY(closed->close());
+    QCOMPARE(closed->OutputDestination(), rdNone);
+
+    auto plan = window(&m_optionsWithPlan);
+    selectReport(*plan, 29);
+    FormUi(plan.get()).btnViewOutput->click();
+    QCOMPARE(plan->OutputDestination(), rdPDFScreen);
+}
+
+void TestFarmOpt::executeRemembersOnlyWhenRun()
+{
+    const auto execute = [this](TdmOptionsDb *options, const std::function<void(TfrmSummFarmOpt &)> &act) {
+        TfrmSummFarmOpt w(nullptr, FarmFileFixture::farmName(), m_fixture.history(), nullptr, options);
+        w.setOptionMemoryPath(memoryPath());
+        QTimer::singleShot(0, &w, [&w, act] { act(w); });
+        w.Execute();
+        QCOMPARE(PleaseWaitNesting(), 0);
+        QCOMPARE(FormUi(&w).chklstStates->count(), 0); // the pick lists are released
+    };
+    execute(&m_options, [](TfrmSummFarmOpt &w) { FormUi(&w).btnCancel->click(); });
+    execute(&m_options, [](TfrmSummFarmOpt &w) { w.close(); });
+    QVERIFY(!QFile::exists(memoryPath()));
+    QVERIFY(m_messages.messages().isEmpty());
+
+    // The one-page plan is not part of this program: the run says so and
+    // ends, with the choices remembered all the same.
+    execute(&m_optionsWithPlan, [](TfrmSummFarmOpt &w) {
+        selectReport(w, 29);
+        FormUi(&w).btnViewOutput->click();
+    });
+    QCOMPARE(m_messages.texts(), QStringList{FarmReportRun::PlanNotAvailableMessage()});
+    QCOMPARE(IniFile(memoryPath()).readString(QStringLiteral("FARM"), QStringLiteral("ReportCode")),
+             QStringLiteral("29"));
+}
+
+QTEST_MAIN(TestFarmOpt)
+#include "tst_farmopt.moc"

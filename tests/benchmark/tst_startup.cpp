@@ -1,0 +1,212 @@
+#include "testsupport_mainapp.h"
+
+#include "CommandLine.h"
+#include "IniFile.h"
+#include "MruList.h"
+#include "OptionsDbFixture.h"
+#include "RunMainProgram.h"
+#include "TlGlobal.h"
+#include "dmMSTFileClient.h"
+#include "dmTlMSTFileServer.h"
+#include "frmMainApp.h"
+#include "myKornstatGlobal.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QtTest>
+
+// The start-up of myKornstat: each road that ends it early, with the one
+// message the user gets, and the road to the message loop.
+class TestStartup : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void requiredFileMissing_data();
+    void requiredFileMissing();
+    void optionsDatabaseDoesNotOpen_data();
+    void optionsDatabaseDoesNotOpen();
+    void setupDatabaseDoesNotOpen();
+    void runsTheLoopWithTheMainWindow();
+    void programLocationFollowsTheProgram();
+
+private:
+    static QString requiredText(const QString &path)
+    {
+        return QStringLiteral(
+                   "The required file \"%1\" was not found. You may need to re-install the software.")
+            .arg(path);
+    }
+    static TMainProgram::Outcome run(TMainProgram &program, int &loops)
+    {
+        return program.RunMainProgram([&loops] { ++loops; });
+    }
+};
+
+void TestStartup::requiredFileMissing_data()
+{
+    QTest::addColumn<QString>("missing");
+    QTest::addColumn<bool>("tilloraSideOpened");
+    // The Tillora side checks first; the benchmark side's files after it.
+    QTest::newRow("master lists") << QStringLiteral("TlLists.MST") << false;
+    QTest::newRow("options database") << QStringLiteral("myKornstatOpts.mdb") << true;
+    QTest::newRow("setup database") << QStringLiteral("TlSetup.MST") << true;
+}
+
+void TestStartup::requiredFileMissing()
+{
+    QFETCH(QString, missing);
+    QFETCH(bool, tilloraSideOpened);
+    MainAppTestEnv env;
+    QVERIFY(env.isValid());
+    QVERIFY(env.writeProgramFiles({missing}));
+    {
+        TMainProgram program(CommandLine({QStringLiteral("myKornstat")}));
+        QVERIFY(!program.Prepare());
+        QCOMPARE(env.messenger.texts(), QStringList{requiredText(env.programDir() + missing)});
+        QCOMPARE(env.messenger.messages().constFirst().icon, Messenger::Icon::Error);
+        QCOMPARE(program.TlVars()->MasterListsDBServer()->Connected(), tilloraSideOpened);
+        QVERIFY(!program.frmMainApp());
+        int loops = 0;
+        QCOMPARE(run(program, loops), TMainProgram::Outcome::NotStarted);
+        QCOMPARE(loops, 0);
+        QVERIFY(QApplication::topLevelWidgets().isEmpty());
+        // Nothing was written for the updater on a failed start.
+        QVERIFY(IniFile(env.commonKornstatDir() + QStringLiteral("myKornstat.INI"))
+                    .readString(QStringLiteral("Main"), QStringLiteral("ProgramLocation"), {})
+                    .isEmpty());
+    }
+    QVERIFY(!myKornstatProgramVars);
+    QVERIFY(!TlProgramVars);
+}
+
+void TestStartup::optionsDatabaseDoesNotOpen_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("not a database") << QStringLiteral("text");
+    QTest::newRow("damaged") << QStringLiteral("damaged");
+    QTest::newRow("table missing") << QStringLiteral("table");
+}
+
+void TestStartup::optionsDatabaseDoesNotOpen()
+{
+    QFETCH(QString, kind);
+    MainAppTestEnv env;
+    QVERIFY(env.isValid());
+    QVERIFY(env.writeProgramFiles());
+    const QString options = env.programDir() + OptionsDbFixture::fileName();
+    if (kind == QLatin1String("text"))
+        QVERIFY(!OptionsDbFixture::writeNotADatabase(env.programDir()).isEmpty());
+    else if (kind == QLatin1String("damaged"))
+        QVERIFY(!OptionsDbFixture::writeDamaged(env.programDir()).isEmpty());
+    else
+        QVERIFY(OptionsDbFixture::writeFile(options, {{QStringLiteral("SpecialSorts")}, {}}));
+
+    TMainProgram program(CommandLine({QStringLiteral("myKornstat")}));
+    QVERIFY(program.Prepare());
+    QVERIFY(env.messenger.messages().isEmpty());
+    int loops = 0;
+    QCOMPARE(run(program, loops), TMainProgram::Outcome::DatabasesNotOpen);
+    QCOMPARE(loops, 0);
+    QVERIFY(!program.frmMainApp());
+    QVERIFY(!program.frmAboutBox());
+    QCOMPARE(env.messenger.messages().size(), 1);
+    QCOMPARE(env.messenger.messages().constFirst().icon, Messenger::Icon::Error);
+    QVERIFY2(env.messenger.texts().constFirst().startsWith(
+                 QStringLiteral("Unable to open the options database \"%1\".").arg(options)),
+             qPrintable(env.messenger.texts().constFirst()));
+    QVERIFY(QApplication::topLevelWidgets().isEmpty());
+}
+
+void TestStartup::setupDatabaseDoesNotOpen()
+{
+    MainAppTestEnv env;
+    QVERIFY(env.isValid());
+    QVERIFY(env.writeProgramFiles());
+    QFile setup(env.programDir() + QStringLiteral("TlSetup.MST"));
+    QVERIFY(setup.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    setup.write("this is no database");
+    setup.close();
+
+    TMainProgram program(CommandLine({QStringLiteral("myKornstat")}));
+    QVERIFY(program.Prepare());
+    int loops = 0;
+    QCOMPARE(run(program, loops), TMainProgram::Outcome::DatabasesNotOpen);
+    QCOMPARE(loops, 0);
+    QVERIFY(!program.frmMainApp());
+    // The options database opened; it is not the one blamed.
+    for (const QString &text : env.messenger.texts())
+        QVERIFY(!text.contains(QStringLiteral("options database")));
+    QVERIFY(QApplication::topLevelWidgets().isEmpty());
+}
+
+// The demo's road: start-up, then the demo farm from the recently-used
+// list. With KORNSTAT_SCREENSHOT_DIR set, the window is saved as a picture:
+//   KORNSTAT_SCREENSHOT_DIR=/tmp/shots ctest -R tst_startup
+void TestStartup::runsTheLoopWithTheMainWindow()
+{
+    MainAppTestEnv env;
+    QVERIFY(env.isValid());
+    QVERIFY(env.writeProgramFiles());
+    const QString farm = env.demoFarm();
+    QVERIFY(!farm.isEmpty());
+    MruList(MruList::programKeyPath()).add(farm);
+    {
+        TMainProgram program(CommandLine({QStringLiteral("myKornstat")}));
+        QVERIFY(program.Prepare());
+        QCOMPARE(myKornstatProgramVars, program.KornstatVars());
+        QCOMPARE(TlProgramVars, program.TlVars());
+        int loops = 0;
+        bool shownInLoop = false;
+        QString producer;
+        const auto outcome = program.RunMainProgram([&] {
+            ++loops;
+            TfrmMainApp *window = program.frmMainApp();
+            shownInLoop = window->isVisible();
+            window->findChild<QAction *>(QStringLiteral("mruFileList0"))->trigger();
+            producer = window->findChild<QPlainTextEdit *>(QStringLiteral("mmoProducerInfo"))->toPlainText();
+            const QString shots = qEnvironmentVariable("KORNSTAT_SCREENSHOT_DIR");
+            if (!shots.isEmpty()) {
+                QDir().mkpath(shots);
+                window->resize(1024, 720);
+                QCoreApplication::processEvents();
+                window->grab().save(shots + QStringLiteral("/mykornstat-demo-start.png"));
+            }
+        });
+        QCOMPARE(outcome, TMainProgram::Outcome::Ran);
+        QCOMPARE(loops, 1);
+        QVERIFY(shownInLoop);
+        QVERIFY(producer.startsWith(QStringLiteral("Dana Sample\n")));
+        QVERIFY(env.messenger.messages().isEmpty());
+        TfrmMainApp *window = program.frmMainApp();
+        QCOMPARE(window->windowTitle(), QStringLiteral("myKornstat [Prairie Demo Farm]"));
+        QVERIFY(window->dmOptionsDb());
+        QVERIFY(window->dmKornstatDb());
+        // The benchmark side initialised last: its help file is the one in use.
+        QCOMPARE(program.KornstatVars()->Settings()->HelpFile,
+                 env.commonKornstatDir() + QStringLiteral("myKornstat.CHM"));
+    }
+    // Everything freed, the program-wide pointers cleared.
+    QVERIFY(!myKornstatProgramVars);
+    QVERIFY(!TlProgramVars);
+    QVERIFY(QApplication::topLevelWidgets().isEmpty());
+}
+
+void TestStartup::programLocationFollowsTheProgram()
+{
+    MainAppTestEnv env;
+    QVERIFY(env.isValid());
+    const IniFile ini(env.commonKornstatDir() + QStringLiteral("myKornstat.INI"));
+    for (const QString &folder : {QStringLiteral("first"), QStringLiteral("moved")}) {
+        const QString programDir = env.useProgramDir(folder);
+        QVERIFY(env.writeProgramFiles());
+        TMainProgram program(CommandLine({QStringLiteral("myKornstat")}));
+        QVERIFY(program.Prepare());
+        QCOMPARE(ini.readString(QStringLiteral("Main"), QStringLiteral("ProgramLocation"), {}), programDir);
+    }
+}
+
+QTEST_MAIN(TestStartup)
+#include "tst_startup.moc"

@@ -1,0 +1,59 @@
+#include "testsupport_dataenv.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QUuid>
+
+#include <functional>
+
+namespace DataTestSupport {
+
+void moveFoldersInto(const QTemporaryDir &dir)
+{
+    qputenv("ZEPH_PERSONAL_DIR", dir.filePath(QStringLiteral("personal")).toUtf8());
+    qputenv("ZEPH_COMMON_DIR", dir.filePath(QStringLiteral("common")).toUtf8());
+    qputenv("ZEPH_TEMP_DIR", dir.filePath(QStringLiteral("temp")).toUtf8());
+    qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toUtf8());
+}
+
+namespace {
+// Runs work on a connection of its own to file, removed afterwards.
+void withConnection(const QString &file, const std::function<void(QSqlDatabase &)> &work)
+{
+    const QString name = QUuid::createUuid().toString();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(file);
+        if (db.open())
+            work(db);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+} // namespace
+
+QVariant readValue(const QString &file, const QString &sql)
+{
+    QVariant value;
+    withConnection(file, [&](QSqlDatabase &db) {
+        QSqlQuery q(db);
+        if (q.exec(sql) && q.next())
+            value = q.value(0);
+    });
+    return value;
+}
+
+bool execOn(const QString &file, const QStringList &statements)
+{
+    bool ok = false;
+    withConnection(file, [&](QSqlDatabase &db) {
+        QSqlQuery q(db);
+        ok = true;
+        for (const QString &sql : statements)
+            ok = ok && q.exec(sql);
+    });
+    return ok;
+}
+
+} // namespace DataTestSupport
