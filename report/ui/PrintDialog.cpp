@@ -1,5 +1,8 @@
 #include "PrintDialog.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -18,6 +21,9 @@ void showPreview(const std::function<void(QPrinter *)> &paint, QWidget *parent)
 {
     QPrinter printer(QPrinter::HighResolution);
     QPrintPreviewDialog dialog(&printer, parent);
+    // Without a window manager "maximised" means nothing; start large anyway.
+    if (const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
+        dialog.resize(screen->availableGeometry().size() * 0.9);
     dialog.setWindowState(Qt::WindowMaximized);
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
                      [&paint](QPrinter *p) { paint(p); });
@@ -31,6 +37,9 @@ void showLetterPreview(const std::function<void(QPrinter *)> &paint, bool landsc
     printer.setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
     printer.setFullPage(true);
     QPrintPreviewDialog dialog(&printer, parent);
+    // Without a window manager "maximised" means nothing; start large anyway.
+    if (const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
+        dialog.resize(screen->availableGeometry().size() * 0.9);
     dialog.setWindowState(Qt::WindowMaximized);
     if (auto *view = dialog.findChild<QPrintPreviewWidget *>()) {
         view->setZoomMode(QPrintPreviewWidget::CustomZoom);
