@@ -104,6 +104,7 @@ bool load(DbConnection &c, Tables *t, QString *error)
 {
     using R = const RowReader &;
     t->clear();
+    const DbReadScope reading(&c);
     QString why;
     // The statements and their order are the module's own; nothing in them
     // comes from outside.

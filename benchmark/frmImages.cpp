@@ -1,7 +1,10 @@
 #include "frmImages.h"
 
+#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
+
+#include <array>
 
 namespace {
 
@@ -78,29 +81,96 @@ TfrmImages::TfrmImages(QObject *parent) : QObject(parent)
     setObjectName(QStringLiteral("frmImages"));
 }
 
+namespace {
+
+// The pictures of one index at 24 and 16 pixels, normal and dimmed, each
+// drawn when first asked for: at start-up only the toolbar's normal
+// pictures are shown; the menus' and the dimmed ones may never be, and the
+// Help picture's lettering loads a font of its own. Picks and scales the
+// pictures as an icon built from the four pixmaps would.
+class ImageListIconEngine : public QIconEngine
+{
+public:
+    explicit ImageListIconEngine(int index) : m_index(index) {}
+
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State) override
+    {
+        QPixmap pm = picture(listSize(size), mode);
+        const QSize fitted = fit(pm.size(), size);
+        if (fitted != pm.size())
+            pm = pm.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        return pm;
+    }
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        const qreal dpr = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
+        const QPixmap pm = pixmap(rect.size() * dpr, mode, state);
+        painter->drawPixmap(rect, pm);
+    }
+
+    QSize actualSize(const QSize &size, QIcon::Mode, QIcon::State) override
+    {
+        const int side = listSize(size);
+        return fit(QSize(side, side), size);
+    }
+
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override { return {QSize(24, 24), QSize(16, 16)}; }
+
+    QIconEngine *clone() const override { return new ImageListIconEngine(*this); }
+    QString key() const override { return QStringLiteral("TfrmImages"); }
+
+private:
+    // The smaller list when it is large enough for the area asked for, else the larger.
+    static int listSize(const QSize &size)
+    {
+        return qint64(size.width()) * size.height() <= 16 * 16 ? 16 : 24;
+    }
+    static QSize fit(QSize have, const QSize &room)
+    {
+        if (have.width() > room.width() || have.height() > room.height())
+            have.scale(room, Qt::KeepAspectRatio);
+        return have;
+    }
+    // Active and Selected show the normal picture.
+    QPixmap picture(int side, QIcon::Mode mode)
+    {
+        const bool disabled = mode == QIcon::Disabled;
+        QPixmap &slot = m_drawn[(side == 16 ? 2 : 0) + (disabled ? 1 : 0)];
+        if (slot.isNull())
+            slot = TfrmImages::draw(m_index, side, disabled);
+        return slot;
+    }
+
+    int m_index;
+    std::array<QPixmap, 4> m_drawn; // 24, 24 dimmed, 16, 16 dimmed
+};
+
+} // namespace
+
 QIcon TfrmImages::icon(int index) const
 {
-    QIcon result;
-    const QPixmap normal = ilTl24Flat(index);
-    if (normal.isNull())
-        return result;
-    result.addPixmap(normal, QIcon::Normal);
-    result.addPixmap(ilTl24FlatDisabled(index), QIcon::Disabled);
-    result.addPixmap(ilTl16Flat(index), QIcon::Normal);
-    result.addPixmap(draw(index, 16, true), QIcon::Disabled);
-    return result;
+    if (!hasPicture(index))
+        return QIcon();
+    return QIcon(new ImageListIconEngine(index));
 }
 
-QPixmap TfrmImages::draw(int index, int size, bool disabled)
+bool TfrmImages::hasPicture(int index)
 {
     switch (index) {
     case imgOpen:
     case imgPrint:
     case imgHelp:
     case imgCalculator:
-    case imgPrintOptions: break;
-    default: return {};
+    case imgPrintOptions: return true;
+    default: return false;
     }
+}
+
+QPixmap TfrmImages::draw(int index, int size, bool disabled)
+{
+    if (!hasPicture(index))
+        return {};
     QPixmap pixmap(size, size);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);

@@ -19,9 +19,10 @@ public:
     QPixmap ilTl24Flat(int index) const { return draw(index, 24, false); }
     QPixmap ilTl24FlatDisabled(int index) const { return draw(index, 24, true); }
     QPixmap ilTl16Flat(int index) const { return draw(index, 16, false); }
-    // Normal and disabled pictures of one index, 24 and 16 pixels.
+    // Normal and disabled pictures of one index, 24 and 16 pixels (drawn
+    // when first shown); a null icon for an index without a picture.
     QIcon icon(int index) const;
 
-private:
+    static bool hasPicture(int index);
     static QPixmap draw(int index, int size, bool disabled);
 };

@@ -3,6 +3,7 @@
 #include "BrowserSession.h"
 #include "ClientDataSet.h"
 #include "CrashReporter.h"
+#include "DbConnection.h"
 #include "DelphiFormat.h"
 #include "Messenger.h"
 #include "Paths.h"
@@ -132,10 +133,13 @@ bool TTlProgramVars::openMasterLists()
     const QString fileName = Paths::findCaseInsensitive(FSettings->ProgDir, MasterListsFile);
     QString reason;
     bool opened = FMasterDBServer->OpenConnection(fileName, FSettings->DBProvider, true);
-    if (!opened)
+    if (!opened) {
         reason = FMasterDBServer->LastError();
-    else if (!(opened = FMasterDBClient->LoadData(QString())))
-        reason = FMasterDBClient->LoadDataErrMsg;
+    } else {
+        const DbReadScope reading(FMasterDBServer->fileConnection().get());
+        if (!(opened = FMasterDBClient->LoadData(QString())))
+            reason = FMasterDBClient->LoadDataErrMsg;
+    }
     if (!opened) {
         // Nothing later works without the master lists: stop here and say why.
         Messenger::current().error(
@@ -171,6 +175,7 @@ bool TTlProgramVars::OpenSetupDB(const QString &SetupDBFileName, bool IsUpdaterC
         return false;
     if (IsUpdaterCall)
         return true;
+    const DbReadScope reading(FSetupDBServer->fileConnection().get());
     return FSetupDBClient->LoadData(QString());
 }
 

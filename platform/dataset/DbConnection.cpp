@@ -330,6 +330,21 @@ QString DbConnection::columnName(const QString &table, const QString &column)
     return QString();
 }
 
+DbReadScope::DbReadScope(DbConnection *connection)
+{
+    if (connection && connection->isOpen() && !connection->inTransaction() && connection->beginTransaction())
+        m_connection = connection;
+}
+
+DbReadScope::~DbReadScope()
+{
+    // Only reads ran, so ending it either way keeps the file as it was; a
+    // failed commit (the connection lost meanwhile) must not leave it open.
+    if (m_connection && m_connection->inTransaction() && !m_connection->commit() &&
+        m_connection->inTransaction())
+        m_connection->rollback();
+}
+
 // --- binding ------------------------------------------------------------------------
 
 namespace SqlBinding {

@@ -98,6 +98,22 @@ private:
     QHash<QString, std::vector<Column>> m_schema; // lower-case table name
 };
 
+// One read transaction over a run of statements (loading a file's lists at
+// start-up): the file is locked and checked for changes once instead of for
+// every statement. Does nothing when the connection is closed or already
+// in a transaction; ends the transaction it began when it goes.
+class DbReadScope
+{
+public:
+    explicit DbReadScope(DbConnection *connection);
+    ~DbReadScope();
+    DbReadScope(const DbReadScope &) = delete;
+    DbReadScope &operator=(const DbReadScope &) = delete;
+
+private:
+    DbConnection *m_connection = nullptr;
+};
+
 // Binds the :name placeholders of sql found in params (NULL for the others),
 // converting dates, times and Booleans to their stored forms.
 class QSqlQuery;
