@@ -9,6 +9,8 @@
 #include "FarmDataGathering.h"
 #include "ThermoOptRec.h"
 
+#include "bench_main.h"
+
 #include <QCoreApplication>
 
 #include <benchmark/benchmark.h>
@@ -56,8 +58,5 @@ BENCHMARK(BM_MergeFarmerData)->Arg(1000)->Unit(benchmark::kMillisecond);
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchMain::runBenchmarks(argc, argv);
 }

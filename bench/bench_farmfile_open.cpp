@@ -8,6 +8,8 @@
 #include "FarmFileFixture.h"
 #include "dmHdbClient.h"
 
+#include "bench_main.h"
+
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
@@ -86,8 +88,5 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     RegisterTlServerDataModules();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchMain::runBenchmarks(argc, argv);
 }

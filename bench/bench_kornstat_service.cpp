@@ -12,6 +12,8 @@
 #include "SoapCall.h"
 #include "bench_kornstat_support.h"
 
+#include "bench_main.h"
+
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
@@ -197,8 +199,5 @@ BENCHMARK(BM_ClientRoundTrip)->Unit(benchmark::kMillisecond);
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchMain::runBenchmarks(argc, argv);
 }

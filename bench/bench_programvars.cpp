@@ -8,6 +8,8 @@
 #include "TlGlobal.h"
 #include "dmTlSetFileClient.h"
 
+#include "bench_main.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -71,8 +73,5 @@ BENCHMARK_CAPTURE(BM_ProgramVars, InitializeAndOpenSetup, true)->Unit(benchmark:
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchMain::runBenchmarks(argc, argv);
 }

@@ -9,6 +9,8 @@
 #include "PageGeometry.h"
 #include "ReportFonts.h"
 
+#include "bench_main.h"
+
 #include <QBuffer>
 #include <QGuiApplication>
 #include <QPageLayout>
@@ -116,8 +118,5 @@ int main(int argc, char **argv)
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QGuiApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchMain::runBenchmarks(argc, argv);
 }

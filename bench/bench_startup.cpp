@@ -14,6 +14,8 @@
 #include "RunMainProgram.h"
 #include "frmMainApp.h"
 
+#include "bench_main.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -143,8 +145,5 @@ int main(int argc, char **argv)
             return runChild(argv[i] + 8);
     }
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchMain::runBenchmarks(argc, argv);
 }

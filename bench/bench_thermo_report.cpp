@@ -11,6 +11,8 @@
 #include "ThermoOptRec.h"
 #include "frmPDFThermoComparePc.h"
 
+#include "bench_main.h"
+
 #include <QApplication>
 #include <QBuffer>
 
@@ -100,8 +102,5 @@ int main(int argc, char **argv)
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchMain::runBenchmarks(argc, argv);
 }

@@ -2,6 +2,7 @@
 
 #include "ClientDataSet.h"
 #include "DataSetError.h"
+#include "DbConnection.h"
 #include "Field.h"
 #include "ZephTypes.h"
 #include "dmHdbClient.h"
@@ -86,13 +87,6 @@ bool IsPlainIdentifier(const QString &name)
     return plain.match(name).hasMatch();
 }
 
-QString QuoteIdentifier(const QString &name)
-{
-    QString quoted = name;
-    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
-}
-
 FarmQuery BuildFarmQuery(const QList<TThermoVarRec> &vars, int reportCode, int year,
                          const FarmFileColumns *schema)
 {
@@ -133,13 +127,13 @@ FarmQuery BuildFarmQuery(const QList<TThermoVarRec> &vars, int reportCode, int y
                           .arg(var.iHistoricCode);
             return q;
         }
-        const QString table = QuoteIdentifier(var.sTableName);
+        const QString table = DbConnection::quoteIdentifier(var.sTableName);
         if (!joined.contains(var.sTableName.toLower())) {
             joined.insert(var.sTableName.toLower());
             tables << table;
             joins << QStringLiteral("(HdbMainData.HdbMainDataId = %1.HdbMainDataId)").arg(table);
         }
-        select << table + QLatin1Char('.') + QuoteIdentifier(var.sVariableName);
+        select << table + QLatin1Char('.') + DbConnection::quoteIdentifier(var.sVariableName);
         ++q.valueCount;
     }
     if (q.valueCount == 0) {

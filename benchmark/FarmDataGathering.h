@@ -73,7 +73,6 @@ QString TableColumnsSql();
 // A table or column name from the master lists may become part of a
 // statement only when it is a plain identifier.
 bool IsPlainIdentifier(const QString &name);
-QString QuoteIdentifier(const QString &name);
 
 struct FarmQuery
 {

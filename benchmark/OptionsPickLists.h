@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ThermoOptRec.h"
+
 #include <QComboBox>
 #include <QListWidget>
 #include <QMetaType>
@@ -72,7 +74,7 @@ inline constexpr int RecordRole = Qt::UserRole;
 // The organisation value of the groups list's "All" item.
 inline QString allGroupsId()
 {
-    return QStringLiteral("{ffffffff-ffff-ffff-ffff-ffffffffffff}");
+    return QString::fromLatin1(kAllGroupsGuid);
 }
 
 // The record a variant holds; empty when it holds none or another kind.

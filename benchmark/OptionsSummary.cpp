@@ -17,6 +17,17 @@ void both(FarmOptionsSummary &s, const QString &line)
     s.allOptions << line;
 }
 
+// The texts of the ticked items, in list order.
+QStringList tickedTexts(const QListWidget *list)
+{
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i) {
+        if (OptionsPickLists::isTicked(list, i))
+            texts << list->item(i)->text();
+    }
+    return texts;
+}
+
 // One list with an "All" item: every ticked text in the box, and in the
 // listing only a choice narrower than "All".
 void describeList(FarmOptionsSummary &s, const QString &title, const QListWidget *list)
@@ -26,13 +37,9 @@ void describeList(FarmOptionsSummary &s, const QString &title, const QListWidget
         s.boxLines << kItemIndent + list->item(0)->text();
         return;
     }
-    QStringList texts;
-    for (int i = 0; i < list->count(); ++i) {
-        if (OptionsPickLists::isTicked(list, i)) {
-            s.boxLines << kItemIndent + list->item(i)->text();
-            texts << list->item(i)->text();
-        }
-    }
+    const QStringList texts = tickedTexts(list);
+    for (const QString &t : texts)
+        s.boxLines << kItemIndent + t;
     if (!texts.isEmpty())
         s.allOptions << kIndent + title + QStringLiteral(": ") + texts.join(QStringLiteral("; "));
 }
@@ -40,11 +47,7 @@ void describeList(FarmOptionsSummary &s, const QString &title, const QListWidget
 void describeSpecialSorts(FarmOptionsSummary &s, const QListWidget *list, const QString &verb,
                           const QString &noneLine)
 {
-    QStringList texts;
-    for (int i = 0; i < list->count(); ++i) {
-        if (OptionsPickLists::isTicked(list, i))
-            texts << list->item(i)->text();
-    }
+    const QStringList texts = tickedTexts(list);
     if (texts.isEmpty()) {
         s.boxLines << noneLine;
         return;

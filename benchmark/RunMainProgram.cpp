@@ -13,6 +13,8 @@
 #include "dmOptionsDb.h"
 #include "dmTlCustomClient.h"
 #include "dmTlCustomServer.h"
+#include "dmTlSetFileClient.h"
+#include "dmTlSetFileServer.h"
 #include "frmAboutBox.h"
 #include "frmCalc2006.h"
 #include "frmImages.h"
@@ -58,12 +60,11 @@ bool TMainProgram::Prepare()
     m_frmMainApp->setCalculator(m_frmCalc2006.get());
     // The report-option windows are attached here, one setReportWindow per
     // kind; a kind without its window keeps its report action disabled.
-    m_frmMainApp->setReportWindow(TfrmMainApp::ReportKind::Farm,
-                                  [](QWidget *owner, const TReportWindowArgs &a) {
-                                      TfrmSummFarmOpt window(owner, a.sFarmerName, a.dmFarmInfo,
-                                                             a.dmKornstatInfo, a.dmOptionInfo);
-                                      window.Execute();
-                                  });
+    m_frmMainApp->setReportWindow(
+        TfrmMainApp::ReportKind::Farm, [](QWidget *owner, const TReportWindowArgs &a) {
+            TfrmSummFarmOpt window(owner, a.sFarmerName, a.dmFarmInfo, a.dmKornstatInfo, a.dmOptionInfo);
+            window.Execute();
+        });
     return true;
 }
 
@@ -71,21 +72,30 @@ TMainProgram::Outcome TMainProgram::RunMainProgram(const std::function<void()> &
 {
     if (!m_frmMainApp)
         return Outcome::NotStarted;
-    const bool optionsOpen = m_frmMainApp->GetOptionsDbIsOpen();
-    if (!optionsOpen) {
-        // The program cannot work without its pick lists; say which file
-        // failed instead of ending without a word.
-        const QString fileName =
-            Paths::findCaseInsensitive(m_kornstatVars->Settings()->ProgDir, TdmOptionsDb::fileName());
-        if (QFileInfo::exists(fileName)) {
-            QString text =
-                dformat(Translation::tr("Unable to open the options database \"%s\"."), {fileName});
-            if (!m_frmMainApp->OptionsDbError().isEmpty())
-                text += QStringLiteral("\n\n") + m_frmMainApp->OptionsDbError();
-            Messenger::current().error(text);
-        }
+    // The program cannot work without its pick lists or its setup
+    // database; when a file exists but does not open, say which one and why
+    // instead of ending without a word.
+    const auto reportNotOpen = [this](const char *text, const QString &file, const QString &reason) {
+        const QString fileName = Paths::findCaseInsensitive(m_kornstatVars->Settings()->ProgDir, file);
+        if (!QFileInfo::exists(fileName))
+            return;
+        QString message = dformat(Translation::tr(text), {fileName});
+        if (!reason.isEmpty())
+            message += QStringLiteral("\n\n") + reason;
+        Messenger::current().error(message);
+    };
+    if (!m_frmMainApp->GetOptionsDbIsOpen()) {
+        reportNotOpen("Unable to open the options database \"%s\".", TdmOptionsDb::fileName(),
+                      m_frmMainApp->OptionsDbError());
+        DestroyForms();
+        return Outcome::DatabasesNotOpen;
     }
-    if (!optionsOpen || !m_frmMainApp->GetSetupDbIsOpen()) {
+    if (!m_frmMainApp->GetSetupDbIsOpen()) {
+        const TdmTlSetFileServer *server = m_tlVars->SetupDBServer();
+        const QString reason = server && !server->Connected() ? server->LastError()
+                               : m_tlVars->SetupDB()          ? m_tlVars->SetupDB()->LoadDataErrMsg
+                                                              : QString();
+        reportNotOpen("Unable to open the setup database \"%s\".", QStringLiteral("TlSetup.MST"), reason);
         DestroyForms();
         return Outcome::DatabasesNotOpen;
     }

@@ -5,41 +5,6 @@
 #include "Translation.h"
 #include "ZephUtils.h"
 
-namespace {
-const QString HistoricCodeField = QStringLiteral("HistoricCode");
-}
-
-bool THDBReportVarsHelperClass::find(int HistoricCode)
-{
-    if (!FDataSet || FDataSet->isEmpty())
-        return false;
-    const Field current = FDataSet->fieldByName(HistoricCodeField);
-    if (FDataSet->recNo() > 0 && !current.isNull() && current.asInteger() == HistoricCode)
-        return true;
-    return FDataSet->locate(HistoricCodeField, HistoricCode);
-}
-
-int THDBReportVarsHelperClass::intValue(int HistoricCode, const char *column, int notFound)
-{
-    if (!find(HistoricCode))
-        return notFound;
-    return FDataSet->fieldByName(QString::fromLatin1(column)).asInteger();
-}
-
-bool THDBReportVarsHelperClass::boolValue(int HistoricCode, const char *column)
-{
-    if (!find(HistoricCode))
-        return false;
-    return FDataSet->fieldByName(QString::fromLatin1(column)).asBoolean();
-}
-
-QString THDBReportVarsHelperClass::textValue(int HistoricCode, const char *column)
-{
-    if (!find(HistoricCode))
-        return QString();
-    return FDataSet->fieldByName(QString::fromLatin1(column)).asString();
-}
-
 int THDBReportVarsHelperClass::GetAssetValueMethod(int HistoricCode)
 {
     return intValue(HistoricCode, "AssetValueMethod", 0);

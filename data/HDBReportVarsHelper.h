@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QString>
+#include "ReportVarsLookup.h"
 
-class ClientDataSet;
+#include <QString>
 
 // Finds one report variable of the master lists' HDBReportVars by its
 // historic code and answers its properties. The dataset is borrowed: the
@@ -11,13 +11,10 @@ class ClientDataSet;
 // A variable is found on the current row when it carries the code, else by
 // searching the dataset (the cursor stays on the row found). Without a
 // dataset, or on an empty one, nothing is found.
-class THDBReportVarsHelperClass
+class THDBReportVarsHelperClass : public TReportVarsLookup
 {
 public:
-    explicit THDBReportVarsHelperClass(ClientDataSet *dataSet = nullptr) : FDataSet(dataSet) {}
-
-    ClientDataSet *DataSet() const { return FDataSet; }
-    void setDataSet(ClientDataSet *dataSet) { FDataSet = dataSet; }
+    explicit THDBReportVarsHelperClass(ClientDataSet *dataSet = nullptr) : TReportVarsLookup(dataSet) {}
 
     // Not found: 0.
     int GetAssetValueMethod(int HistoricCode);
@@ -44,12 +41,4 @@ public:
 
     // -1 shows every report type; another value only that report type's variables.
     void SetReportTypeFilter(int ReportType);
-
-private:
-    bool find(int HistoricCode);
-    int intValue(int HistoricCode, const char *column, int notFound);
-    bool boolValue(int HistoricCode, const char *column);
-    QString textValue(int HistoricCode, const char *column);
-
-    ClientDataSet *FDataSet = nullptr;
 };

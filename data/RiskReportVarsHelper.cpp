@@ -3,7 +3,6 @@
 #include "ClientDataSet.h"
 
 namespace {
-const QString HistoricCodeField = QStringLiteral("HistoricCode");
 const QString AbbreviationField = QStringLiteral("Abbreviation");
 } // namespace
 
@@ -14,24 +13,7 @@ bool TRiskReportVarsHelperClass::find(int HistoricCode)
     // -1: whatever variable the cursor is on.
     if (HistoricCode == -1)
         return FDataSet->recNo() > 0;
-    const Field current = FDataSet->fieldByName(HistoricCodeField);
-    if (FDataSet->recNo() > 0 && !current.isNull() && current.asInteger() == HistoricCode)
-        return true;
-    return FDataSet->locate(HistoricCodeField, HistoricCode);
-}
-
-int TRiskReportVarsHelperClass::intValue(int HistoricCode, const char *column, int notFound)
-{
-    if (!find(HistoricCode))
-        return notFound;
-    return FDataSet->fieldByName(QString::fromLatin1(column)).asInteger();
-}
-
-QString TRiskReportVarsHelperClass::textValue(int HistoricCode, const char *column)
-{
-    if (!find(HistoricCode))
-        return QString();
-    return FDataSet->fieldByName(QString::fromLatin1(column)).asString();
+    return TReportVarsLookup::find(HistoricCode);
 }
 
 int TRiskReportVarsHelperClass::GetAssetValueMethod(int HistoricCode)
@@ -66,9 +48,7 @@ int TRiskReportVarsHelperClass::GetDecimalPlaces(int HistoricCode)
 
 bool TRiskReportVarsHelperClass::GetIsIncreasing(int HistoricCode)
 {
-    if (!find(HistoricCode))
-        return false;
-    return FDataSet->fieldByName(QStringLiteral("IsIncreasing")).asBoolean();
+    return boolValue(HistoricCode, "IsIncreasing");
 }
 
 QString TRiskReportVarsHelperClass::GetAbbreviation(int HistoricCode)

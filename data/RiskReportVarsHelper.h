@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QString>
+#include "ReportVarsLookup.h"
 
-class ClientDataSet;
+#include <QString>
 
 // Finds one risk-rating variable of the master lists' RiskRatingVars (or
 // one of its subsets: risk rating, loan documents, scorecards) by historic
@@ -11,13 +11,10 @@ class ClientDataSet;
 // The code -1 means the dataset's current row, without searching. Any other
 // code is found on the current row when it carries it, else by searching
 // (the cursor stays on the row found). Without a dataset nothing is found.
-class TRiskReportVarsHelperClass
+class TRiskReportVarsHelperClass : public TReportVarsLookup
 {
 public:
-    explicit TRiskReportVarsHelperClass(ClientDataSet *dataSet = nullptr) : FDataSet(dataSet) {}
-
-    ClientDataSet *DataSet() const { return FDataSet; }
-    void setDataSet(ClientDataSet *dataSet) { FDataSet = dataSet; }
+    explicit TRiskReportVarsHelperClass(ClientDataSet *dataSet = nullptr) : TReportVarsLookup(dataSet) {}
 
     // Not found: 0.
     int GetAssetValueMethod(int HistoricCode);
@@ -39,10 +36,6 @@ public:
     // Makes the variable with that abbreviation current (without regard to case).
     bool FindRecordByAbbreviation(const QString &Abbr);
 
-private:
-    bool find(int HistoricCode);
-    int intValue(int HistoricCode, const char *column, int notFound);
-    QString textValue(int HistoricCode, const char *column);
-
-    ClientDataSet *FDataSet = nullptr;
+protected:
+    bool find(int HistoricCode) override;
 };

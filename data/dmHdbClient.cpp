@@ -41,16 +41,10 @@ TdmHdbClient::TdmHdbClient(QObject *AOwner, ServerModule *ARemoteServer,
     : TdmTlCustomClient(AOwner, ARemoteServer, std::move(SoapServer), Income, Expense, FileType, CustomerGUID)
 {
     createHistoryDataSets();
-    const auto generic = [this](const char *name, const char *provider) {
-        auto *dataSet = new ClientDataSet(this);
-        dataSet->setObjectName(QLatin1String(name));
-        RegisterClientDataSet(dataSet, QLatin1String(provider));
-        return dataSet;
-    };
-    cdsGeneric = generic("cdsGeneric", "dspGeneric");
-    cdsFmGeneric = generic("cdsFmGeneric", "dspFmGeneric");
-    cdsCpGeneric = generic("cdsCpGeneric", "dspCpGeneric");
-    cdsLvGeneric = generic("cdsLvGeneric", "dspLvGeneric");
+    cdsGeneric = CreateClientDataSet(QStringLiteral("cdsGeneric"), QStringLiteral("dspGeneric"));
+    cdsFmGeneric = CreateClientDataSet(QStringLiteral("cdsFmGeneric"), QStringLiteral("dspFmGeneric"));
+    cdsCpGeneric = CreateClientDataSet(QStringLiteral("cdsCpGeneric"), QStringLiteral("dspCpGeneric"));
+    cdsLvGeneric = CreateClientDataSet(QStringLiteral("cdsLvGeneric"), QStringLiteral("dspLvGeneric"));
     setGenericCDS(cdsGeneric);
     addNewRecordDefaults();
 }

@@ -57,6 +57,14 @@ TdmTlCustomClient::~TdmTlCustomClient()
     FSOAPServer.reset();
 }
 
+ClientDataSet *TdmTlCustomClient::CreateClientDataSet(const QString &objectName, const QString &providerName)
+{
+    auto *dataSet = new ClientDataSet(this);
+    dataSet->setObjectName(objectName);
+    RegisterClientDataSet(dataSet, providerName);
+    return dataSet;
+}
+
 void TdmTlCustomClient::RegisterClientDataSet(ClientDataSet *dataSet, const QString &providerName)
 {
     if (!dataSet || EventHandlers(dataSet))

@@ -173,6 +173,9 @@ protected:
     // the remote server. Descendants register every dataset in their
     // constructor, then add their own handlers.
     void RegisterClientDataSet(ClientDataSet *dataSet, const QString &providerName = QString());
+    // Creates a dataset owned by the module, named objectName, and registers
+    // it as above (an empty providerName leaves it local).
+    ClientDataSet *CreateClientDataSet(const QString &objectName, const QString &providerName = QString());
     QList<ClientDataSet *> ClientDataSets() const;
 
     // Display-order set-up of every open dataset after a load.

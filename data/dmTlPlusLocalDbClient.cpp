@@ -62,20 +62,18 @@ TDmTlPlusLocalDbClient::TDmTlPlusLocalDbClient(QObject *AOwner, ServerModule *AR
                                                int FileType, const QString &CustomerGUID)
     : TdmTlCustomClient(AOwner, ARemoteServer, std::move(SoapServer), Income, Expense, FileType, CustomerGUID)
 {
-    const auto make = [this](const char *name, const char *provider) {
-        auto *dataSet = new ClientDataSet(this);
-        dataSet->setObjectName(QLatin1String(name));
-        if (provider)
-            RegisterClientDataSet(dataSet, QLatin1String(provider));
-        return dataSet;
-    };
-    cdsTlFileActionPlus = make("cdsTlFileActionPlus", "dspTlFileActionPlus");
-    cdsGeneric1 = make("cdsGeneric1", "dspGeneric1");
-    cdsGeneric2 = make("cdsGeneric2", "dspGeneric2");
-    cdsVersion = make("cdsVersion", "dspVersion");
+    cdsTlFileActionPlus =
+        CreateClientDataSet(QStringLiteral("cdsTlFileActionPlus"), QStringLiteral("dspTlFileActionPlus"));
+    cdsGeneric1 = CreateClientDataSet(QStringLiteral("cdsGeneric1"), QStringLiteral("dspGeneric1"));
+    cdsGeneric2 = CreateClientDataSet(QStringLiteral("cdsGeneric2"), QStringLiteral("dspGeneric2"));
+    cdsVersion = CreateClientDataSet(QStringLiteral("cdsVersion"), QStringLiteral("dspVersion"));
     setGenericCDS(cdsGeneric1);
-    cdsFileContentsLocal = make("cdsFileContentsLocal", nullptr);
-    cdsFileContentsTlplus = make("cdsFileContentsTlplus", nullptr);
+    // The two content lists are built locally and stay unregistered: no
+    // provider, no generic new-record defaults.
+    cdsFileContentsLocal = new ClientDataSet(this);
+    cdsFileContentsLocal->setObjectName(QStringLiteral("cdsFileContentsLocal"));
+    cdsFileContentsTlplus = new ClientDataSet(this);
+    cdsFileContentsTlplus->setObjectName(QStringLiteral("cdsFileContentsTlplus"));
     for (ClientDataSet *list : {cdsFileContentsLocal, cdsFileContentsTlplus}) {
         list->setFieldDefs(contentListFields());
         list->createDataSet();

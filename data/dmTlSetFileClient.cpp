@@ -144,15 +144,11 @@ TDmSetFileClient::TDmSetFileClient(QObject *AOwner, ServerModule *ARemoteServer,
         const auto it = members().find(name);
         if (it == members().end())
             continue; // the child clients' own queries
-        auto *dataSet = new ClientDataSet(this);
-        dataSet->setObjectName(name);
+        ClientDataSet *dataSet = CreateClientDataSet(name, providerFor(name));
         this->*(it->second) = dataSet;
-        RegisterClientDataSet(dataSet, providerFor(name));
         registerNewRecordDefaults(dataSet);
     }
-    cdsGeneric = new ClientDataSet(this);
-    cdsGeneric->setObjectName(QStringLiteral("cdsGeneric"));
-    RegisterClientDataSet(cdsGeneric, QStringLiteral("dspGeneric"));
+    cdsGeneric = CreateClientDataSet(QStringLiteral("cdsGeneric"), QStringLiteral("dspGeneric"));
     setGenericCDS(cdsGeneric);
 }
 

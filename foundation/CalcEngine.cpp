@@ -3,6 +3,7 @@
 #include <QLocale>
 
 #include <cmath>
+#include <optional>
 
 namespace {
 // A double holds about 15 significant digits; more typed digits only mislead.
@@ -136,18 +137,15 @@ double CalcEngine::value() const
     return current();
 }
 
-double CalcEngine::apply(Op op, double left, double right, bool *ok) const
+std::optional<double> CalcEngine::apply(Op op, double left, double right) const
 {
-    *ok = true;
     switch (op) {
     case Op::Add: return left + right;
     case Op::Subtract: return left - right;
     case Op::Multiply: return left * right;
     case Op::Divide:
-        if (right == 0.0) {
-            *ok = false;
-            return 0.0;
-        }
+        if (right == 0.0)
+            return std::nullopt;
         return left / right;
     case Op::None: break;
     }
@@ -164,6 +162,19 @@ void CalcEngine::setResult(double value)
     m_shown = value == 0.0 ? 0.0 : value; // no "-0"
 }
 
+bool CalcEngine::commit(std::optional<double> result)
+{
+    if (!result) {
+        fail();
+        return false;
+    }
+    setResult(*result);
+    if (m_error)
+        return false;
+    m_accumulator = *result;
+    return true;
+}
+
 void CalcEngine::fail()
 {
     m_error = true;
@@ -178,16 +189,8 @@ void CalcEngine::binaryOperator(Op op)
 {
     const double operand = current();
     if (m_pending != Op::None && m_operandTyped) {
-        bool ok = false;
-        const double result = apply(m_pending, m_accumulator, operand, &ok);
-        if (!ok) {
-            fail();
+        if (!commit(apply(m_pending, m_accumulator, operand)))
             return;
-        }
-        setResult(result);
-        if (m_error)
-            return;
-        m_accumulator = result;
     } else if (m_pending == Op::None) {
         m_accumulator = operand;
         setResult(operand);
@@ -201,30 +204,18 @@ void CalcEngine::equals()
 {
     if (m_pending != Op::None) {
         const double operand = m_operandTyped ? current() : m_accumulator;
-        bool ok = false;
-        const double result = apply(m_pending, m_accumulator, operand, &ok);
+        const std::optional<double> result = apply(m_pending, m_accumulator, operand);
         m_lastOp = m_pending;
         m_lastOperand = operand;
         m_pending = Op::None;
         m_operandTyped = false;
-        if (!ok) {
-            fail();
-            return;
-        }
-        setResult(result);
-        m_accumulator = result;
+        commit(result);
         return;
     }
     // "=" again repeats the last operation with the same operand: 2 x 2 = = gives 8.
     if (m_lastOp != Op::None) {
-        bool ok = false;
-        const double result = apply(m_lastOp, current(), m_lastOperand, &ok);
-        if (!ok) {
-            fail();
+        if (!commit(apply(m_lastOp, current(), m_lastOperand)))
             return;
-        }
-        setResult(result);
-        m_accumulator = result;
     } else {
         setResult(current());
     }
@@ -239,24 +230,18 @@ void CalcEngine::percent()
         m_operandTyped = false;
         return;
     }
-    double result = 0.0;
-    bool ok = true;
+    std::optional<double> result = 0.0;
     switch (m_pending) {
     case Op::Add: result = m_accumulator + m_accumulator * operand / 100.0; break;
     case Op::Subtract: result = m_accumulator - m_accumulator * operand / 100.0; break;
     case Op::Multiply: result = m_accumulator * operand / 100.0; break;
-    case Op::Divide: result = apply(Op::Divide, m_accumulator * 100.0, operand, &ok); break;
+    case Op::Divide: result = apply(Op::Divide, m_accumulator * 100.0, operand); break;
     case Op::None: break;
     }
     m_pending = Op::None;
     m_lastOp = Op::None;
     m_operandTyped = false;
-    if (!ok) {
-        fail();
-        return;
-    }
-    setResult(result);
-    m_accumulator = result;
+    commit(result);
 }
 
 void CalcEngine::unary(Button button)

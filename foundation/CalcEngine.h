@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 // The arithmetic of the desk calculator, without any widget, so that its
 // rules can be checked on their own. It follows the usual desk-calculator
 // conventions: operators chain left to right, "=" repeats the last
@@ -70,8 +72,12 @@ private:
     void unary(Button button);
     void memoryOperation(Button button);
     void setResult(double value);
+    // Shows a computed result and carries it on as the accumulator; an
+    // empty or non-finite result puts the calculator in its error state.
+    bool commit(std::optional<double> result);
     void fail();
-    double apply(Op op, double left, double right, bool *ok) const;
+    // Empty on division by zero.
+    std::optional<double> apply(Op op, double left, double right) const;
     double current() const;
 
     int m_decimals;

@@ -1,7 +1,8 @@
 #include "DbProviderProbe.h"
 
+#include "DbProviderNames.h"
+
 #include <QFileInfo>
-#include <QStringList>
 
 namespace {
 
@@ -11,24 +12,14 @@ DbProviderProbe::ProbeFunction &installedProbe()
     return probe;
 }
 
+bool defaultCanOpen(const QString &provider, const QString &file)
+{
+    return isKnownDbProvider(provider) && QFileInfo(file).isFile();
+}
+
 } // namespace
 
 namespace DbProviderProbe {
-
-bool isKnownProvider(const QString &provider)
-{
-    static const QStringList known = {QStringLiteral("Microsoft.Jet.OLEDB.4.0"),
-                                      QStringLiteral("Microsoft.ACE.OLEDB.12.0"),
-                                      QStringLiteral("Microsoft.ACE.OLEDB.14.0"),
-                                      QStringLiteral("Microsoft.ACE.OLEDB.15.0"),
-                                      QStringLiteral("Microsoft.ACE.OLEDB.16.0"), QStringLiteral("sqlite")};
-    return known.contains(provider.trimmed(), Qt::CaseInsensitive);
-}
-
-bool defaultCanOpen(const QString &provider, const QString &file)
-{
-    return isKnownProvider(provider) && QFileInfo(file).isFile();
-}
 
 bool canOpen(const QString &provider, const QString &file)
 {

@@ -16,10 +16,8 @@ using ProbeFunction = std::function<bool(const QString &provider, const QString 
 bool canOpen(const QString &provider, const QString &file);
 
 // Replaces the process-wide probe; an empty function restores the default.
+// The default, a stand-in until the connection layer installs its check:
+// a provider name of the family (isKnownDbProvider) and an existing file.
 void install(ProbeFunction probe);
-
-// The default: a known provider name (any case) and an existing file.
-bool defaultCanOpen(const QString &provider, const QString &file);
-bool isKnownProvider(const QString &provider);
 
 } // namespace DbProviderProbe

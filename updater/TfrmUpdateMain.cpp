@@ -225,7 +225,7 @@ void TfrmUpdateMain::CheckForUpdate()
     fNewSerialNumber = m_vars.Settings()->SerialNumber();
     QUrl endpoint;
     if (!ConnectToUpdateServer(&endpoint)) {
-        Q_EMIT updateCheckFinished();
+        checkFinished();
         return;
     }
     m_checkRunning = true;
@@ -246,6 +246,12 @@ void TfrmUpdateMain::endCheck()
     ui->btnCheckForUpdates->setEnabled(true);
 }
 
+void TfrmUpdateMain::checkFinished()
+{
+    m_checkRunning = false;
+    Q_EMIT updateCheckFinished();
+}
+
 void TfrmUpdateMain::onServiceAnswer(const UpdateServiceClient::Answer &answer)
 {
     if (!m_checkRunning)
@@ -253,8 +259,7 @@ void TfrmUpdateMain::onServiceAnswer(const UpdateServiceClient::Answer &answer)
     if (!answer.callOk) {
         endCheck();
         Messenger::current().error(connectionProblemText());
-        m_checkRunning = false;
-        Q_EMIT updateCheckFinished();
+        checkFinished();
         return;
     }
     fUpdateStatus = answer.updateStatus;
@@ -262,16 +267,14 @@ void TfrmUpdateMain::onServiceAnswer(const UpdateServiceClient::Answer &answer)
     if (!answer.result || fUpdateStatus == -1) {
         endCheck();
         plainMessage(tr("Unable to verify status of this sofware. Please contact Zeph."));
-        m_checkRunning = false;
-        Q_EMIT updateCheckFinished();
+        checkFinished();
         return;
     }
     HideAllTabs();
     if (fUpdateStatus != 1) {
         showPage(ui->tabNoUpdate);
         endCheck();
-        m_checkRunning = false;
-        Q_EMIT updateCheckFinished();
+        checkFinished();
         return;
     }
     DownloadToFile(QUrl(fUpdateIniURL), GetDownloadFolder() + QLatin1String(kDescriptionFileName),
@@ -298,8 +301,7 @@ void TfrmUpdateMain::onReadMeDownloaded()
     m_pages->setTabVisible(ui->tabReleaseNotes, true);
     showPage(ui->tabUpdateSoftware);
     endCheck();
-    m_checkRunning = false;
-    Q_EMIT updateCheckFinished();
+    checkFinished();
 }
 
 void TfrmUpdateMain::ReadUpdateInfo(const QString &fileName)

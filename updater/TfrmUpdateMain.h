@@ -81,7 +81,10 @@ private:
     void onDescriptionDownloaded(bool ok);
     void onReadMeDownloaded();
     void showPage(QWidget *page);
+    // Restores the cursor and the check button; the user may be told the outcome after it.
     void endCheck();
+    // Ends the running check and signals updateCheckFinished.
+    void checkFinished();
     void ReadUpdateInfo(const QString &fileName);
 
     // downloads

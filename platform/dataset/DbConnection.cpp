@@ -1,5 +1,6 @@
 #include "DbConnection.h"
 
+#include "DbProviderNames.h"
 #include "FieldDef.h"
 
 #include <QCoreApplication>
@@ -107,19 +108,7 @@ bool DbConnection::parseConnectionText(const QString &text, QString *provider, Q
 
 bool DbConnection::isKnownProvider(const QString &provider)
 {
-    const QString p = provider.trimmed();
-    if (p.compare(u"sqlite", Qt::CaseInsensitive) == 0 ||
-        p.compare(u"Microsoft.Jet.OLEDB.4.0", Qt::CaseInsensitive) == 0)
-        return true;
-    // Microsoft.ACE.OLEDB.12.0, .14.0, .15.0, .16.0, ...
-    static const QString ace = QStringLiteral("Microsoft.ACE.OLEDB.");
-    if (p.startsWith(ace, Qt::CaseInsensitive)) {
-        const QString version = p.mid(ace.size());
-        bool ok = false;
-        const double v = version.toDouble(&ok);
-        return ok && v >= 12.0;
-    }
-    return false;
+    return isKnownDbProvider(provider);
 }
 
 QString DbConnection::quoteIdentifier(const QString &name)

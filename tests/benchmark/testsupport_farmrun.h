@@ -3,6 +3,7 @@
 #include "FarmFileFixture.h"
 #include "FarmFileSession.h"
 #include "MasterListFixture.h"
+#include "TestFolders.h"
 #include "dmMSTFileClient.h"
 #include "dmTlHdbServer.h"
 #include "dmTlMSTFileServer.h"
@@ -18,12 +19,7 @@
 class FarmRunFixture
 {
 public:
-    static void moveFoldersInto(const QString &dir)
-    {
-        for (const char *env :
-             {"ZEPH_PROGRAM_DIR", "ZEPH_COMMON_DIR", "ZEPH_PERSONAL_DIR", "ZEPH_TEMP_DIR", "XDG_CONFIG_HOME"})
-            qputenv(env, dir.toUtf8());
-    }
+    static void moveFoldersInto(const QString &dir) { TestFolders::moveAllInto(dir); }
 
     // Writes the master lists and the demo farm into dir and opens both;
     // patchFarm may change the farm file before it is opened.

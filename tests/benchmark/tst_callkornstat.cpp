@@ -4,6 +4,7 @@
 #include "KornstatDb.h"
 #include "LaunchKornstat.h"
 #include "Messenger.h"
+#include "TestFolders.h"
 #include "frmCallKornstat.h"
 #include "testsupport_fakekornstat.h"
 
@@ -81,9 +82,7 @@ private:
 void TestCallKornstat::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    for (const char *var :
-         {"ZEPH_PROGRAM_DIR", "ZEPH_COMMON_DIR", "ZEPH_PERSONAL_DIR", "ZEPH_TEMP_DIR", "XDG_CONFIG_HOME"})
-        qputenv(var, m_dir.path().toUtf8());
+    TestFolders::moveAllInto(m_dir.path());
     IniFile(m_dir.filePath(QStringLiteral("myKornstat.INI")))
         .writeString(QStringLiteral("LOGIN"), QStringLiteral("DefaultServer"),
                      QStringLiteral("http://kornstat.test/mykornstatisapi.dll/soap/ISOAPdmMain"));

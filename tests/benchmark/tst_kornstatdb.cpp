@@ -3,6 +3,7 @@
 #include "IniFile.h"
 #include "KornstatDb.h"
 #include "Messenger.h"
+#include "TestFolders.h"
 #include "testsupport_fakekornstat.h"
 
 #include <QTemporaryDir>
@@ -59,9 +60,7 @@ private:
 void TestKornstatDb::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    for (const char *var :
-         {"ZEPH_PROGRAM_DIR", "ZEPH_COMMON_DIR", "ZEPH_PERSONAL_DIR", "ZEPH_TEMP_DIR", "XDG_CONFIG_HOME"})
-        qputenv(var, m_dir.path().toUtf8());
+    TestFolders::moveAllInto(m_dir.path());
     m_ini = m_dir.filePath(QStringLiteral("myKornstat.INI"));
 }
 

@@ -139,6 +139,10 @@ void TestStartup::setupDatabaseDoesNotOpen()
     // The options database opened; it is not the one blamed.
     for (const QString &text : env.messenger.texts())
         QVERIFY(!text.contains(QStringLiteral("options database")));
+    // The setup database is: one error box names it.
+    QCOMPARE(env.messenger.texts().size(), 1);
+    QVERIFY(env.messenger.texts().constFirst().startsWith(
+        QStringLiteral("Unable to open the setup database \"%1TlSetup.MST\".").arg(env.programDir())));
     QVERIFY(QApplication::topLevelWidgets().isEmpty());
 }
 

@@ -2,6 +2,7 @@
 // read back with poppler, and the destinations.
 #include "PageGeometry.h"
 #include "RecordingSurface.h"
+#include "TestFolders.h"
 #include "ThermoGrid.h"
 #include "ThermoReportLayout.h"
 #include "frmPDFThermoComparePc.h"
@@ -165,9 +166,7 @@ void TestThermoReport::initTestCase()
 {
     m_tmp = std::make_unique<QTemporaryDir>();
     QVERIFY(m_tmp->isValid());
-    for (const char *var :
-         {"ZEPH_PROGRAM_DIR", "ZEPH_COMMON_DIR", "ZEPH_PERSONAL_DIR", "ZEPH_TEMP_DIR", "XDG_CONFIG_HOME"})
-        qputenv(var, m_tmp->path().toLocal8Bit());
+    TestFolders::moveAllInto(m_tmp->path());
     QLocale::setDefault(QLocale::c());
 }
 

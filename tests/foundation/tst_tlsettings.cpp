@@ -4,6 +4,7 @@
 #include "IniFile.h"
 #include "SystemIdentity.h"
 #include "UserStore.h"
+#include "testsupport_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,18 +14,8 @@
 
 namespace {
 
-void touch(const QString &path, const QByteArray &content = "x")
-{
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
-    file.write(content);
-}
-
-void emptyFolder(const QString &path)
-{
-    QDir(path).removeRecursively();
-    QDir().mkpath(path);
-}
+using TestFiles::emptyFolder;
+using TestFiles::touch;
 
 CommandLine plainCommandLine()
 {

@@ -1,4 +1,5 @@
 #include "testsupport_updater.h"
+#include "testsupport_updaterrun.h"
 
 #include "Messenger.h"
 #include "ProcessLauncher.h"
@@ -14,39 +15,7 @@
 
 namespace {
 
-// An updater window that has found the update (the check ran at start).
-struct Run
-{
-    explicit Run(UpdaterFixture &f)
-        : vars(CommandLine({QStringLiteral("KsSoftwareUpdt")})),
-          window(vars, f.settings(), CommandLine({QStringLiteral("KsSoftwareUpdt")})),
-          checked(&window, &TfrmUpdateMain::updateCheckFinished),
-          downloaded(&window, &TfrmUpdateMain::downloadFinished)
-    {}
-
-    bool checkForUpdate()
-    {
-        window.show();
-        return checked.wait(10000) && window.activePage()->objectName() == QLatin1String("tabUpdateSoftware");
-    }
-
-    template <typename T> T *child(const char *name) const
-    {
-        return window.findChild<T *>(QLatin1String(name));
-    }
-    void click(const char *name) const { child<QPushButton>(name)->click(); }
-    QString page() const { return window.activePage()->objectName(); }
-    bool lastDownloadOk() const { return downloaded.last().first().toBool(); }
-
-    RecordingMessenger messenger;
-    MessengerScope scope{messenger};
-    RecordingProcessLauncher launcher;
-    ProcessLauncherScope launcherScope{launcher};
-    TmyKornstatProgramVars vars;
-    TfrmUpdateMain window;
-    QSignalSpy checked;
-    QSignalSpy downloaded;
-};
+using Run = UpdaterRun;
 
 QByteArray readAll(const QString &path)
 {

@@ -1,4 +1,5 @@
 #include "testsupport_updater.h"
+#include "testsupport_updaterrun.h"
 
 #include "FakeSoapTransport.h"
 #include "Messenger.h"
@@ -26,31 +27,15 @@ QStringList noArguments()
     return {QStringLiteral("KsSoftwareUpdt")};
 }
 
-// One updater window over a fixture, shown the way the program shows it.
-struct Run
+// The updater window with the information memo read line by line.
+struct Run : UpdaterRun
 {
-    explicit Run(UpdaterFixture &f, QStringList args = noArguments(), SoapTransport *transport = nullptr,
-                 std::optional<UpdaterSettings> settings = std::nullopt)
-        : vars(CommandLine(args)),
-          window(vars, settings.value_or(f.settings()), CommandLine(args), transport),
-          checked(&window, &TfrmUpdateMain::updateCheckFinished)
-    {}
+    using UpdaterRun::UpdaterRun;
 
-    template <typename T> T *child(const char *name) const
-    {
-        return window.findChild<T *>(QLatin1String(name));
-    }
-    QString page() const { return window.activePage()->objectName(); }
     QStringList memoLines() const
     {
         return child<QPlainTextEdit>("memoInfo")->toPlainText().split(QLatin1Char('\n'));
     }
-
-    RecordingMessenger messenger;
-    MessengerScope scope{messenger};
-    TmyKornstatProgramVars vars;
-    TfrmUpdateMain window;
-    QSignalSpy checked;
 };
 
 QList<UpdateService::RecordedRequest> soapRequests(UpdaterFixture &f)

@@ -1,4 +1,5 @@
 #include "testsupport_updater.h"
+#include "testsupport_updaterrun.h"
 
 #include "Messenger.h"
 #include "ProcessLauncher.h"
@@ -44,15 +45,10 @@ void TestUpdaterScreens::availableUpdateAndDownload()
                      "- Crop comparisons for the new season's groups\r\n"
                      "- Faster report preview\r\n- The plan-on-a-page report prints the farm's deciles\r\n");
     f.service().setFault(UpdateService::Fault::Stall, QStringLiteral("KsSetup.exe"));
-    RecordingMessenger messenger;
-    MessengerScope scope(messenger);
-    RecordingProcessLauncher launcher;
-    ProcessLauncherScope launcherScope(launcher);
-    TmyKornstatProgramVars vars(CommandLine({QStringLiteral("KsSoftwareUpdt")}));
-    TfrmUpdateMain window(vars, f.settings(), CommandLine({QStringLiteral("KsSoftwareUpdt")}));
-    QSignalSpy checked(&window, &TfrmUpdateMain::updateCheckFinished);
+    UpdaterRun run(f);
+    TfrmUpdateMain &window = run.window;
     window.show();
-    QVERIFY(checked.wait(10000));
+    QVERIFY(run.checked.wait(10000));
     QCOMPARE(window.activePage()->objectName(), QStringLiteral("tabUpdateSoftware"));
     save(window, "updater-update-available.png");
 
@@ -78,7 +74,7 @@ void TestUpdaterScreens::availableUpdateAndDownload()
     QVERIFY(!window.findChild<QPushButton *>(QStringLiteral("btnClose"))->isVisible());
     save(window, "updater-downloading.png");
     window.close();
-    QVERIFY(launcher.calls().isEmpty());
+    QVERIFY(run.launcher.calls().isEmpty());
 }
 
 QTEST_MAIN(TestUpdaterScreens)

@@ -5,6 +5,7 @@
 #include "KornstatService.h"
 #include "KornstatStore.h"
 #include "Messenger.h"
+#include "TestFolders.h"
 
 #include <QProcess>
 #include <QSslCertificate>
@@ -51,9 +52,7 @@ bool TestKornstatClientService::openssl(const QStringList &arguments)
 void TestKornstatClientService::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    for (const char *var :
-         {"ZEPH_PROGRAM_DIR", "ZEPH_COMMON_DIR", "ZEPH_PERSONAL_DIR", "ZEPH_TEMP_DIR", "XDG_CONFIG_HOME"})
-        qputenv(var, m_dir.path().toUtf8());
+    TestFolders::moveAllInto(m_dir.path());
     m_ini = m_dir.filePath(QStringLiteral("myKornstat.INI"));
     m_messengerScope = std::make_unique<MessengerScope>(m_messages);
 

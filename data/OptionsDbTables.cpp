@@ -61,19 +61,19 @@ bool readAll(DbConnection &connection, const QString &table, const QString &sql,
 {
     QSqlQuery query(connection.database());
     query.setForwardOnly(true);
-    if (!query.exec(sql)) {
+    const auto cannotRead = [&] {
         *error = QStringLiteral("The table \"%1\" cannot be read: %2").arg(table, query.lastError().text());
         return false;
-    }
+    };
+    if (!query.exec(sql))
+        return cannotRead();
     RowReader reader(query, table);
     if (!reader.require(columns, error))
         return false;
     while (query.next())
         out->push_back(read(reader));
-    if (query.lastError().isValid()) {
-        *error = QStringLiteral("The table \"%1\" cannot be read: %2").arg(table, query.lastError().text());
-        return false;
-    }
+    if (query.lastError().isValid())
+        return cannotRead();
     return true;
 }
 
