@@ -11,21 +11,25 @@ function(kornstat_add_test name)
         TIMEOUT 300)
 endfunction()
 
-# kornstat_library(<name> [WIDGETS] DEPS <targets...>)
-# One static library per folder from every .cpp/.h/.ui/.qrc in it (and its
-# subfolders). A folder that holds no sources yet makes no target.
+# kornstat_library(<name> SOURCES <files...> [DEPS <targets...>] [PRIVATE_DEPS <targets...>])
+# One static library from the listed sources; the folder is its public
+# include directory. Folders not yet moved to explicit lists give no SOURCES
+# and fall back to every .cpp/.h/.ui/.qrc in them.
 function(kornstat_library name)
-    cmake_parse_arguments(KL "" "" "DEPS" ${ARGN})
-    file(GLOB_RECURSE sources CONFIGURE_DEPENDS
-        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h
-        ${CMAKE_CURRENT_SOURCE_DIR}/*.ui ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
-    list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
+    cmake_parse_arguments(KL "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+    set(sources ${KL_SOURCES})
     if(NOT sources)
-        return()
+        file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+            ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h
+            ${CMAKE_CURRENT_SOURCE_DIR}/*.ui ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
+        list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
+    endif()
+    if(NOT sources)
+        message(FATAL_ERROR "kornstat_library(${name}): no sources")
     endif()
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-    target_link_libraries(${name} PUBLIC ${KL_DEPS})
+    target_link_libraries(${name} PUBLIC ${KL_DEPS} PRIVATE ${KL_PRIVATE_DEPS})
 endfunction()
 
 # kornstat_tests(LIBS <targets...>)
