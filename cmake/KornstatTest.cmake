@@ -52,3 +52,14 @@ function(kornstat_tests)
         target_include_directories(${tname} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
     endforeach()
 endfunction()
+
+# kornstat_check_links(<executable target> FORBID <regex...>)
+# A test that fails when the executable loads a shared library matching one
+# of the patterns, so a headless program cannot start to need a display.
+function(kornstat_check_links target)
+    cmake_parse_arguments(KC "" "" "FORBID" ${ARGN})
+    string(REPLACE ";" "|" forbid "${KC_FORBID}")
+    add_test(NAME links_${target}
+        COMMAND ${CMAKE_COMMAND} -DEXE=$<TARGET_FILE:${target}> "-DFORBID=${forbid}"
+                -P ${PROJECT_SOURCE_DIR}/cmake/CheckLinks.cmake)
+endfunction()
