@@ -1,5 +1,5 @@
 #include "MessageBoxMessenger.h"
-#include "TfrmUpdateMain.h"
+#include "frmUpdateMain.h"
 #include "myKornstatGlobal.h"
 
 #include <QApplication>

@@ -4,6 +4,7 @@
 #include "DataPacketXml.h"
 #include "DemoPopulation.h"
 #include "DemoReportLines.h"
+#include "DemoSeed.h"
 #include "KornstatService.h"
 #include "KornstatSoapDispatcher.h"
 #include "KornstatStore.h"
@@ -51,7 +52,7 @@ const Population &population(int farmYears)
         DemoData::PopulationOptions o;
         o.farmYears = farmYears;
         o.withEnterprises = false;
-        it = cache.emplace(farmYears, Population::fromDemo(DemoData::generatePopulation(o))).first;
+        it = cache.emplace(farmYears, DemoSeed::population(DemoData::generatePopulation(o))).first;
     }
     return it->second;
 }

@@ -4,6 +4,7 @@
 
 #include "DemoPopulation.h"
 #include "DemoReportLines.h"
+#include "DemoSeed.h"
 #include "KornstatStore.h"
 
 #include <QList>
@@ -63,7 +64,7 @@ struct TempStore
         if (!store.open(error))
             return false;
         // The demo brings its own report lines: the fifty-line report goes in after it.
-        if (demo && !store.initDemo(*demo, error))
+        if (demo && !DemoSeed::initDemo(store, *demo, error))
             return false;
         return store.saveReportLines(reports(), error);
     }

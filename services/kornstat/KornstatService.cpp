@@ -86,7 +86,7 @@ struct KornstatService::Impl
 };
 
 KornstatService::KornstatService(KornstatStore &store, Options options)
-    : d(std::make_unique<Impl>(store, std::move(options)))
+    : m_impl(std::make_unique<Impl>(store, std::move(options)))
 {}
 
 KornstatService::~KornstatService()
@@ -96,51 +96,52 @@ KornstatService::~KornstatService()
 
 bool KornstatService::start(QString *error)
 {
-    if (d->host.isRunning())
+    if (m_impl->host.isRunning())
         return true;
-    if (!d->host.create(d->options, error))
+    if (!m_impl->host.create(m_impl->options, error))
         return false;
-    httplib::Server &svr = d->host.server();
-    svr.set_payload_max_length(size_t(d->options.maxBodyBytes));
+    httplib::Server &svr = m_impl->host.server();
+    svr.set_payload_max_length(size_t(m_impl->options.maxBodyBytes));
     // Small SOAP answers go out at once instead of waiting for the peer's
     // delayed acknowledgement.
     svr.set_tcp_nodelay(true);
     // Clients keep their connections open between polls; each open
     // connection holds a worker, so a few idle clients must not starve
     // the others.
-    const int workers = d->options.workerThreads;
+    const int workers = m_impl->options.workerThreads;
     svr.new_task_queue = [workers] { return new httplib::ThreadPool(size_t(workers)); };
     svr.set_keep_alive_timeout(2);
     svr.set_read_timeout(30);
     svr.Post(kSoapPath,
-             [this](const httplib::Request &req, httplib::Response &res) { d->handleSoap(req, res); });
-    svr.Post(kTriggerPath,
-             [this](const httplib::Request &req, httplib::Response &res) { d->handleTrigger(req, res); });
+             [this](const httplib::Request &req, httplib::Response &res) { m_impl->handleSoap(req, res); });
+    svr.Post(kTriggerPath, [this](const httplib::Request &req, httplib::Response &res) {
+        m_impl->handleTrigger(req, res);
+    });
     svr.Get(kTriggerPath,
             [](const httplib::Request &, httplib::Response &res) { plain(res, 405, "Use POST"); });
     svr.Get(kSoapPath, [](const httplib::Request &, httplib::Response &res) { plain(res, 405, "Use POST"); });
     svr.set_logger(
-        [this](const httplib::Request &req, const httplib::Response &res) { d->record(req, res); });
-    return d->host.start(error);
+        [this](const httplib::Request &req, const httplib::Response &res) { m_impl->record(req, res); });
+    return m_impl->host.start(error);
 }
 
 void KornstatService::stop()
 {
-    d->host.stop();
+    m_impl->host.stop();
 }
 
 int KornstatService::port() const
 {
-    return d->host.port();
+    return m_impl->host.port();
 }
 
 QString KornstatService::baseUrl() const
 {
-    return d->host.baseUrl();
+    return m_impl->host.baseUrl();
 }
 
 QList<KornstatService::RecordedRequest> KornstatService::requests() const
 {
-    QMutexLocker lock(&d->logMutex);
-    return d->log;
+    QMutexLocker lock(&m_impl->logMutex);
+    return m_impl->log;
 }

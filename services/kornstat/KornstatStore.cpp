@@ -1,7 +1,6 @@
 #include "KornstatStore.h"
 
 #include "Clock.h"
-#include "DemoPopulation.h"
 #include "DemoReportLines.h"
 #include "FieldDef.h"
 #include "KornstatTables.h"
@@ -143,12 +142,6 @@ bool KornstatStore::savePopulation(const Population &population, QString *error)
     QMutexLocker lock(&m_populationMutex);
     m_population.reset();
     return true;
-}
-
-bool KornstatStore::initDemo(const DemoData::PopulationOptions &options, QString *error)
-{
-    return saveReportLines(DemoData::reports(), error) &&
-           savePopulation(Population::fromDemo(DemoData::generatePopulation(options)), error);
 }
 
 QList<ReportLineSpec> KornstatStore::reportLines(int enterprise, int reportCode, QString *error)

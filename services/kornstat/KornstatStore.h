@@ -17,7 +17,6 @@
 class RowStore;
 namespace DemoData {
 struct ReportDef;
-struct PopulationOptions;
 } // namespace DemoData
 
 // The service's database: the two tables the program uses, the report-line
@@ -70,8 +69,6 @@ public:
     bool saveReportLines(const QList<DemoData::ReportDef> &reports, QString *error);
     // Replaces the farm population (and drops the cached copy).
     bool savePopulation(const Population &population, QString *error);
-    // The demo's report lines and a population generated with options.
-    bool initDemo(const DemoData::PopulationOptions &options, QString *error);
 
     // The lines of a report (SvcReportLines) in line order.
     QList<ReportLineSpec> reportLines(int enterprise, int reportCode, QString *error);

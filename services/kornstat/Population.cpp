@@ -1,6 +1,5 @@
 #include "Population.h"
 
-#include "DemoPopulation.h"
 #include "SqliteDb.h"
 
 #include <QStringList>
@@ -65,45 +64,16 @@ std::vector<int> Population::parseSorts(const QString &text)
     return out;
 }
 
-Population Population::fromDemo(const QList<DemoData::FarmYear> &farmYears)
+Population Population::fromColumns(std::vector<FarmYearRow> farmYears, std::vector<EnterpriseRow> enterprises,
+                                   QHash<int, std::vector<double>> farmValues,
+                                   QHash<int, std::vector<double>> enterpriseValues)
 {
     Population p;
-    const size_t rows = size_t(farmYears.size());
-    p.m_farmYears.reserve(rows);
-    size_t enterpriseRows = 0;
-    for (const auto &fy : farmYears)
-        enterpriseRows += size_t(fy.enterprises.size());
-    p.m_enterprises.reserve(enterpriseRows);
-    for (size_t i = 0; i < rows; ++i) {
-        const DemoData::FarmYear &fy = farmYears[qsizetype(i)];
-        FarmYearRow r;
-        r.farmYearId = int(i) + 1;
-        r.farmId = fy.farmId;
-        r.year = fy.year;
-        r.stateCode = fy.stateCode;
-        r.countyCode = fy.countyCode;
-        r.organizationId = fy.organizationId.toUpper();
-        r.businessType = fy.businessType;
-        for (int c = 0; c < kCharacteristics; ++c)
-            r.characteristics[size_t(c)] = fy.characteristics[size_t(c)];
-        r.specialSorts.assign(fy.specialSorts.begin(), fy.specialSorts.end());
-        p.m_farmYears.push_back(std::move(r));
-        for (auto it = fy.values.cbegin(); it != fy.values.cend(); ++it)
-            setValue(p.m_farmValues, it.key(), i, rows, it.value());
-        for (const DemoData::EnterpriseRecord &e : fy.enterprises) {
-            EnterpriseRow er;
-            er.farmYearIndex = int(i);
-            er.enterprise = e.enterprise;
-            er.historicCode = e.historicCode;
-            er.isOrganic = e.isOrganic;
-            er.specialSorts.assign(e.specialSorts.begin(), e.specialSorts.end());
-            const size_t row = p.m_enterprises.size();
-            p.m_enterprises.push_back(std::move(er));
-            for (auto it = e.values.cbegin(); it != e.values.cend(); ++it)
-                setValue(p.m_enterpriseValues, it.key(), row, enterpriseRows, it.value());
-        }
-    }
-    pad(p.m_farmValues, rows);
+    p.m_farmYears = std::move(farmYears);
+    p.m_enterprises = std::move(enterprises);
+    p.m_farmValues = std::move(farmValues);
+    p.m_enterpriseValues = std::move(enterpriseValues);
+    pad(p.m_farmValues, p.m_farmYears.size());
     pad(p.m_enterpriseValues, p.m_enterprises.size());
     return p;
 }

@@ -7,9 +7,6 @@
 #include <array>
 #include <vector>
 
-namespace DemoData {
-struct FarmYear;
-}
 namespace Sqlite {
 class Database;
 }
@@ -51,7 +48,11 @@ public:
     const std::vector<double> *farmValues(int variableCode) const;
     const std::vector<double> *enterpriseValues(int variableCode) const;
 
-    static Population fromDemo(const QList<DemoData::FarmYear> &farmYears);
+    // A population from its rows and its value columns (variable code ->
+    // value by row, NaN where a row has none); short columns are padded.
+    static Population fromColumns(std::vector<FarmYearRow> farmYears, std::vector<EnterpriseRow> enterprises,
+                                  QHash<int, std::vector<double>> farmValues,
+                                  QHash<int, std::vector<double>> enterpriseValues);
 
     // Reads the Svc* tables; false with *error.
     bool load(Sqlite::Database &db, QString *error);

@@ -1,4 +1,5 @@
 #include "DemoPopulation.h"
+#include "DemoSeed.h"
 #include "KornstatService.h"
 #include "KornstatStore.h"
 #include "ServiceMain.h"
@@ -67,7 +68,7 @@ int main(int argc, char *argv[])
         demo.seed = parser.value(demoSeed).toULongLong(&ok);
         if (!ok)
             return fail(QStringLiteral("invalid --demo-seed"));
-        if (!store.initDemo(demo, &error))
+        if (!DemoSeed::initDemo(store, demo, &error))
             return fail(error, 1);
     }
 

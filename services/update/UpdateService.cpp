@@ -263,9 +263,9 @@ struct UpdateService::Impl
     }
 };
 
-UpdateService::UpdateService(Options options) : d(std::make_unique<Impl>())
+UpdateService::UpdateService(Options options) : m_impl(std::make_unique<Impl>())
 {
-    d->options = std::move(options);
+    m_impl->options = std::move(options);
 }
 
 UpdateService::~UpdateService()
@@ -275,65 +275,65 @@ UpdateService::~UpdateService()
 
 bool UpdateService::start(QString *error)
 {
-    if (d->host.isRunning())
+    if (m_impl->host.isRunning())
         return true;
-    if (!QFileInfo(d->options.releaseDir).isDir()) {
+    if (!QFileInfo(m_impl->options.releaseDir).isDir()) {
         if (error)
-            *error = QStringLiteral("The release folder %1 does not exist").arg(d->options.releaseDir);
+            *error = QStringLiteral("The release folder %1 does not exist").arg(m_impl->options.releaseDir);
         return false;
     }
-    if (!d->host.create(d->options, error))
+    if (!m_impl->host.create(m_impl->options, error))
         return false;
-    httplib::Server &svr = d->host.server();
+    httplib::Server &svr = m_impl->host.server();
     svr.set_payload_max_length(kMaxSoapRequestBytes);
-    svr.set_keep_alive_timeout(d->options.keepAliveSeconds);
+    svr.set_keep_alive_timeout(m_impl->options.keepAliveSeconds);
     svr.Post(kSoapPath,
-             [this](const httplib::Request &req, httplib::Response &res) { d->handleSoap(req, res); });
+             [this](const httplib::Request &req, httplib::Response &res) { m_impl->handleSoap(req, res); });
     svr.Get(R"(/updates/([A-Za-z0-9][A-Za-z0-9._-]*))",
-            [this](const httplib::Request &req, httplib::Response &res) { d->handleFile(req, res); });
-    d->stopping = false;
-    return d->host.start(error);
+            [this](const httplib::Request &req, httplib::Response &res) { m_impl->handleFile(req, res); });
+    m_impl->stopping = false;
+    return m_impl->host.start(error);
 }
 
 void UpdateService::stop()
 {
-    if (!d->host.isRunning())
+    if (!m_impl->host.isRunning())
         return;
     {
-        std::lock_guard<std::mutex> lock(d->stallMutex);
-        d->stopping = true;
+        std::lock_guard<std::mutex> lock(m_impl->stallMutex);
+        m_impl->stopping = true;
     }
-    d->stallWake.notify_all();
-    d->host.stop();
+    m_impl->stallWake.notify_all();
+    m_impl->host.stop();
 }
 
 void UpdateService::setFault(Fault fault, const QString &faultFile)
 {
-    QMutexLocker lock(&d->faultMutex);
-    d->options.fault = fault;
-    d->options.faultFile = faultFile;
+    QMutexLocker lock(&m_impl->faultMutex);
+    m_impl->options.fault = fault;
+    m_impl->options.faultFile = faultFile;
 }
 
 int UpdateService::port() const
 {
-    return d->host.port();
+    return m_impl->host.port();
 }
 
 QString UpdateService::baseUrl() const
 {
-    return d->baseUrl();
+    return m_impl->baseUrl();
 }
 
 QList<UpdateService::RecordedRequest> UpdateService::requests() const
 {
-    QMutexLocker lock(&d->logMutex);
-    return d->log;
+    QMutexLocker lock(&m_impl->logMutex);
+    return m_impl->log;
 }
 
 void UpdateService::clearRequests()
 {
-    QMutexLocker lock(&d->logMutex);
-    d->log.clear();
+    QMutexLocker lock(&m_impl->logMutex);
+    m_impl->log.clear();
 }
 
 bool UpdateService::parseFault(const QString &text, Fault *fault)

@@ -8,7 +8,7 @@
 #include "CommandLine.h"
 #include "Messenger.h"
 #include "ProcessLauncher.h"
-#include "TfrmUpdateMain.h"
+#include "frmUpdateMain.h"
 #include "myKornstatGlobal.h"
 
 #include <QPushButton>

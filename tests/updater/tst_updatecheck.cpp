@@ -4,7 +4,7 @@
 #include "FakeSoapTransport.h"
 #include "Messenger.h"
 #include "SoapCodec.h"
-#include "TfrmUpdateMain.h"
+#include "frmUpdateMain.h"
 #include "myKornstatGlobal.h"
 
 #include <QComboBox>

@@ -3,7 +3,7 @@
 
 #include "Messenger.h"
 #include "ProcessLauncher.h"
-#include "TfrmUpdateMain.h"
+#include "frmUpdateMain.h"
 #include "myKornstatGlobal.h"
 
 #include <QDir>

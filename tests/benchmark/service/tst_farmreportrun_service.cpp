@@ -1,5 +1,6 @@
 #include "ClientDataSet.h"
 #include "DemoPopulation.h"
+#include "DemoSeed.h"
 #include "FarmDataGathering.h"
 #include "FarmFileFixture.h"
 #include "FarmFileSession.h"
@@ -79,7 +80,7 @@ void TestFarmReportRunService::initTestCase()
     DemoData::PopulationOptions population;
     population.farmYears = 600;
     population.withEnterprises = false;
-    QVERIFY2(m_store->initDemo(population, &error), qPrintable(error));
+    QVERIFY2(DemoSeed::initDemo(*m_store, population, &error), qPrintable(error));
     m_service = std::make_unique<KornstatService>(*m_store, KornstatService::Options{});
     QVERIFY2(m_service->start(&error), qPrintable(error));
     m_ini = m_dir.filePath(QStringLiteral("myKornstat.INI"));

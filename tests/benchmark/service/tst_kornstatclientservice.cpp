@@ -1,5 +1,6 @@
 #include "DemoPopulation.h"
 #include "DemoReportLines.h"
+#include "DemoSeed.h"
 #include "IniFile.h"
 #include "KornstatDb.h"
 #include "KornstatService.h"
@@ -76,7 +77,7 @@ void TestKornstatClientService::initTestCase()
     QVERIFY2(m_store->open(&error), qPrintable(error));
     DemoData::PopulationOptions population;
     population.farmYears = 300;
-    QVERIFY2(m_store->initDemo(population, &error), qPrintable(error));
+    QVERIFY2(DemoSeed::initDemo(*m_store, population, &error), qPrintable(error));
 }
 
 void TestKornstatClientService::cleanupTestCase()

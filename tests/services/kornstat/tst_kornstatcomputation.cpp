@@ -1,5 +1,6 @@
 #include "DemoPopulation.h"
 #include "DemoReportLines.h"
+#include "DemoSeed.h"
 #include "KornstatTables.h"
 #include "ReportComputation.h"
 #include "testsupport_kornstat.h"
@@ -218,7 +219,7 @@ Population smallPopulation()
                 sorts << 102;
             list.append(farmYear(id, year, id <= 20 ? 27 : 19, id <= 20 ? a : b, sorts));
         }
-    return Population::fromDemo(list);
+    return DemoSeed::population(list);
 }
 
 } // namespace
@@ -339,7 +340,7 @@ void TestKornstatComputation::demoPopulationIsDeterministicAndComplete()
         }
     }
     // The tiny group stays below the default minimum in any year.
-    const Population pop = Population::fromDemo(first);
+    const Population pop = DemoSeed::population(first);
     for (const DemoData::GroupItem &g : DemoData::groups()) {
         if (!g.tiny)
             continue;

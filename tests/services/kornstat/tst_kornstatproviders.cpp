@@ -1,6 +1,7 @@
 #include "DataPacketXml.h"
 #include "DemoPopulation.h"
 #include "DemoReportLines.h"
+#include "DemoSeed.h"
 #include "KornstatTables.h"
 #include "testsupport_kornstat.h"
 
@@ -52,7 +53,7 @@ void TestKornstatProviders::initTestCase()
     QVERIFY2(m_store->open(&error), qPrintable(error));
     DemoData::PopulationOptions demo;
     demo.farmYears = 800;
-    QVERIFY2(m_store->initDemo(demo, &error), qPrintable(error));
+    QVERIFY2(DemoSeed::initDemo(*m_store, demo, &error), qPrintable(error));
     m_dispatcher = std::make_unique<KornstatSoapDispatcher>(*m_store, 256 * 1024);
 }
 

@@ -1,6 +1,7 @@
 #include "DataPacketXml.h"
 #include "DemoPopulation.h"
 #include "DemoReportLines.h"
+#include "DemoSeed.h"
 #include "KornstatService.h"
 #include "NetworkPolicy.h"
 #include "NetworkSoapTransport.h"
@@ -90,7 +91,7 @@ void TestKornstatService::initTestCase()
     QVERIFY2(m_store->open(&error), qPrintable(error));
     DemoData::PopulationOptions demo;
     demo.farmYears = 600;
-    QVERIFY2(m_store->initDemo(demo, &error), qPrintable(error));
+    QVERIFY2(DemoSeed::initDemo(*m_store, demo, &error), qPrintable(error));
 
     KornstatService::Options o;
     o.certFile = m_tmp.filePath(QStringLiteral("server.crt"));

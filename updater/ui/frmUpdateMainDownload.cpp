@@ -1,6 +1,6 @@
 // The installer download and hand-off of TfrmUpdateMain.
-#include "TfrmUpdateMain.h"
-#include "ui_TfrmUpdateMain.h"
+#include "frmUpdateMain.h"
+#include "ui_frmUpdateMain.h"
 
 #include "InstallParams.h"
 #include "InstallerDownload.h"
@@ -79,7 +79,7 @@ void TfrmUpdateMain::BeginDownload(const QUrl &url, const QString &fileName, End
     ui->ProgressBar->setVisible(true);
     m_lastPermille = -2;
     m_lastSpeedText.clear();
-    FAsyncClient->start(url, fileName);
+    m_asyncClient->start(url, fileName);
 }
 
 void TfrmUpdateMain::onInstallerProgress(qint64 received, qint64 total, qint64 bytesPerSecond)
@@ -106,9 +106,9 @@ void TfrmUpdateMain::onInstallerProgress(qint64 received, qint64 total, qint64 b
 
 void TfrmUpdateMain::btnStopDownloadClick()
 {
-    FLaunchInstallOnClose = false;
+    m_launchInstallOnClose = false;
     ui->btnStopDownload->setEnabled(false);
-    FAsyncClient->stop();
+    m_asyncClient->stop();
 }
 
 void TfrmUpdateMain::onInstallerFinished(bool ok, const QString &errorText)
@@ -123,7 +123,7 @@ void TfrmUpdateMain::onInstallerFinished(bool ok, const QString &errorText)
     }
     if (!ok) {
         // A stop needs no message; any other failure says why.
-        if (!FAsyncClient->wasStopped())
+        if (!m_asyncClient->wasStopped())
             Messenger::current().error(errorUpdatingText(errorText));
         returnToUpdateAvailable();
         Q_EMIT downloadFinished(false);
@@ -151,10 +151,10 @@ void TfrmUpdateMain::DoEndUpdateAutomatically()
         Q_EMIT downloadFinished(false);
         return;
     }
-    FInstallFilePath = installer;
-    FInstallParams =
+    m_installFilePath = installer;
+    m_installParams =
         QStringList{QStringLiteral("/M=") + m_downloadFolder + QLatin1String(InstallParams::kFileName)};
-    FLaunchInstallOnClose = true;
+    m_launchInstallOnClose = true;
     Q_EMIT downloadFinished(true);
     close();
 }
@@ -193,7 +193,7 @@ bool TfrmUpdateMain::WriteInstallParams(const QString &folder)
 {
     const TmyKornstatProgramSettings *s = m_vars.Settings();
     QString why;
-    if (!InstallParams::write(folder, {s->Business, fNewSerialNumber, GetProgramFolder(), s->UserName},
+    if (!InstallParams::write(folder, {s->Business, m_newSerialNumber, GetProgramFolder(), s->UserName},
                               &why)) {
         Messenger::current().error(errorUpdatingText(why));
         return false;
@@ -212,14 +212,14 @@ void TfrmUpdateMain::launchInstaller()
     // Checked again right before the start: the file could have been
     // replaced since the download ended.
     QString why;
-    if (!verifyInstaller(FInstallFilePath, &why)) {
+    if (!verifyInstaller(m_installFilePath, &why)) {
         Messenger::current().error(tr("The downloaded installer could not be verified as coming from Zeph "
                                       "and will not be started. ") +
                                    why);
         return;
     }
-    QFile::setPermissions(FInstallFilePath,
+    QFile::setPermissions(m_installFilePath,
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    if (!ProcessLauncher::current().startDetached(FInstallFilePath, FInstallParams, m_downloadFolder))
+    if (!ProcessLauncher::current().startDetached(m_installFilePath, m_installParams, m_downloadFolder))
         Messenger::current().error(errorUpdatingText(tr("The installer could not be started.")));
 }

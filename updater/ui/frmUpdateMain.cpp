@@ -1,5 +1,5 @@
-#include "TfrmUpdateMain.h"
-#include "ui_TfrmUpdateMain.h"
+#include "frmUpdateMain.h"
+#include "ui_frmUpdateMain.h"
 
 #include "DownloadFolder.h"
 #include "EndpointChoice.h"
@@ -85,13 +85,13 @@ TfrmUpdateMain::TfrmUpdateMain(TmyKornstatProgramVars &vars, UpdaterSettings set
             ui->ProgressBar->setValue(static_cast<int>(100 * received / length));
     });
 
-    FAsyncClient = new InstallerDownload(*m_network, m_settings.downloadTimeoutMs, this);
-    connect(FAsyncClient, &InstallerDownload::lengthKnown, this, [this](qint64 length) {
+    m_asyncClient = new InstallerDownload(*m_network, m_settings.downloadTimeoutMs, this);
+    connect(m_asyncClient, &InstallerDownload::lengthKnown, this, [this](qint64 length) {
         if (length <= 0)
             ui->ProgressBar->setRange(0, 0); // busy: the size is not known
     });
-    connect(FAsyncClient, &InstallerDownload::progress, this, &TfrmUpdateMain::onInstallerProgress);
-    connect(FAsyncClient, &InstallerDownload::finished, this, &TfrmUpdateMain::onInstallerFinished);
+    connect(m_asyncClient, &InstallerDownload::progress, this, &TfrmUpdateMain::onInstallerProgress);
+    connect(m_asyncClient, &InstallerDownload::finished, this, &TfrmUpdateMain::onInstallerFinished);
 
     connect(ui->btnCheckForUpdates, &QPushButton::clicked, this, &TfrmUpdateMain::CheckForUpdate);
     connect(ui->btnInstallNow, &QPushButton::clicked, this, &TfrmUpdateMain::btnInstallNowClick);
@@ -108,7 +108,7 @@ TfrmUpdateMain::~TfrmUpdateMain()
 
 bool TfrmUpdateMain::isDownloadRunning() const
 {
-    return FAsyncClient->isRunning();
+    return m_asyncClient->isRunning();
 }
 
 QStringList TfrmUpdateMain::visibleTabs() const
@@ -222,7 +222,7 @@ void TfrmUpdateMain::CheckForUpdate()
 {
     if (m_checkRunning || isDownloadRunning())
         return;
-    fNewSerialNumber = m_vars.Settings()->SerialNumber();
+    m_newSerialNumber = m_vars.Settings()->SerialNumber();
     QUrl endpoint;
     if (!ConnectToUpdateServer(&endpoint)) {
         checkFinished();
@@ -234,7 +234,7 @@ void TfrmUpdateMain::CheckForUpdate()
     m_cursorShown = true;
     const QString version = VersionInfo::versionOfFile(programFile());
     m_service->getSoftwareUpdateInfo(endpoint, QString::fromLatin1(UpdaterSettings::kSoftwareName),
-                                     fNewSerialNumber, version, fUpdateStatus, fUpdateIniURL);
+                                     m_newSerialNumber, version, m_updateStatus, m_updateIniUrl);
 }
 
 void TfrmUpdateMain::endCheck()
@@ -262,22 +262,22 @@ void TfrmUpdateMain::onServiceAnswer(const UpdateServiceClient::Answer &answer)
         checkFinished();
         return;
     }
-    fUpdateStatus = answer.updateStatus;
-    fUpdateIniURL = answer.updateIniUrl;
-    if (!answer.result || fUpdateStatus == -1) {
+    m_updateStatus = answer.updateStatus;
+    m_updateIniUrl = answer.updateIniUrl;
+    if (!answer.result || m_updateStatus == -1) {
         endCheck();
         plainMessage(tr("Unable to verify status of this sofware. Please contact Zeph."));
         checkFinished();
         return;
     }
     HideAllTabs();
-    if (fUpdateStatus != 1) {
+    if (m_updateStatus != 1) {
         showPage(ui->tabNoUpdate);
         endCheck();
         checkFinished();
         return;
     }
-    DownloadToFile(QUrl(fUpdateIniURL), GetDownloadFolder() + QLatin1String(kDescriptionFileName),
+    DownloadToFile(QUrl(m_updateIniUrl), GetDownloadFolder() + QLatin1String(kDescriptionFileName),
                    [this](bool ok) { onDescriptionDownloaded(ok); });
 }
 
@@ -341,14 +341,14 @@ void TfrmUpdateMain::closeEvent(QCloseEvent *event)
         m_smallDownload->abort();
         endCheck();
     }
-    if (FAsyncClient->isRunning()) {
+    if (m_asyncClient->isRunning()) {
         // The request ends before the window and its file go away.
-        FLaunchInstallOnClose = false;
-        FAsyncClient->stop();
+        m_launchInstallOnClose = false;
+        m_asyncClient->stop();
     }
-    if (FLaunchInstallOnClose && ui->btnStopDownload->isEnabled())
+    if (m_launchInstallOnClose && ui->btnStopDownload->isEnabled())
         launchInstaller();
-    FLaunchInstallOnClose = false;
+    m_launchInstallOnClose = false;
     m_closing = false;
     event->accept();
 }

@@ -47,9 +47,9 @@ public:
 
     bool isCheckRunning() const { return m_checkRunning; }
     bool isDownloadRunning() const;
-    bool isLaunchArmed() const { return FLaunchInstallOnClose; }
-    int updateStatus() const { return fUpdateStatus; }
-    const QString &updateIniUrl() const { return fUpdateIniURL; }
+    bool isLaunchArmed() const { return m_launchInstallOnClose; }
+    int updateStatus() const { return m_updateStatus; }
+    const QString &updateIniUrl() const { return m_updateIniUrl; }
     const UpdateDescription &description() const { return m_description; }
     QStringList visibleTabs() const;
     QWidget *activePage() const;
@@ -116,7 +116,7 @@ private:
     SoapTransport *m_transport;
     UpdateServiceClient *m_service = nullptr;
     HttpFileDownloader *m_smallDownload = nullptr;
-    InstallerDownload *FAsyncClient = nullptr;
+    InstallerDownload *m_asyncClient = nullptr;
     std::function<QString()> m_pickFolder;
     bool m_shownOnce = false;
     bool m_checkRunning = false;
@@ -128,13 +128,13 @@ private:
     QString m_lastSpeedText;
 
     // The installer launch state.
-    bool FLaunchInstallOnClose = false;
-    QString FInstallFilePath;
-    QStringList FInstallParams;
+    bool m_launchInstallOnClose = false;
+    QString m_installFilePath;
+    QStringList m_installParams;
 
     // What the last check learnt.
-    QString fNewSerialNumber;
-    int fUpdateStatus = 0;
-    QString fUpdateIniURL;
+    QString m_newSerialNumber;
+    int m_updateStatus = 0;
+    QString m_updateIniUrl;
     UpdateDescription m_description;
 };
