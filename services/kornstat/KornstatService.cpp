@@ -32,15 +32,16 @@ bool parseRecId(const std::string &text, qint64 *id)
 
 struct KornstatService::Impl
 {
-    Impl(KornstatStore &s, Options o) : store(s), options(std::move(o)), dispatcher(s, options.maxBodyBytes)
+    Impl(KornstatStore &s, Options o)
+        : m_store(s), m_options(std::move(o)), m_dispatcher(s, m_options.maxBodyBytes)
     {}
 
-    KornstatStore &store;
-    Options options;
-    KornstatSoapDispatcher dispatcher;
-    HttpServiceHost host;
-    mutable QMutex logMutex;
-    QList<RecordedRequest> log;
+    KornstatStore &m_store;
+    Options m_options;
+    KornstatSoapDispatcher m_dispatcher;
+    HttpServiceHost m_host;
+    mutable QMutex m_logMutex;
+    QList<RecordedRequest> m_log;
 
     void record(const httplib::Request &req, const httplib::Response &res)
     {
@@ -55,16 +56,16 @@ struct KornstatService::Impl
         r.contentType = QByteArray::fromStdString(req.get_header_value("Content-Type"));
         r.body = QByteArray::fromStdString(req.body.substr(0, size_t(kLoggedBodyBytes)));
         r.status = res.status;
-        QMutexLocker lock(&logMutex);
-        log.append(r);
+        QMutexLocker lock(&m_logMutex);
+        m_log.append(r);
     }
 
     void handleSoap(const httplib::Request &req, httplib::Response &res)
     {
         const KornstatSoapDispatcher::Reply reply =
-            dispatcher.handle(QByteArray::fromStdString(req.get_header_value("SOAPAction")),
-                              QByteArray::fromStdString(req.get_header_value("Content-Type")),
-                              QByteArray::fromStdString(req.body));
+            m_dispatcher.handle(QByteArray::fromStdString(req.get_header_value("SOAPAction")),
+                                QByteArray::fromStdString(req.get_header_value("Content-Type")),
+                                QByteArray::fromStdString(req.body));
         res.status = reply.status;
         res.set_content(reply.body.constData(), size_t(reply.body.size()), "text/xml; charset=utf-8");
     }
@@ -75,7 +76,7 @@ struct KornstatService::Impl
         if (!req.has_param("RecId") || !parseRecId(req.get_param_value("RecId"), &id))
             return plain(res, 400, "Bad RecId");
         QString error;
-        switch (store.runReport(id, &error)) {
+        switch (m_store.runReport(id, &error)) {
         case KornstatStore::TriggerResult::Done: return plain(res, 200, "OK");
         case KornstatStore::TriggerResult::NotFound: return plain(res, 404, "No such request");
         case KornstatStore::TriggerResult::Failed:
@@ -96,19 +97,19 @@ KornstatService::~KornstatService()
 
 bool KornstatService::start(QString *error)
 {
-    if (m_impl->host.isRunning())
+    if (m_impl->m_host.isRunning())
         return true;
-    if (!m_impl->host.create(m_impl->options, error))
+    if (!m_impl->m_host.create(m_impl->m_options, error))
         return false;
-    httplib::Server &svr = m_impl->host.server();
-    svr.set_payload_max_length(size_t(m_impl->options.maxBodyBytes));
+    httplib::Server &svr = m_impl->m_host.server();
+    svr.set_payload_max_length(size_t(m_impl->m_options.maxBodyBytes));
     // Small SOAP answers go out at once instead of waiting for the peer's
     // delayed acknowledgement.
     svr.set_tcp_nodelay(true);
     // Clients keep their connections open between polls; each open
     // connection holds a worker, so a few idle clients must not starve
     // the others.
-    const int workers = m_impl->options.workerThreads;
+    const int workers = m_impl->m_options.workerThreads;
     svr.new_task_queue = [workers] { return new httplib::ThreadPool(size_t(workers)); };
     svr.set_keep_alive_timeout(2);
     svr.set_read_timeout(30);
@@ -122,26 +123,26 @@ bool KornstatService::start(QString *error)
     svr.Get(kSoapPath, [](const httplib::Request &, httplib::Response &res) { plain(res, 405, "Use POST"); });
     svr.set_logger(
         [this](const httplib::Request &req, const httplib::Response &res) { m_impl->record(req, res); });
-    return m_impl->host.start(error);
+    return m_impl->m_host.start(error);
 }
 
 void KornstatService::stop()
 {
-    m_impl->host.stop();
+    m_impl->m_host.stop();
 }
 
 int KornstatService::port() const
 {
-    return m_impl->host.port();
+    return m_impl->m_host.port();
 }
 
 QString KornstatService::baseUrl() const
 {
-    return m_impl->host.baseUrl();
+    return m_impl->m_host.baseUrl();
 }
 
 QList<KornstatService::RecordedRequest> KornstatService::requests() const
 {
-    QMutexLocker lock(&m_impl->logMutex);
-    return m_impl->log;
+    QMutexLocker lock(&m_impl->m_logMutex);
+    return m_impl->m_log;
 }

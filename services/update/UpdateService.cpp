@@ -65,31 +65,31 @@ Soap::Parameter str(const char *name, const QString &value)
 
 struct UpdateService::Impl
 {
-    Options options;
-    HttpServiceHost host;
+    Options m_options;
+    HttpServiceHost m_host;
 
-    mutable QMutex logMutex;
-    QList<RecordedRequest> log;
+    mutable QMutex m_logMutex;
+    QList<RecordedRequest> m_log;
 
     // Held replies of the Stall fault wait here until stop().
-    std::mutex stallMutex;
-    std::condition_variable stallWake;
-    std::atomic<bool> stopping{false};
+    std::mutex m_stallMutex;
+    std::condition_variable m_stallWake;
+    std::atomic<bool> m_stopping{false};
 
     QString baseUrl() const
     {
-        if (!options.publicUrl.isEmpty()) {
-            QString u = options.publicUrl;
+        if (!m_options.publicUrl.isEmpty()) {
+            QString u = m_options.publicUrl;
             while (u.endsWith(QLatin1Char('/')))
                 u.chop(1);
             return u;
         }
-        return host.baseUrl();
+        return m_host.baseUrl();
     }
 
     QString releaseVersion() const
     {
-        IniFile ini(QDir(options.releaseDir).filePath(QLatin1String(kDescriptionName)));
+        IniFile ini(QDir(m_options.releaseDir).filePath(QLatin1String(kDescriptionName)));
         return ini.readString(QStringLiteral("KsUpdate"), QStringLiteral("Version"));
     }
 
@@ -101,8 +101,8 @@ struct UpdateService::Impl
         r.soapAction = QByteArray::fromStdString(req.get_header_value("SOAPAction"));
         r.contentType = QByteArray::fromStdString(req.get_header_value("Content-Type"));
         r.body = QByteArray::fromStdString(req.body);
-        QMutexLocker lock(&logMutex);
-        log.append(r);
+        QMutexLocker lock(&m_logMutex);
+        m_log.append(r);
     }
 
     static void reply(httplib::Response &res, int status, const QByteArray &xml)
@@ -165,14 +165,14 @@ struct UpdateService::Impl
               QStringLiteral("Unknown operation %1").arg(m.operation));
     }
 
-    mutable QMutex faultMutex;
+    mutable QMutex m_faultMutex;
 
     Fault faultFor(const QString &name) const
     {
-        QMutexLocker lock(&faultMutex);
+        QMutexLocker lock(&m_faultMutex);
         const bool applies =
-            options.faultFile.isEmpty() || options.faultFile.compare(name, Qt::CaseInsensitive) == 0;
-        return applies ? options.fault : Fault::None;
+            m_options.faultFile.isEmpty() || m_options.faultFile.compare(name, Qt::CaseInsensitive) == 0;
+        return applies ? m_options.fault : Fault::None;
     }
 
     // Sends [offset, offset+length) of the file, honouring the fault mode.
@@ -184,20 +184,20 @@ struct UpdateService::Impl
             return false;
         if (fault == Fault::Stall && offset >= half) {
             // Trickle one byte now and then: a client that has left makes the write fail.
-            std::unique_lock<std::mutex> lock(stallMutex);
-            stallWake.wait_for(lock, std::chrono::milliseconds(100), [this] { return stopping.load(); });
-            if (stopping)
+            std::unique_lock<std::mutex> lock(m_stallMutex);
+            m_stallWake.wait_for(lock, std::chrono::milliseconds(100), [this] { return m_stopping.load(); });
+            if (m_stopping)
                 return false;
             length = 1;
         }
         if (fault == Fault::Slow) {
-            std::unique_lock<std::mutex> lock(stallMutex);
-            stallWake.wait_for(lock, std::chrono::milliseconds(options.slowDelayMs),
-                               [this] { return stopping.load(); });
-            if (stopping)
+            std::unique_lock<std::mutex> lock(m_stallMutex);
+            m_stallWake.wait_for(lock, std::chrono::milliseconds(m_options.slowDelayMs),
+                                 [this] { return m_stopping.load(); });
+            if (m_stopping)
                 return false;
         }
-        size_t n = std::min(length, static_cast<size_t>(options.blockBytes));
+        size_t n = std::min(length, static_cast<size_t>(m_options.blockBytes));
         if ((fault == Fault::Drop || fault == Fault::Stall) && offset < half)
             n = std::min(n, half - offset);
         std::string buffer(n, '\0');
@@ -211,7 +211,7 @@ struct UpdateService::Impl
     {
         record(req);
         const QString name = QString::fromStdString(req.matches[1]);
-        const QFileInfo info(QDir(options.releaseDir).filePath(name));
+        const QFileInfo info(QDir(m_options.releaseDir).filePath(name));
         const Fault fault = faultFor(name);
         if (fault == Fault::NotFound || !info.isFile() || name.startsWith(QLatin1Char('.'))) {
             res.status = 404;
@@ -265,7 +265,7 @@ struct UpdateService::Impl
 
 UpdateService::UpdateService(Options options) : m_impl(std::make_unique<Impl>())
 {
-    m_impl->options = std::move(options);
+    m_impl->m_options = std::move(options);
 }
 
 UpdateService::~UpdateService()
@@ -275,48 +275,48 @@ UpdateService::~UpdateService()
 
 bool UpdateService::start(QString *error)
 {
-    if (m_impl->host.isRunning())
+    if (m_impl->m_host.isRunning())
         return true;
-    if (!QFileInfo(m_impl->options.releaseDir).isDir()) {
+    if (!QFileInfo(m_impl->m_options.releaseDir).isDir()) {
         if (error)
-            *error = QStringLiteral("The release folder %1 does not exist").arg(m_impl->options.releaseDir);
+            *error = QStringLiteral("The release folder %1 does not exist").arg(m_impl->m_options.releaseDir);
         return false;
     }
-    if (!m_impl->host.create(m_impl->options, error))
+    if (!m_impl->m_host.create(m_impl->m_options, error))
         return false;
-    httplib::Server &svr = m_impl->host.server();
+    httplib::Server &svr = m_impl->m_host.server();
     svr.set_payload_max_length(kMaxSoapRequestBytes);
-    svr.set_keep_alive_timeout(m_impl->options.keepAliveSeconds);
+    svr.set_keep_alive_timeout(m_impl->m_options.keepAliveSeconds);
     svr.Post(kSoapPath,
              [this](const httplib::Request &req, httplib::Response &res) { m_impl->handleSoap(req, res); });
     svr.Get(R"(/updates/([A-Za-z0-9][A-Za-z0-9._-]*))",
             [this](const httplib::Request &req, httplib::Response &res) { m_impl->handleFile(req, res); });
-    m_impl->stopping = false;
-    return m_impl->host.start(error);
+    m_impl->m_stopping = false;
+    return m_impl->m_host.start(error);
 }
 
 void UpdateService::stop()
 {
-    if (!m_impl->host.isRunning())
+    if (!m_impl->m_host.isRunning())
         return;
     {
-        std::lock_guard<std::mutex> lock(m_impl->stallMutex);
-        m_impl->stopping = true;
+        std::lock_guard<std::mutex> lock(m_impl->m_stallMutex);
+        m_impl->m_stopping = true;
     }
-    m_impl->stallWake.notify_all();
-    m_impl->host.stop();
+    m_impl->m_stallWake.notify_all();
+    m_impl->m_host.stop();
 }
 
 void UpdateService::setFault(Fault fault, const QString &faultFile)
 {
-    QMutexLocker lock(&m_impl->faultMutex);
-    m_impl->options.fault = fault;
-    m_impl->options.faultFile = faultFile;
+    QMutexLocker lock(&m_impl->m_faultMutex);
+    m_impl->m_options.fault = fault;
+    m_impl->m_options.faultFile = faultFile;
 }
 
 int UpdateService::port() const
 {
-    return m_impl->host.port();
+    return m_impl->m_host.port();
 }
 
 QString UpdateService::baseUrl() const
@@ -326,14 +326,14 @@ QString UpdateService::baseUrl() const
 
 QList<UpdateService::RecordedRequest> UpdateService::requests() const
 {
-    QMutexLocker lock(&m_impl->logMutex);
-    return m_impl->log;
+    QMutexLocker lock(&m_impl->m_logMutex);
+    return m_impl->m_log;
 }
 
 void UpdateService::clearRequests()
 {
-    QMutexLocker lock(&m_impl->logMutex);
-    m_impl->log.clear();
+    QMutexLocker lock(&m_impl->m_logMutex);
+    m_impl->m_log.clear();
 }
 
 bool UpdateService::parseFault(const QString &text, Fault *fault)
