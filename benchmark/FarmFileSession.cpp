@@ -5,6 +5,7 @@
 #include "dmHdbClient.h"
 #include "dmTlCustomServer.h"
 
+#include <QScopeGuard>
 #include <QSqlRecord>
 
 namespace {
@@ -41,15 +42,12 @@ TFarmFileSession::OpenResult TFarmFileSession::Open(const QString &sFileName, co
         Close();
         return OpenResult::WrongVersion;
     }
-    try {
-        const auto server = FServerDMList->GetServerDataModule(TdmHdbClient::ServerInterface());
-        dmTilloraHdb = std::make_unique<TdmHdbClient>(nullptr, server->GetLocalRemoteServer(), server,
-                                                      nullptr, nullptr, -1, QString());
-        FillHistory();
-    } catch (...) {
-        Close();
-        throw;
-    }
+    auto closeOnFailure = qScopeGuard([this] { Close(); });
+    const auto server = FServerDMList->GetServerDataModule(TdmHdbClient::ServerInterface());
+    dmTilloraHdb = std::make_unique<TdmHdbClient>(nullptr, server->GetLocalRemoteServer(), server, nullptr,
+                                                  nullptr, -1, QString());
+    FillHistory();
+    closeOnFailure.dismiss();
     return OpenResult::Opened;
 }
 

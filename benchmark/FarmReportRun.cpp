@@ -4,10 +4,10 @@
 #include "FarmDataGathering.h"
 #include "Field.h"
 #include "KornstatDb.h"
+#include "KornstatText.h"
 #include "Messenger.h"
 #include "PleaseWait.h"
 #include "ThermoGrid.h"
-#include "Translation.h"
 #include "frmCallKornstat.h"
 #include "frmPDFThermoComparePc.h"
 
@@ -38,32 +38,32 @@ FarmReportRun::FarmReportRun(Sources sources) : m_sources(sources), m_wait(waitW
 
 QString FarmReportRun::PlanNotAvailableMessage()
 {
-    return Translation::tr("The plan on a page report is not available in this version of myKornstat.");
+    return KornstatText::tr("The plan on a page report is not available in this version of myKornstat.");
 }
 
 QString FarmReportRun::LoginFailedMessage()
 {
-    return Translation::tr("Unable to log into Kornstat");
+    return KornstatText::tr("Unable to log into Kornstat");
 }
 
 QString FarmReportRun::TimingIssueMessage()
 {
-    return Translation::tr("There was a server/timing issue creating your report.");
+    return KornstatText::tr("There was a server/timing issue creating your report.");
 }
 
 QString FarmReportRun::NotEnoughDataMessage()
 {
-    return Translation::tr("Kornstat did not have enough data for the options you selected.");
+    return KornstatText::tr("Kornstat did not have enough data for the options you selected.");
 }
 
 QString FarmReportRun::StoreFailedMessage()
 {
-    return Translation::tr("Unable to send your request to Kornstat.");
+    return KornstatText::tr("Unable to send your request to Kornstat.");
 }
 
 QString FarmReportRun::NoFarmDataMessage(int year)
 {
-    return Translation::tr("No farm data was found for %1.").arg(year);
+    return KornstatText::tr("No farm data was found for %1.").arg(year);
 }
 
 FarmReportRun::Outcome FarmReportRun::Run(const std::function<FarmReportRequest()> &prepare)

@@ -1,16 +1,11 @@
 #include "KornstatServiceLink.h"
 
+#include "KornstatText.h"
 #include "NetworkPolicy.h"
 
-#include <QCoreApplication>
 #include <QEventLoop>
 
 namespace {
-
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("KornstatServiceLink", text);
-}
 
 // Byte arrays and variant arrays carry their kind for the family's toolkits.
 constexpr int kVarArrayOfBytes = 8209;
@@ -20,9 +15,9 @@ const Soap::Value &required(const Soap::Message &m, const char *name, const QStr
 {
     const Soap::Value *v = m.value(QString::fromLatin1(name));
     if (!v)
-        throw KornstatServiceError(
-            tr("The answer to %1 does not hold the value \"%2\".").arg(operation, QString::fromLatin1(name)),
-            false);
+        throw KornstatServiceError(KornstatText::tr("The answer to %1 does not hold the value \"%2\".")
+                                       .arg(operation, QString::fromLatin1(name)),
+                                   false);
     return *v;
 }
 
@@ -33,7 +28,8 @@ Soap::Message KornstatServiceLink::call(const QString &operation, const QList<So
     // Only http and https: a setting must not make us read files.
     if (!NetworkPolicy::isAllowedScheme(m_url))
         throw KornstatServiceError(
-            tr("A connection with the server could not be established: \"%1\" is not a service address")
+            KornstatText::tr(
+                "A connection with the server could not be established: \"%1\" is not a service address")
                 .arg(m_url.toString()),
             true);
     SoapCall soapCall(m_transport, m_url, operation, parameters);
@@ -53,14 +49,16 @@ Soap::Message KornstatServiceLink::call(const QString &operation, const QList<So
         const bool unreachable = result.httpStatus == 0 && !result.message.isFault();
         if (unreachable)
             throw KornstatServiceError(
-                tr("A connection with the server could not be established: %1").arg(result.errorText), true);
+                KornstatText::tr("A connection with the server could not be established: %1")
+                    .arg(result.errorText),
+                true);
         throw KornstatServiceError(result.errorText, false);
     }
     const QString expected = operation + QStringLiteral("Response");
     if (result.message.operation != expected)
-        throw KornstatServiceError(
-            tr("The service answered %1 where %2 was expected.").arg(result.message.operation, expected),
-            false);
+        throw KornstatServiceError(KornstatText::tr("The service answered %1 where %2 was expected.")
+                                       .arg(result.message.operation, expected),
+                                   false);
     return result.message;
 }
 
@@ -77,7 +75,7 @@ int KornstatServiceLink::EchoInteger(int value)
     const Soap::Message m = call(op, {Soap::Parameter::integer(QStringLiteral("aInputInteger"), value)});
     const auto v = required(m, "return", op).toInt();
     if (!v)
-        throw KornstatServiceError(tr("The answer to %1 is not a number.").arg(op), false);
+        throw KornstatServiceError(KornstatText::tr("The answer to %1 is not a number.").arg(op), false);
     return *v;
 }
 
@@ -116,7 +114,7 @@ QByteArray KornstatServiceLink::GetRecords(const QString &providerName, const QS
                   Parameter::null(QStringLiteral("OwnerData"), Soap::Type::String)});
     const auto packet = required(m, "return", op).toBase64();
     if (!packet || packet->isEmpty())
-        throw KornstatServiceError(tr("The service did not send a data packet."), false);
+        throw KornstatServiceError(KornstatText::tr("The service did not send a data packet."), false);
     return *packet;
 }
 
@@ -132,7 +130,7 @@ QByteArray KornstatServiceLink::ApplyUpdates(const QString &providerName, const 
                                       Parameter::null(QStringLiteral("OwnerData"), Soap::Type::String)});
     const auto count = required(m, "ErrorCount", op).toInt();
     if (!count)
-        throw KornstatServiceError(tr("The answer to %1 holds no error count.").arg(op), false);
+        throw KornstatServiceError(KornstatText::tr("The answer to %1 holds no error count.").arg(op), false);
     *errorCount = *count;
     const Soap::Value *ret = m.value(QStringLiteral("return"));
     if (!ret || ret->nil)

@@ -3,12 +3,12 @@
 #include "CrashReporter.h"
 #include "DbProviderCheck.h"
 #include "DelphiFormat.h"
+#include "KornstatText.h"
 #include "MessageBoxMessenger.h"
 #include "Messenger.h"
 #include "Paths.h"
 #include "ServerModule.h"
 #include "TlGlobal.h"
-#include "Translation.h"
 #include "VersionInfo.h"
 #include "dmOptionsDb.h"
 #include "dmTlCustomClient.h"
@@ -79,14 +79,14 @@ TMainProgram::Outcome TMainProgram::RunMainProgram(const std::function<void()> &
         const QString fileName = Paths::findCaseInsensitive(m_kornstatVars->Settings()->ProgDir, file);
         if (!QFileInfo::exists(fileName))
             return;
-        QString message = dformat(Translation::tr(text), {fileName});
+        QString message = dformat(KornstatText::tr(text), {fileName});
         if (!reason.isEmpty())
             message += QStringLiteral("\n\n") + reason;
         Messenger::current().error(message);
     };
     if (!m_frmMainApp->GetOptionsDbIsOpen()) {
-        reportNotOpen("Unable to open the options database \"%s\".", TdmOptionsDb::fileName(),
-                      m_frmMainApp->OptionsDbError());
+        reportNotOpen(QT_TRANSLATE_NOOP("kornstat", "Unable to open the options database \"%s\"."),
+                      TdmOptionsDb::fileName(), m_frmMainApp->OptionsDbError());
         DestroyForms();
         return Outcome::DatabasesNotOpen;
     }
@@ -95,7 +95,8 @@ TMainProgram::Outcome TMainProgram::RunMainProgram(const std::function<void()> &
         const QString reason = server && !server->Connected() ? server->LastError()
                                : m_tlVars->SetupDB()          ? m_tlVars->SetupDB()->LoadDataErrMsg
                                                               : QString();
-        reportNotOpen("Unable to open the setup database \"%s\".", QStringLiteral("TlSetup.MST"), reason);
+        reportNotOpen(QT_TRANSLATE_NOOP("kornstat", "Unable to open the setup database \"%s\"."),
+                      QStringLiteral("TlSetup.MST"), reason);
         DestroyForms();
         return Outcome::DatabasesNotOpen;
     }

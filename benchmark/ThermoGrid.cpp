@@ -1,7 +1,7 @@
 #include "ThermoGrid.h"
 
 #include "ClientDataSet.h"
-#include "Translation.h"
+#include "KornstatText.h"
 #include "ZephTypes.h"
 
 #include <algorithm>
@@ -33,7 +33,7 @@ const TOneThermoLine *TDataForThermoGrid::Line(int n) const
 
 QString TooManyThermoLinesMessage()
 {
-    return Translation::tr("The report has more than 1000 lines");
+    return KornstatText::tr("The report has more than 1000 lines");
 }
 
 namespace {

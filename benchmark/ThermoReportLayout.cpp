@@ -2,7 +2,7 @@
 
 #include "ThermoGrid.h"
 
-#include "Translation.h"
+#include "KornstatText.h"
 #include "ZephNumberUtils.h"
 #include "ZephTextUtils.h"
 
@@ -28,7 +28,7 @@ int addOnPointSize(qsizetype length)
 QString formatNumber(double value, int decimals)
 {
     if (std::abs(value - NotAvailableValue) <= 0.01)
-        return Translation::tr("n/a");
+        return KornstatText::tr("n/a");
     // Lines that did not come through the loader may carry any count of
     // places; the formatter only knows a sane range.
     const int places = std::clamp(decimals, kMinThermoDecimals, kMaxThermoDecimals);
@@ -42,7 +42,7 @@ QString applicationTitle()
 
 QString copyrightNotice()
 {
-    return Translation::tr("Copyright (C) Zeph. All rights reserved.");
+    return KornstatText::tr("Copyright (C) Zeph. All rights reserved.");
 }
 
 } // namespace ThermoLayout
@@ -191,14 +191,15 @@ void ThermoReportWriter::columnTitles()
     const QFontMetrics fm(fontOf(kColumnTitlePt, fsBold), GetActiveCanvas()->device());
     const int first = TopMarginPx() + px(kPageHeaderMm) + px(1.5);
     const int second = first + fm.lineSpacing();
-    const QString groupKind = m_texts.bUsingAverages ? Translation::tr("Average") : Translation::tr("Median");
+    const QString groupKind =
+        m_texts.bUsingAverages ? KornstatText::tr("Average") : KornstatText::tr("Median");
     const struct
     {
         double left;
         QString top, bottom;
-    } memos[] = {{kMyFarmLeftMm, Translation::tr("My"), Translation::tr("Farm")},
-                 {kGroupLeftMm, Translation::tr("Group"), groupKind},
-                 {kCountLeftMm, QString(), Translation::tr("Count")}};
+    } memos[] = {{kMyFarmLeftMm, KornstatText::tr("My"), KornstatText::tr("Farm")},
+                 {kGroupLeftMm, KornstatText::tr("Group"), groupKind},
+                 {kCountLeftMm, QString(), KornstatText::tr("Count")}};
     for (const auto &m : memos) {
         writeAt(jRight, numberRightMm(m.left), first, kColumnTitlePt, fsBold, m.top);
         writeAt(jRight, numberRightMm(m.left), second, kColumnTitlePt, fsBold, m.bottom);
@@ -378,10 +379,10 @@ void ThermoReportWriter::writeTextReport()
     if (html)
         line(QString(), QStringLiteral("<table>"));
 
-    QStringList head{QString(), Translation::tr("My Farm"),
-                     Translation::tr("Group") + QLatin1Char(' ') +
-                         (m_texts.bUsingAverages ? Translation::tr("Average") : Translation::tr("Median")),
-                     Translation::tr("Count")};
+    QStringList head{QString(), KornstatText::tr("My Farm"),
+                     KornstatText::tr("Group") + QLatin1Char(' ') +
+                         (m_texts.bUsingAverages ? KornstatText::tr("Average") : KornstatText::tr("Median")),
+                     KornstatText::tr("Count")};
     for (int k = 1; k <= 10; ++k)
         head.append(QStringLiteral("%1%").arg(k * 10));
     writeTextRow(head, true);

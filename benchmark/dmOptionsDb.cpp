@@ -1,7 +1,7 @@
 #include "dmOptionsDb.h"
 
 #include "DbConnection.h"
-#include "Translation.h"
+#include "KornstatText.h"
 
 #include <QComboBox>
 #include <QListWidget>
@@ -10,7 +10,6 @@
 #include <exception>
 
 using namespace OptionsPickLists;
-using Translation::tr;
 
 namespace {
 
@@ -141,7 +140,7 @@ void TdmOptionsDb::FillKornstatRegionCheckList(const QListWidget *theStateList,
                                                QListWidget *theCheckList) const
 {
     FreeKornstatRegionCheckList(theCheckList);
-    const QString all = tr("All");
+    const QString all = KornstatText::tr("All");
     addCheckItem(theCheckList, all, QVariant::fromValue(TRegionChkLstRec{all, QString(), 0}));
     setTicked(theCheckList, 0, true);
     const auto states = limitingStates(theStateList);
@@ -161,7 +160,7 @@ void TdmOptionsDb::FillKornstatGroupCheckList(const QListWidget *theStateList,
                                               QListWidget *theCheckList) const
 {
     FreeKornstatGroupCheckList(theCheckList);
-    const QString all = tr("All");
+    const QString all = KornstatText::tr("All");
     addCheckItem(theCheckList, all, QVariant::fromValue(TGroupChkLstRec{all, allGroupsId()}));
     setTicked(theCheckList, 0, true);
     const auto states = limitingStates(theStateList);
@@ -198,7 +197,7 @@ void TdmOptionsDb::FillKornstatCountyCheckList(const QListWidget *theStateList,
         return;
 
     FreeKornstatCountyCheckList(theCheckList);
-    const QString all = tr("All");
+    const QString all = KornstatText::tr("All");
     addCheckItem(theCheckList, all, QVariant::fromValue(TCountyChkLstRec{0, 0, 0, all}));
     setTicked(theCheckList, 0, true);
     if (!state)
@@ -282,13 +281,13 @@ QString TdmOptionsDb::GetCropNameFromCode(int iTheCropCode) const
         if (c.cropHistoricCode == iTheCropCode)
             return c.cropName;
     }
-    return tr("Unavailable");
+    return KornstatText::tr("Unavailable");
 }
 
 void TdmOptionsDb::ResetSizeAndUnit(int iLvstHistCode, QListWidget *chklstEntSize, QString &sUnit,
                                     QListWidget *chklstLvstUnit) const
 {
-    sUnit = tr("Unknown");
+    sUnit = KornstatText::tr("Unknown");
     const OptionsDb::LivestockRow *row = nullptr;
     for (const OptionsDb::LivestockRow &l : m_tables.livestock) {
         if (l.historicCode == iLvstHistCode) {
@@ -301,9 +300,9 @@ void TdmOptionsDb::ResetSizeAndUnit(int iLvstHistCode, QListWidget *chklstEntSiz
 
     const auto n = [row](int i) { return QString::number(row->range[i]); };
     chklstEntSize->clear();
-    for (const QString &text :
-         {tr("All"), QStringLiteral("1 - ") + n(0), n(0) + QStringLiteral(" - ") + n(1),
-          n(1) + QStringLiteral(" - ") + n(2), n(2) + QStringLiteral(" - ") + n(3), tr("over ") + n(3)})
+    for (const QString &text : {KornstatText::tr("All"), QStringLiteral("1 - ") + n(0),
+                                n(0) + QStringLiteral(" - ") + n(1), n(1) + QStringLiteral(" - ") + n(2),
+                                n(2) + QStringLiteral(" - ") + n(3), KornstatText::tr("over ") + n(3)})
         addCheckItem(chklstEntSize, text);
     setTicked(chklstEntSize, 0, true);
 

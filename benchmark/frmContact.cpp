@@ -1,6 +1,6 @@
 #include "frmContact.h"
 
-#include "Translation.h"
+#include "KornstatText.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -9,7 +9,7 @@
 TfrmContact::TfrmContact(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmContact"));
-    setWindowTitle(Translation::tr("How To Contact Zeph"));
+    setWindowTitle(KornstatText::tr("How To Contact Zeph"));
     auto *layout = new QVBoxLayout(this);
     auto *heading = new QLabel(QStringLiteral("Zeph Software"), this);
     heading->setObjectName(QStringLiteral("lblCompany"));
@@ -22,10 +22,10 @@ TfrmContact::TfrmContact(QWidget *parent) : QDialog(parent)
     details->setObjectName(QStringLiteral("lblDetails"));
     details->setTextFormat(Qt::PlainText);
     details->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    details->setText(Translation::tr("Customer Support\n"
-                                     "Telephone: 555-0199 (weekdays, 8:00 to 17:00)\n"
-                                     "E-Mail: support@zeph.example\n"
-                                     "Web: ") +
+    details->setText(KornstatText::tr("Customer Support\n"
+                                      "Telephone: 555-0199 (weekdays, 8:00 to 17:00)\n"
+                                      "E-Mail: support@zeph.example\n"
+                                      "Web: ") +
                      WebAddress());
     layout->addWidget(details);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);

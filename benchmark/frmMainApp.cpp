@@ -4,6 +4,7 @@
 #include "ClientDataSet.h"
 #include "DelphiFormat.h"
 #include "KornstatDb.h"
+#include "KornstatText.h"
 #include "MainAppEvents.h"
 #include "Messenger.h"
 #include "MruList.h"
@@ -11,7 +12,6 @@
 #include "ProcessLauncher.h"
 #include "TlGlobal.h"
 #include "TlSettings.h"
-#include "Translation.h"
 #include "VersionInfo.h"
 #include "dmHdbClient.h"
 #include "dmMSTFileClient.h"
@@ -26,6 +26,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMdiSubWindow>
+#include <QScopeGuard>
 #include <QSqlRecord>
 #include <QToolButton>
 
@@ -286,13 +287,8 @@ void TfrmMainApp::runReportWindow(ReportKind kind)
     const TReportWindowArgs args{m_sFarmName, m_session.HistoryClient(), m_dmKornstatDb.get(),
                                  m_dmOptionsDb.get()};
     const ReportWindowRunner runner = found->second;
-    try {
-        runner(this, args);
-    } catch (...) {
-        setReportActionsEnabled(true);
-        throw;
-    }
-    setReportActionsEnabled(true);
+    const auto enableAgain = qScopeGuard([this] { setReportActionsEnabled(true); });
+    runner(this, args);
 }
 
 // --- databases -------------------------------------------------------------------------
@@ -377,7 +373,7 @@ TfrmMainApp::TOpenDialogSetup TfrmMainApp::OpenDialogSetup() const
     TOpenDialogSetup setup;
     setup.initialDir = m_tlVars.Settings()->GetDataDir(true);
     // Files copied from Windows may carry the extension in either case.
-    setup.filter = Translation::tr("Tillora files") + QStringLiteral(" (*.TLD *.tld)");
+    setup.filter = KornstatText::tr("Tillora files") + QStringLiteral(" (*.TLD *.tld)");
     setup.defaultSuffix = QStringLiteral("TLD");
     return setup;
 }
@@ -403,7 +399,7 @@ void TfrmMainApp::LoadTlFile(const QString &sFileName)
     // A file that cannot be opened is said so, where it used to be left
     // unopened without a word (a recent file on a removed disk, say).
     const auto unableToOpen = [&sFileName] {
-        Messenger::current().information(dformat(Translation::tr("Unable to open %s."), {sFileName}));
+        Messenger::current().information(dformat(KornstatText::tr("Unable to open %s."), {sFileName}));
     };
     QString shortName;
     if (!SplitFarmFileName(sFileName, QStringLiteral(".TLD"), shortName)) {
@@ -419,7 +415,7 @@ void TfrmMainApp::LoadTlFile(const QString &sFileName)
         return;
     }
     if (result == TFarmFileSession::OpenResult::WrongVersion) {
-        showPlainMessage(Translation::tr("Unable to work with this Tillora file version."));
+        showPlainMessage(KornstatText::tr("Unable to work with this Tillora file version."));
         return;
     }
     m_sShortFileName = shortName;
@@ -510,13 +506,13 @@ void TfrmMainApp::showHelpContext(int context)
     const QString helpFile = m_kornstatVars.Settings()->HelpFile;
     if (!QFileInfo(helpFile).isFile()) {
         Messenger::current().information(dformat(
-            Translation::tr("The help file \"%s\" was not found. You may need to re-install the software."),
+            KornstatText::tr("The help file \"%s\" was not found. You may need to re-install the software."),
             {helpFile}));
         return;
     }
     if (!ProcessLauncher::current().openDocument(helpFile))
         Messenger::current().information(
-            dformat(Translation::tr("There is no program on this computer to show the help file \"%s\"."),
+            dformat(KornstatText::tr("There is no program on this computer to show the help file \"%s\"."),
                     {helpFile}));
 }
 
@@ -553,5 +549,5 @@ void TfrmMainApp::softwareUpdatesClick()
         }
     }
     showPlainMessage(
-        Translation::tr("Unable to start update process.  Please check the Zeph web site for updates."));
+        KornstatText::tr("Unable to start update process.  Please check the Zeph web site for updates."));
 }

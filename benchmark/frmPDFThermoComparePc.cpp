@@ -4,8 +4,8 @@
 #include "ThermoReportLayout.h"
 #include "ui/PrintDialog.h"
 
+#include "KornstatText.h"
 #include "Messenger.h"
-#include "Translation.h"
 
 #include <QPageSize>
 #include <QPrinter>
@@ -76,7 +76,8 @@ int TfrmPDFThermoComparePc::Execute(bool bUsingAverages, const QString &sReportT
     }
 
     if (isFileDest(OutputDest) && sDestFileName.trimmed().isEmpty()) {
-        Messenger::current().error(Translation::tr("No file was named for the report; nothing was written."));
+        Messenger::current().error(
+            KornstatText::tr("No file was named for the report; nothing was written."));
         return -1;
     }
 
@@ -117,6 +118,6 @@ int TfrmPDFThermoComparePc::Execute(bool bUsingAverages, const QString &sReportT
     case rdWKSFile:
     case rdBMPCanvas: break;
     }
-    Messenger::current().error(Translation::tr("This report cannot be written to the chosen output."));
+    Messenger::current().error(KornstatText::tr("This report cannot be written to the chosen output."));
     return -1;
 }

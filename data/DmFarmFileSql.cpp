@@ -1,7 +1,7 @@
 #include "DmFarmFileSql.h"
 
 #include "DbConnection.h"
-#include "Translation.h"
+#include "KornstatText.h"
 
 #include <QFile>
 #include <QSqlError>
@@ -46,7 +46,7 @@ bool TDmFarmFileSql::OpenDataFile(const QString &sFullFileName, const QString &s
         // the database level, so nothing run over this connection can change
         // the user's farm file.
         if (!DbConnection::isKnownProvider(DBProviderName)) {
-            FsLastError = Translation::tr(
+            FsLastError = KornstatText::tr(
                               "The database provider \"%1\" is not supported; the database \"%2\" cannot be "
                               "opened.")
                               .arg(DBProviderName, sFullFileName);
@@ -105,19 +105,19 @@ bool TDmFarmFileSql::OpenGeneric(const QString &sql, const ParamList &params)
 {
     CloseGeneric();
     if (!IsFileOpen()) {
-        FsLastError = Translation::tr("No farm file is open.");
+        FsLastError = KornstatText::tr("No farm file is open.");
         return false;
     }
     FGeneric = std::make_unique<QSqlQuery>(sqlconFarmFile->database());
     FGeneric->setForwardOnly(true);
     if (!FGeneric->prepare(sql)) {
-        FsLastError = Translation::tr("The query on \"%1\" failed: %2")
+        FsLastError = KornstatText::tr("The query on \"%1\" failed: %2")
                           .arg(FsFullFileName, FGeneric->lastError().text());
         return false;
     }
     SqlBinding::bindParams(*FGeneric, sql, params);
     if (!FGeneric->exec()) {
-        FsLastError = Translation::tr("The query on \"%1\" failed: %2")
+        FsLastError = KornstatText::tr("The query on \"%1\" failed: %2")
                           .arg(FsFullFileName, FGeneric->lastError().text());
         return false;
     }

@@ -1,8 +1,8 @@
 #include "HDBReportVarsHelper.h"
 
 #include "ClientDataSet.h"
+#include "KornstatText.h"
 #include "Messenger.h"
-#include "Translation.h"
 #include "ZephUtils.h"
 
 int THDBReportVarsHelperClass::GetAssetValueMethod(int HistoricCode)
@@ -82,7 +82,7 @@ int THDBReportVarsHelperClass::GetSummaryType(int HistoricCode)
         return FDataSet->fieldByName(QStringLiteral("SummaryType")).asInteger();
     } catch (const DataSetError &) {
         // A master-list file from before these columns existed.
-        Messenger::current().error(Translation::tr("ERROR: TlLists.MST appears to be out of date."));
+        Messenger::current().error(KornstatText::tr("ERROR: TlLists.MST appears to be out of date."));
         return -1;
     }
 }

@@ -5,12 +5,12 @@
 #include "CrashReporter.h"
 #include "DbConnection.h"
 #include "DelphiFormat.h"
+#include "KornstatText.h"
 #include "Messenger.h"
 #include "Paths.h"
 #include "TlSettings.h"
 #include "TlplusControlTicket.h"
 #include "TraceLog.h"
-#include "Translation.h"
 #include "ZephCrashUtils.h"
 #include "ZephShellUtils.h"
 #include "dmMSTFileClient.h"
@@ -119,7 +119,7 @@ bool TTlProgramVars::checkRequiredFiles()
             continue;
         if (!BrowserSession::isActive()) {
             Messenger::current().error(dformat(
-                Translation::tr(
+                KornstatText::tr(
                     "The required file \"%s\" was not found. You may need to re-install the software."),
                 {progDir + name}));
         }
@@ -143,7 +143,7 @@ bool TTlProgramVars::openMasterLists()
     if (!opened) {
         // Nothing later works without the master lists: stop here and say why.
         Messenger::current().error(
-            dformat(Translation::tr("Unable to open the %0:s database. %1:s"), {MasterListsFile, reason}));
+            dformat(KornstatText::tr("Unable to open the %0:s database. %1:s"), {MasterListsFile, reason}));
         return false;
     }
     ClientDataSet *version = FMasterDBClient->cdsTlMasterLists;
@@ -151,9 +151,9 @@ bool TTlProgramVars::openMasterLists()
     const int found = version->fieldByName(QStringLiteral("Version")).asInteger();
     if (found != ExpectedMasterListsVersion) {
         showVersionError(
-            dformat(Translation::tr("The %0:s database is not the correct version (Found version "
-                                    "%1:d, expected version %2:d). The software may need to be "
-                                    "re-installed."),
+            dformat(KornstatText::tr("The %0:s database is not the correct version (Found version "
+                                     "%1:d, expected version %2:d). The software may need to be "
+                                     "re-installed."),
                     {MasterListsFile, found, ExpectedMasterListsVersion}));
         return false;
     }

@@ -2,6 +2,8 @@
 
 #include "ClientDataSet.h"
 
+#include <QScopeGuard>
+
 #include <memory>
 
 void AppendRecordCopy(ClientDataSet *Source, ClientDataSet *Dest, const QString &NewKey, int StartField)
@@ -25,16 +27,13 @@ void AppendRecordCopy(ClientDataSet *Source, ClientDataSet *Dest, const QString 
             values.emplace_back(destField.index(), field.value());
     }
     target->append();
-    try {
-        for (const auto &[index, value] : values)
-            target->field(index).setValue(value);
-        if (!NewKey.isEmpty())
-            target->field(0).setValue(NewKey);
-        target->post();
-    } catch (...) {
-        target->cancel();
-        throw;
-    }
+    auto cancelOnFailure = qScopeGuard([target] { target->cancel(); });
+    for (const auto &[index, value] : values)
+        target->field(index).setValue(value);
+    if (!NewKey.isEmpty())
+        target->field(0).setValue(NewKey);
+    target->post();
+    cancelOnFailure.dismiss();
 }
 
 void DeleteAllRecords(ClientDataSet *DataSet)

@@ -1,7 +1,7 @@
 #include "dmHDBReportsSetupClient.h"
 
 #include "ClientDataSet.h"
-#include "Translation.h"
+#include "KornstatText.h"
 #include "ZephKeyUtils.h"
 #include "dmTlCustomServer.h"
 
@@ -66,7 +66,7 @@ bool TdmHDBReportsSetupClient::SetupDataFromSource(TdmTlCustomClient *dmSource)
     auto *source = dynamic_cast<TdmHDBReportsSetupClient *>(dmSource);
     if (!source)
         throw std::logic_error(
-            Translation::tr("Source data is not the correct type in SetupDataFromCopy.").toStdString());
+            KornstatText::tr("Source data is not the correct type in SetupDataFromCopy.").toStdString());
     // The copies get keys of their own; the master link comes from this module's row.
     return PopulateDS(source->cdsHDBReportRows, cdsHDBReportRows, 2, false);
 }

@@ -4,8 +4,8 @@
 #include "DataPacketXml.h"
 #include "DataProvider.h"
 #include "DbConnection.h"
+#include "KornstatText.h"
 #include "TraceLog.h"
-#include "Translation.h"
 #include "ZephCrashUtils.h"
 #include "ZephKeyUtils.h"
 #include "dmTlCustomServer.h"
@@ -260,7 +260,7 @@ bool TdmTlCustomClient::UpdateLock(const QString &UniqueID, const QString &Locke
     try {
         // Reopening the record to lock it would throw unsaved edits away.
         if (main->isActive() && (main->changeCount() > 0 || main->modified())) {
-            LoadDataErrMsg = Translation::tr("The record has unsaved changes.");
+            LoadDataErrMsg = KornstatText::tr("The record has unsaved changes.");
             return false;
         }
         main->checkBrowseMode();
@@ -294,7 +294,7 @@ bool TdmTlCustomClient::UpdateLock(const QString &UniqueID, const QString &Locke
         Close();
         openMainByKey(main, UniqueID);
         if (affected == 0) {
-            LoadDataErrMsg = Translation::tr("The record is locked by another user.");
+            LoadDataErrMsg = KornstatText::tr("The record is locked by another user.");
             return false;
         }
         return true;

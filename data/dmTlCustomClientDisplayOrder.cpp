@@ -3,6 +3,8 @@
 #include "DataPacketXml.h"
 #include "dmTlCustomClient.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
 
 namespace {
@@ -230,16 +232,11 @@ void TdmTlCustomClient::ToggleOrderOfDataSet(ClientDataSet *cdsSource)
         cdsSource->indexFieldNames().compare(DisplayOrderField, Qt::CaseInsensitive) != 0)
         return;
     cdsSource->disableControls();
-    try {
-        const QStringList keys = keysInOrder(*cdsSource);
-        for (int i = 0; i < keys.size(); ++i)
-            setDisplayOrder(*cdsSource, keys.at(keys.size() - 1 - i), 2 * i + 1);
-        cdsSource->first();
-    } catch (...) {
-        cdsSource->enableControls();
-        throw;
-    }
-    cdsSource->enableControls();
+    const auto enableAgain = qScopeGuard([cdsSource] { cdsSource->enableControls(); });
+    const QStringList keys = keysInOrder(*cdsSource);
+    for (int i = 0; i < keys.size(); ++i)
+        setDisplayOrder(*cdsSource, keys.at(keys.size() - 1 - i), 2 * i + 1);
+    cdsSource->first();
 }
 
 void TdmTlCustomClient::ReorderFromBSDataSet(ClientDataSet *cdsSource)

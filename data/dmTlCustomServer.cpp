@@ -3,7 +3,7 @@
 #include "DataProvider.h"
 #include "DbConnection.h"
 #include "DelphiFormat.h"
-#include "Translation.h"
+#include "KornstatText.h"
 #include "dmTlHdbServer.h"
 #include "dmTlMSTFileServer.h"
 #include "dmTlSetFileServer.h"
@@ -52,7 +52,7 @@ std::shared_ptr<TdmTlCustomServer> TTlServerDMList::GetServerDataModule(const QS
 {
     const auto fail = [&sServerIID]() {
         return ETlServerDMError(
-            dformat(Translation::tr("Unable to create server data module (%s)."), {sServerIID}));
+            dformat(KornstatText::tr("Unable to create server data module (%s)."), {sServerIID}));
     };
     const std::shared_ptr<ServerModule> module = ServerModuleRegistry::instance().create(sServerIID);
     if (!module)

@@ -1,10 +1,10 @@
 #include "dmTlPlusLocalDbClient.h"
 
 #include "ClientDataSet.h"
+#include "KornstatText.h"
 #include "TlSettings.h"
 #include "TlplusControlTicket.h"
 #include "TraceLog.h"
-#include "Translation.h"
 #include "dmMSTFileClient.h"
 
 #include <QDir>
@@ -121,7 +121,7 @@ bool TDmTlPlusLocalDbClient::LoadData(const QString &sUniqueID)
         } catch (const std::exception &error) {
             cdsTlFileActionPlus->close();
             LoadDataErrMsg =
-                Translation::tr("Unable to open the TlPlus database. Exception: ") + messageOf(error);
+                KornstatText::tr("Unable to open the TlPlus database. Exception: ") + messageOf(error);
             return false;
         }
         bindNested();

@@ -5,8 +5,8 @@
 #include "DataProvider.h"
 #include "DbConnection.h"
 #include "DelphiFormat.h"
+#include "KornstatText.h"
 #include "Messenger.h"
-#include "Translation.h"
 #include "ZephKeyUtils.h"
 #include "dmMSTFileClient.h"
 #include "schema/TlPlusSchema.h"
@@ -136,7 +136,7 @@ int TdmTlPlusLocalDbServer::CurrentFileVersion()
 void TdmTlPlusLocalDbServer::warnUnableToUpdate(int versionBegin, int versionEnd)
 {
     Messenger::current().warning(dformat(
-        Translation::tr(
+        KornstatText::tr(
             "Unable to update this file from version %0:d to %1:d. Please contact technical support."),
         {versionBegin, versionEnd}));
 }
@@ -179,7 +179,7 @@ bool TdmTlPlusLocalDbServer::CheckAndUpdateFileVersion(const TlPlusUpgradeSource
     DbConnection &conn = *fileConnection();
     if (!conn.hasTable(QStringLiteral("Version"))) {
         CrashReporter::instance().notifyException(
-            Translation::tr("The TlPlus.SET file has no version table: %1").arg(conn.fileName()),
+            KornstatText::tr("The TlPlus.SET file has no version table: %1").arg(conn.fileName()),
             QStringLiteral("CheckAndUpdateFileVersion"));
         return false;
     }
@@ -205,7 +205,7 @@ bool TdmTlPlusLocalDbServer::CheckAndUpdateFileVersion(const TlPlusUpgradeSource
         return true;
     if (versionEnd < versionBegin) {
         Messenger::current().warning(
-            Translation::tr("The TlPlus.SET file is newer than expected. Unable to open this file."));
+            KornstatText::tr("The TlPlus.SET file is newer than expected. Unable to open this file."));
         return false;
     }
     std::vector<TlPlusUpdateScript> scripts;
@@ -225,7 +225,7 @@ bool TdmTlPlusLocalDbServer::CheckAndUpdateFileVersion(const TlPlusUpgradeSource
         if (scripts[i].versionBegin == current && scripts[i].versionEnd > current) {
             if (!runStep(step, scripts[i].versionEnd)) {
                 CrashReporter::instance().notifyException(
-                    Translation::tr("Updating TlPlus.SET from version %1 to %2 failed: %3")
+                    KornstatText::tr("Updating TlPlus.SET from version %1 to %2 failed: %3")
                         .arg(current)
                         .arg(scripts[i].versionEnd)
                         .arg(conn.lastError()),

@@ -2,9 +2,9 @@
 
 #include "ClientDataSet.h"
 #include "DelphiFormat.h"
+#include "KornstatText.h"
 #include "TextDigest.h"
 #include "TraceLog.h"
-#include "Translation.h"
 #include "dmHDBReportsSetupClient.h"
 #include "dmTlSetFileQueries.h"
 #include "dmTlSetFileServer.h"
@@ -242,8 +242,8 @@ bool TDmSetFileClient::LoadData(const QString &)
     } catch (const std::exception &error) {
         cdsTlGeneral->close();
         LoadDataErrMsg =
-            Translation::tr("Unable to open the setup database. The software may need to be re-installed. "
-                            "Exception: ") +
+            KornstatText::tr("Unable to open the setup database. The software may need to be re-installed. "
+                             "Exception: ") +
             messageOf(error);
         return false;
     }
@@ -252,7 +252,7 @@ bool TDmSetFileClient::LoadData(const QString &)
             // Without the master lists the setup cannot be checked, and an
             // unchecked setup must not be taken as the right one.
             if (!FMasterListsVersionRow->isActive()) {
-                LoadDataErrMsg = Translation::tr(
+                LoadDataErrMsg = KornstatText::tr(
                     "The master lists are not loaded, so the setup database cannot be checked.");
                 return false;
             }
@@ -262,9 +262,9 @@ bool TDmSetFileClient::LoadData(const QString &)
                 FMasterListsVersionRow->fieldByName(QStringLiteral("VersionSetup")).asInteger();
             if (found != expected) {
                 LoadDataErrMsg =
-                    dformat(Translation::tr("The setup database is a different version than expected "
-                                            "(Found version %0:d, expected version %1:d). The "
-                                            "software may need to be re-installed."),
+                    dformat(KornstatText::tr("The setup database is a different version than expected "
+                                             "(Found version %0:d, expected version %1:d). The "
+                                             "software may need to be re-installed."),
                             {found, expected});
                 return false;
             }

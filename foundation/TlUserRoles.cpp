@@ -1,9 +1,9 @@
 #include "TlUserRoles.h"
 
 #include "IniFile.h"
+#include "KornstatText.h"
 #include "Paths.h"
 #include "SecretText.h"
-#include "Translation.h"
 
 #include <algorithm>
 #include <array>
@@ -140,12 +140,12 @@ bool TdmTlUserRoles::IsUserLoanOfficer(const QString &UserName)
 QString TdmTlUserRoles::UserRoleAsString(const QString &UserName)
 {
     if (IsUserAdmin(UserName))
-        return Translation::tr("Administrator; ");
+        return KornstatText::tr("Administrator; ");
     if (IsUserAnalyst(UserName))
-        return Translation::tr("Analyst; ");
+        return KornstatText::tr("Analyst; ");
     if (IsUserReviewer(UserName))
-        return Translation::tr("Reviewer; ");
-    return Translation::tr("Loan Officer; ");
+        return KornstatText::tr("Reviewer; ");
+    return KornstatText::tr("Loan Officer; ");
 }
 
 bool TdmTlUserRoles::IsUserInGroup(int GroupID, const QString &UserName)

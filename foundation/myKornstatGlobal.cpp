@@ -1,9 +1,9 @@
 #include "myKornstatGlobal.h"
 
 #include "DelphiFormat.h"
+#include "KornstatText.h"
 #include "Messenger.h"
 #include "Paths.h"
-#include "Translation.h"
 
 TmyKornstatProgramVars *myKornstatProgramVars = nullptr;
 
@@ -31,7 +31,7 @@ bool TmyKornstatProgramVars::Initialize(bool DisplayVersionErr, bool IsUpdaterCa
         if (Paths::existsCaseInsensitive(FSettings->ProgDir, fileName))
             continue;
         const QString text =
-            dformat(Translation::tr(
+            dformat(KornstatText::tr(
                         "The required file \"%s\" was not found. You may need to re-install the software."),
                     {FSettings->ProgDir + fileName});
         Messenger::current().error(text);

@@ -6,8 +6,8 @@
 #include "TextSink.h"
 #include "ui/PrintDialog.h"
 
+#include "KornstatText.h"
 #include "Messenger.h"
-#include "Translation.h"
 
 #include <QBuffer>
 #include <QFileInfo>
@@ -15,15 +15,6 @@
 #include <QPrinter>
 
 #include <cmath>
-
-namespace {
-
-QString tr(const char *text)
-{
-    return Translation::tr(text);
-}
-
-} // namespace
 
 TZephReportControl::TZephReportControl()
 {
@@ -165,9 +156,9 @@ bool TZephReportControl::openPrinter(bool landscape)
         m_ownedSurface = std::make_unique<PrinterSurface>(printer, title, landscape);
     }
     if (!openCanvas(landscape)) {
-        failOutput(
-            QStringLiteral("--Exception in OpenOutput [%1]").arg(tr("The printer could not be started.")),
-            tr("Unable to start printing. Check the printer and try again."));
+        failOutput(QStringLiteral("--Exception in OpenOutput [%1]")
+                       .arg(KornstatText::tr("The printer could not be started.")),
+                   KornstatText::tr("Unable to start printing. Check the printer and try again."));
         return false;
     }
     FbPrintPDF = false;
@@ -229,9 +220,9 @@ void TZephReportControl::NextPage()
         if (!hasCanvas())
             return;
         if (!m_surface->newPage()) {
-            failOutput(
-                QStringLiteral("--Exception in NextPage [%1]").arg(tr("A new page could not be started.")),
-                {});
+            failOutput(QStringLiteral("--Exception in NextPage [%1]")
+                           .arg(KornstatText::tr("A new page could not be started.")),
+                       {});
             return;
         }
         MoveToTopOfPage();
@@ -265,7 +256,7 @@ void TZephReportControl::CloseOutput(bool)
             QString error;
             if (!m_surface->finish(&error))
                 failOutput(QStringLiteral("--Exception in CloseOutput [%1]").arg(error),
-                           tr("The report could not be printed completely."));
+                           KornstatText::tr("The report could not be printed completely."));
         }
         break;
     case rdPDFFile:
@@ -361,7 +352,7 @@ void TZephReportControl::AdvanceScreenPreviewSection()
         text = FsPreviewSectionDesc;
         FsPreviewPrevSectionDesc = text;
     } else {
-        text = FsPreviewPrevSectionDesc + tr(" (continued)");
+        text = FsPreviewPrevSectionDesc + KornstatText::tr(" (continued)");
     }
     FlstPreviewSections.AddToList(text, static_cast<int>(FslTextScreenResult.size()), FiPreviewSectionHelp, 1,
                                   FiPreviewCategoryNumber);
@@ -374,7 +365,7 @@ void TZephReportControl::addLastPreviewSection()
     if (!FsPreviewPrevSectionDesc.isEmpty())
         text = !FsPreviewSectionDesc.isEmpty()
                    ? FsPreviewSectionDesc
-                   : FsPreviewPrevSectionDesc + QLatin1Char(' ') + tr("(continued)");
+                   : FsPreviewPrevSectionDesc + QLatin1Char(' ') + KornstatText::tr("(continued)");
     else
         text = FsPreviewSectionDesc;
     if (!text.isEmpty())

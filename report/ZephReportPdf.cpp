@@ -5,10 +5,10 @@
 #include "PdfFileSeries.h"
 #include "RecordingSurface.h"
 
+#include "KornstatText.h"
 #include "Messenger.h"
 #include "Paths.h"
 #include "ProcessLauncher.h"
-#include "Translation.h"
 #include "ZephProgramSettings.h"
 
 #include <QBuffer>
@@ -19,15 +19,11 @@
 
 namespace {
 
-QString tr(const char *text)
-{
-    return Translation::tr(text);
-}
-
 QString unableToCreatePdf()
 {
-    return tr("Unable to create the PDF file. Check that it is not open in another application or by another "
-              "user.");
+    return KornstatText::tr(
+        "Unable to create the PDF file. Check that it is not open in another application or by another "
+        "user.");
 }
 
 // The folder the series' private folder is made in.
@@ -134,7 +130,7 @@ void TZephReportControl::closePdf()
         // An incomplete PDF is never passed off as a finished one.
         m_screenPdf.clear();
         failOutput(QStringLiteral("--Exception in CloseOutput [%1] File \"%2\".")
-                       .arg(error.isEmpty() ? tr("The PDF could not be written.") : error,
+                       .arg(error.isEmpty() ? KornstatText::tr("The PDF could not be written.") : error,
                             FDest == rdPDFFile ? m_pdfOutputPath : QString()),
                    unableToCreatePdf());
         return;
@@ -150,7 +146,7 @@ void TZephReportControl::StartPDFFileSeries()
     m_series = std::make_unique<PdfFileSeries>(seriesTempRoot(), FsFileName);
     if (!m_series->isValid())
         addContents(QStringLiteral("--Exception in StartPDFFileSeries [%1]")
-                        .arg(tr("The temporary folder could not be created.")));
+                        .arg(KornstatText::tr("The temporary folder could not be created.")));
 }
 
 QString TZephReportControl::GetNextInterimPDFFileName()
@@ -170,8 +166,9 @@ void TZephReportControl::SetPDFInputFile(const QString &sSourceFileName)
     // Pages can only be carried over from this series' own interim files;
     // a final file left from an earlier run is never prepended.
     if (!m_series->chooseInput(sSourceFileName))
-        addContents(QStringLiteral("--Exception in SetPDFInputFile [%1] File \"%2\".")
-                        .arg(tr("Only files of this series can be continued."), sSourceFileName));
+        addContents(
+            QStringLiteral("--Exception in SetPDFInputFile [%1] File \"%2\".")
+                .arg(KornstatText::tr("Only files of this series can be continued."), sSourceFileName));
 }
 
 void TZephReportControl::FinishPDFFileSeries()

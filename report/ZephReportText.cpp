@@ -5,7 +5,7 @@
 #include "PageSurface.h"
 #include "TextSink.h"
 
-#include "Translation.h"
+#include "KornstatText.h"
 #include "ZephUtils.h"
 
 #include <QPainter>
@@ -14,11 +14,6 @@
 #include <cmath>
 
 namespace {
-
-QString tr(const char *text)
-{
-    return Translation::tr(text);
-}
 
 int truncInt(double v)
 {
@@ -38,7 +33,7 @@ QString TZephReportControl::notAvailableChecked(const QString &item) const
     if (!ok || value != NotAvailableValue)
         return item;
     // Keep the item's width so text columns stay aligned.
-    const QString na = tr("n/a");
+    const QString na = KornstatText::tr("n/a");
     if (item.length() <= na.length() || item == item.trimmed())
         return na;
     return item.startsWith(QLatin1Char(' ')) ? Spaces(item.length() - na.length()) + na
@@ -270,13 +265,11 @@ void TZephReportControl::WriteColHeads(int iNumRows, int iNumCols, bool bParse)
             switch (col.pgJust) {
             case jLeft:
                 WriteOutput(false, FsMainFont, FiFontSize, col.fsStyleSet, jLeft, col.rPosInch, -1, 0,
-                            NoSpecialHeader, LeftJustify(s, col.iWidth, false), col.htmlStart,
-                            col.htmlEnd);
+                            NoSpecialHeader, LeftJustify(s, col.iWidth, false), col.htmlStart, col.htmlEnd);
                 break;
             case jRight:
                 WriteOutput(false, FsMainFont, FiFontSize, col.fsStyleSet, jRight, col.rPosInch, -1, 0,
-                            NoSpecialHeader, RightJustify(s, col.iWidth, false), col.htmlStart,
-                            col.htmlEnd);
+                            NoSpecialHeader, RightJustify(s, col.iWidth, false), col.htmlStart, col.htmlEnd);
                 break;
             case jCenter:
                 if (hasCanvas() && !FbFixedFont) {
@@ -318,7 +311,7 @@ void TZephReportControl::WriteWarning(const QString &sWarning, const QString &sS
 {
     if (FbCancelPrint || !FbWarningsAllowed)
         return;
-    const QString prefix = tr("Warning") + QStringLiteral("   ");
+    const QString prefix = KornstatText::tr("Warning") + QStringLiteral("   ");
     const int prefixLen = static_cast<int>(prefix.length());
     if (!FbWarnings) {
         FbWarnings = true;
@@ -331,14 +324,14 @@ void TZephReportControl::WriteWarning(const QString &sWarning, const QString &sS
             x = 7.5;
         }
         if (FDest == rdScreen || isPdfDest()) {
-            FsPreviewSectionDesc = tr("Warnings");
+            FsPreviewSectionDesc = KornstatText::tr("Warnings");
             FiPreviewSectionHelp = iHelpNumber;
             FiPreviewCategoryNumber = 0;
         }
         if (isPdfDest() || FDest == rdBMPCanvas)
             MoveToTopOfPage();
-        const QString fileItem = tr("File: ") + GetDataFileName();
-        const QString title = tr("WARNINGS");
+        const QString fileItem = KornstatText::tr("File: ") + GetDataFileName();
+        const QString title = KornstatText::tr("WARNINGS");
         const int half = (FiReportWidth - int(title.length())) / 2;
         WriteOutput(false, FsMainFont, FiFontSize, FFontStyleHeading, jLeft, -1, -1, 0, NoSpecialHeader,
                     fileItem);

@@ -1,6 +1,6 @@
 #include "PleaseWait.h"
 
-#include "Translation.h"
+#include "KornstatText.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -61,7 +61,7 @@ TfrmPleaseWait::TfrmPleaseWait(QWidget *parent)
     setFixedSize(127, 125);
 
     auto *layout = new QVBoxLayout(this);
-    auto *label = new QLabel(Translation::tr("Please wait..."), this);
+    auto *label = new QLabel(KornstatText::tr("Please wait..."), this);
     label->setObjectName(QStringLiteral("Label1"));
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     layout->addWidget(label);

@@ -1,18 +1,11 @@
 #include "ReconcileModel.h"
 
 #include "DelphiFormat.h"
-#include "Translation.h"
+#include "KornstatText.h"
 
 #include <QDateTime>
 
 const QString ReconcileModel::AllGroupsGuid = QStringLiteral("{FFFFFFFF-FFFF-FFFF-FFFF-FFFFFFFFFFFF}");
-
-namespace {
-QString tr(const char *text)
-{
-    return Translation::tr(text);
-}
-} // namespace
 
 ReconcileModel::ReconcileModel(ReconcileError &error, Flavour flavour) : m_error(error), m_flavour(flavour)
 {
@@ -31,30 +24,30 @@ ReconcileModel::ReconcileModel(ReconcileError &error, Flavour flavour) : m_error
         m_records.append(record);
     }
 
-    m_columns << tr("Field Name");
+    m_columns << KornstatText::tr("Field Name");
     if (kind == UpdateKind::Delete) {
         m_oldCol = int(m_columns.size());
-        m_columns << tr("Original Value");
+        m_columns << KornstatText::tr("Original Value");
     } else {
         m_newCol = int(m_columns.size());
-        m_columns << updateKindText(kind) + tr(" Value");
+        m_columns << updateKindText(kind) + KornstatText::tr(" Value");
     }
     if (conflict) {
         m_curCol = int(m_columns.size());
-        m_columns << tr("Conflicting Value");
+        m_columns << KornstatText::tr("Conflicting Value");
     }
     if (kind == UpdateKind::Modify) {
         m_oldCol = int(m_columns.size());
-        m_columns << tr("Original Value");
+        m_columns << KornstatText::tr("Original Value");
     }
 }
 
 QString ReconcileModel::updateKindText(UpdateKind kind)
 {
     switch (kind) {
-    case UpdateKind::Modify: return tr("Modified");
-    case UpdateKind::Insert: return tr("Inserted");
-    case UpdateKind::Delete: return tr("Deleted");
+    case UpdateKind::Modify: return KornstatText::tr("Modified");
+    case UpdateKind::Insert: return KornstatText::tr("Inserted");
+    case UpdateKind::Delete: return KornstatText::tr("Deleted");
     }
     return {};
 }
@@ -62,12 +55,12 @@ QString ReconcileModel::updateKindText(UpdateKind kind)
 QString ReconcileModel::actionText(ReconcileAction action)
 {
     switch (action) {
-    case ReconcileAction::Skip: return tr("Skip");
-    case ReconcileAction::Abort: return tr("Abort");
-    case ReconcileAction::Merge: return tr("Merge");
-    case ReconcileAction::Correct: return tr("Correct");
-    case ReconcileAction::Cancel: return tr("Cancel");
-    case ReconcileAction::Refresh: return tr("Refresh");
+    case ReconcileAction::Skip: return KornstatText::tr("Skip");
+    case ReconcileAction::Abort: return KornstatText::tr("Abort");
+    case ReconcileAction::Merge: return KornstatText::tr("Merge");
+    case ReconcileAction::Correct: return KornstatText::tr("Correct");
+    case ReconcileAction::Cancel: return KornstatText::tr("Cancel");
+    case ReconcileAction::Refresh: return KornstatText::tr("Refresh");
     }
     return {};
 }
@@ -75,10 +68,10 @@ QString ReconcileModel::actionText(ReconcileAction action)
 QString ReconcileModel::valueText(const ReconcileField &field, const QVariant &value, bool assigned)
 {
     if (!assigned)
-        return tr("<Unchanged>");
+        return KornstatText::tr("<Unchanged>");
     switch (field.type) {
-    case FieldType::Blob: return tr("(Binary)");
-    case FieldType::DataSet: return tr("(ADT)");
+    case FieldType::Blob: return KornstatText::tr("(Binary)");
+    case FieldType::DataSet: return KornstatText::tr("(ADT)");
     default: break;
     }
     if (!value.isValid() || value.isNull())
@@ -89,17 +82,17 @@ QString ReconcileModel::valueText(const ReconcileField &field, const QVariant &v
     case QMetaType::QDateTime: return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
     case QMetaType::QDate: return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
     case QMetaType::QTime: return value.toTime().toString(QStringLiteral("hh:mm:ss"));
-    case QMetaType::QByteArray: return tr("(Binary)");
+    case QMetaType::QByteArray: return KornstatText::tr("(Binary)");
     default: break;
     }
     if (!value.canConvert<QString>())
-        return tr("(Array)");
+        return KornstatText::tr("(Array)");
     return value.toString();
 }
 
 QString ReconcileModel::caption() const
 {
-    return dformat(tr("Update Error - %s"), {m_error.dataSetName});
+    return dformat(KornstatText::tr("Update Error - %s"), {m_error.dataSetName});
 }
 
 QString ReconcileModel::errorText() const
@@ -108,7 +101,7 @@ QString ReconcileModel::errorText() const
     if (!m_error.context.isEmpty())
         text += u'\n' + m_error.context;
     if (m_flavour == Flavour::ClientModule && m_error.errorCode != 0)
-        text += u'\n' + tr("Error code: ") + QString::number(m_error.errorCode);
+        text += u'\n' + KornstatText::tr("Error code: ") + QString::number(m_error.errorCode);
     return text;
 }
 
@@ -123,7 +116,7 @@ QList<ReconcileAction> ReconcileModel::actions() const
 QList<ReconcileModel::Row> ReconcileModel::rows(ReconcileAction action, bool conflictsOnly,
                                                 bool changedOnly) const
 {
-    const QString unchanged = tr("<Unchanged>");
+    const QString unchanged = KornstatText::tr("<Unchanged>");
     QList<Row> result;
     for (int i = 0; i < m_records.size(); ++i) {
         const FieldData &record = m_records.at(i);
@@ -156,7 +149,7 @@ QList<ReconcileModel::Row> ReconcileModel::rows(ReconcileAction action, bool con
     if (result.isEmpty()) {
         Row none;
         none.cells.resize(m_columns.size());
-        none.cells[0] = tr("<No Records>");
+        none.cells[0] = KornstatText::tr("<No Records>");
         result.append(none);
     }
     return result;

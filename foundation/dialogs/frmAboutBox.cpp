@@ -2,7 +2,7 @@
 
 #include "CrashReporter.h"
 #include "DelphiFormat.h"
-#include "Translation.h"
+#include "KornstatText.h"
 #include "VersionInfo.h"
 #include "ui_frmAboutBox.h"
 
@@ -32,8 +32,8 @@ TfrmAboutBox::TfrmAboutBox(QWidget *parent)
       ui(std::make_unique<Ui::frmAboutBox>())
 {
     ui->setupUi(this);
-    setWindowTitle(Translation::tr("About myKornstat"));
-    ui->btnOK->setText(Translation::tr("Close"));
+    setWindowTitle(KornstatText::tr("About myKornstat"));
+    ui->btnOK->setText(KornstatText::tr("Close"));
     setFixedSize(367, 303);
     ui->Image1->installEventFilter(this);
 }
@@ -49,14 +49,14 @@ void TfrmAboutBox::setSources(const QString &meminfoPath, const QString &executa
 QString TfrmAboutBox::VersionText(const QString &version, const QDate &fileDate)
 {
     const QLocale locale;
-    const QString dateText = locale.toString(fileDate, Translation::tr("MMMM d, yyyy"));
-    return dformat(Translation::tr("Release %0:s, %1:s"), {version, dateText}, locale);
+    const QString dateText = locale.toString(fileDate, KornstatText::tr("MMMM d, yyyy"));
+    return dformat(KornstatText::tr("Release %0:s, %1:s"), {version, dateText}, locale);
 }
 
 QString TfrmAboutBox::MemoryText(const MemoryStatus &status)
 {
     const double shownMegabytes = static_cast<double>(status.availableBytes) / BytesPerShownMegabyte;
-    return dformat(Translation::tr("%0:.1n MB physical memory available,  %1:d %% memory in use"),
+    return dformat(KornstatText::tr("%0:.1n MB physical memory available,  %1:d %% memory in use"),
                    {shownMegabytes, status.percentInUse()}, QLocale());
 }
 
@@ -129,7 +129,7 @@ void TfrmAboutBox::Image1Click()
     // An exception may not travel through a Qt event handler, so the logo
     // hands its deliberate failure to the crash reporter directly.
     const EZephShowOffException error(
-        Translation::tr("I miss the person banging his/her head on the keyboard.").toStdString());
+        KornstatText::tr("I miss the person banging his/her head on the keyboard.").toStdString());
     CrashReporter::instance().notifyException(std::make_exception_ptr(error),
                                               QStringLiteral("TfrmAboutBox.Image1Click"));
 }

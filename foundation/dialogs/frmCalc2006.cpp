@@ -1,7 +1,7 @@
 #include "frmCalc2006.h"
 
 #include "CalculatorWidget.h"
-#include "Translation.h"
+#include "KornstatText.h"
 #include "ui_frmCalc2006.h"
 
 #include <QApplication>
@@ -21,9 +21,9 @@ TfrmCalc2006::TfrmCalc2006(QWidget *parent)
       ui(std::make_unique<Ui::frmCalc2006>())
 {
     ui->setupUi(this);
-    setWindowTitle(Translation::tr("Calculator"));
-    ui->btnPaste->setText(Translation::tr("&Paste"));
-    ui->btnClose->setText(Translation::tr("Close"));
+    setWindowTitle(KornstatText::tr("Calculator"));
+    ui->btnPaste->setText(KornstatText::tr("&Paste"));
+    ui->btnClose->setText(KornstatText::tr("Close"));
     setFixedSize(260, 400);
 
     QFont paperFont(QStringLiteral("Courier New"), 8);

@@ -2,9 +2,9 @@
 
 #include "ClientDataSet.h"
 #include "DelphiFormat.h"
+#include "KornstatText.h"
 #include "Messenger.h"
 #include "PleaseWait.h"
-#include "Translation.h"
 #include "ZephUtils.h"
 #include "ui_frmReconcileError.h"
 
@@ -38,13 +38,13 @@ TfrmReconcileError::TfrmReconcileError(ReconcileError &error, ReconcileModel::Fl
 {
     ui->setupUi(this);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    ui->Label1->setText(Translation::tr("Update Type:"));
-    ui->Label2->setText(Translation::tr("Error Message:"));
-    ui->ActionGroup->setTitle(Translation::tr(" Reconcile Action "));
-    ui->ConflictsOnly->setText(Translation::tr("Show conflicting fields only"));
-    ui->ChangedOnly->setText(Translation::tr("Show changed fields only"));
-    ui->OKBtn->setText(Translation::tr("OK"));
-    ui->CancelBtn->setText(Translation::tr("Cancel"));
+    ui->Label1->setText(KornstatText::tr("Update Type:"));
+    ui->Label2->setText(KornstatText::tr("Error Message:"));
+    ui->ActionGroup->setTitle(KornstatText::tr(" Reconcile Action "));
+    ui->ConflictsOnly->setText(KornstatText::tr("Show conflicting fields only"));
+    ui->ChangedOnly->setText(KornstatText::tr("Show changed fields only"));
+    ui->OKBtn->setText(KornstatText::tr("OK"));
+    ui->CancelBtn->setText(KornstatText::tr("Cancel"));
     ui->IconImage->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(32, 32));
 
     if (flavour == ReconcileModel::Flavour::ClientModule) {
@@ -189,11 +189,11 @@ ReconcileAction ShowReconcileErrorDialog(ClientDataSet &dataSet, UpdateKind upda
     HidePleaseWait(true);
     if (ReconcileModel::isUnspecifiedError(error.message)) {
         const QString text =
-            Translation::tr("A problem was detected with some behind-the-scenes data, an attempt will be "
-                            "made to correct it.") +
-            QStringLiteral("\n\n") + Translation::tr("Please try to save the data again.") +
+            KornstatText::tr("A problem was detected with some behind-the-scenes data, an attempt will be "
+                             "made to correct it.") +
+            QStringLiteral("\n\n") + KornstatText::tr("Please try to save the data again.") +
             QStringLiteral("\n\n") +
-            dformat(Translation::tr("(Problem was detected in the \"%s\" dataset.)"), {error.dataSetName});
+            dformat(KornstatText::tr("(Problem was detected in the \"%s\" dataset.)"), {error.dataSetName});
         Messenger::current().warning(text);
         return form.model().repairUnspecifiedError();
     }

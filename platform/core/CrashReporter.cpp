@@ -1,9 +1,9 @@
 #include "CrashReporter.h"
 
 #include "Clock.h"
+#include "KornstatText.h"
 #include "Messenger.h"
 #include "Paths.h"
-#include "Translation.h"
 #include "VersionInfo.h"
 
 #include <QCoreApplication>
@@ -251,25 +251,25 @@ QString CrashReporter::notifyException(const QString &message, const QString &wh
     const QString path = writeReport(message, where);
     Messenger &messenger = Messenger::current();
     const QString problem =
-        Translation::tr("The program met an unexpected problem:").append(QLatin1Char('\n')) + message;
+        KornstatText::tr("The program met an unexpected problem:").append(QLatin1Char('\n')) + message;
     if (path.isEmpty()) {
         messenger.error(problem + QStringLiteral("\n\n") +
-                        Translation::tr("The error report could not be saved."));
+                        KornstatText::tr("The error report could not be saved."));
     } else if (m_uploadUrl.isEmpty()) {
         messenger.error(
             problem + QStringLiteral("\n\n") +
-            Translation::tr("An error report was saved to \"%1\".").arg(QDir::toNativeSeparators(path)));
+            KornstatText::tr("An error report was saved to \"%1\".").arg(QDir::toNativeSeparators(path)));
     } else {
         const QString question =
             problem + QStringLiteral("\n\n") +
-            Translation::tr("An error report was saved to \"%1\".").arg(QDir::toNativeSeparators(path)) +
-            QLatin1Char('\n') + Translation::tr("Do you want to send the report?");
+            KornstatText::tr("An error report was saved to \"%1\".").arg(QDir::toNativeSeparators(path)) +
+            QLatin1Char('\n') + KornstatText::tr("Do you want to send the report?");
         if (messenger.confirm(question)) {
             QFile file(path);
             const QByteArray report = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
             const Uploader &upload = m_uploader ? m_uploader : Uploader(postReport);
             if (report.isEmpty() || !upload(m_uploadUrl, report))
-                messenger.warning(Translation::tr("The error report could not be sent."));
+                messenger.warning(KornstatText::tr("The error report could not be sent."));
         }
     }
     m_reporting = false;

@@ -19,11 +19,6 @@ std::unique_ptr<QTranslator> &installed()
 
 namespace Translation {
 
-QString tr(const char *sourceText)
-{
-    return QCoreApplication::translate("kornstat", sourceText);
-}
-
 bool load(const QString &qmFile)
 {
     if (!QCoreApplication::instance())

@@ -2,12 +2,10 @@
 
 #include <QString>
 
-// The run-time dictionary for texts shown to users. Without a loaded
-// translation every text comes back as written, so the English texts are
-// the keys of the dictionary (context "kornstat").
+// Installs the run-time dictionary for texts shown to users. Without a loaded
+// translation every text comes back as written, so the English texts are the
+// keys of the dictionary (see KornstatText for the program's own context).
 namespace Translation {
-
-QString tr(const char *sourceText);
 
 // Loads a compiled translation (.qm) and installs it in place of any loaded
 // before. Answers false, keeping the previous state, when the file does not

@@ -4,6 +4,7 @@
 #include "FilterExpression.h"
 
 #include <QCoreApplication>
+#include <QScopeGuard>
 
 #include <algorithm>
 
@@ -517,14 +518,14 @@ void ClientDataSet::beginInsert(bool appendMode)
     m_eof = m_insertAppend;
     m_bof = false;
     rebindDetails();
-    try {
-        fire(DataSetEvent::OnNewRecord);
-    } catch (...) {
+    // A handler that throws leaves the dataset browsing as it was.
+    auto undoInsert = qScopeGuard([this] {
         discardEdits();
         ensureView();
         rebindDetails();
-        throw;
-    }
+    });
+    fire(DataSetEvent::OnNewRecord);
+    undoInsert.dismiss();
     m_modified = false;
     notify(Change::Data);
     fire(DataSetEvent::AfterInsert);
@@ -686,14 +687,10 @@ QVariant ClientDataSet::oldValue(int field) const
 void ClientDataSet::appendRecord(const QVariantList &values)
 {
     append();
-    try {
-        for (int i = 0; i < values.size() && i < fieldCount(); ++i)
-            if (fieldDefs()[size_t(i)].type != FieldType::DataSet)
-                setValue(i, values[i]);
-        post();
-    } catch (...) {
-        cancel();
-        throw;
-    }
+    auto undoAppend = qScopeGuard([this] { cancel(); });
+    for (int i = 0; i < values.size() && i < fieldCount(); ++i)
+        if (fieldDefs()[size_t(i)].type != FieldType::DataSet)
+            setValue(i, values[i]);
+    post();
+    undoAppend.dismiss();
 }
-

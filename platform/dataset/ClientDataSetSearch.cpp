@@ -5,6 +5,7 @@
 #include "FilterExpression.h"
 
 #include <QCoreApplication>
+#include <QScopeGuard>
 
 #include <algorithm>
 
@@ -178,12 +179,9 @@ void ClientDataSet::setIndexFieldNames(const QString &names)
     const QString previous = m_indexFieldNames;
     m_indexFieldNames = names;
     if (isActive()) {
-        try {
-            resolveIndexFields(fieldDefs(), &m_indexFields);
-        } catch (...) {
-            m_indexFieldNames = previous;
-            throw;
-        }
+        auto restoreNames = qScopeGuard([this, &previous] { m_indexFieldNames = previous; });
+        resolveIndexFields(fieldDefs(), &m_indexFields);
+        restoreNames.dismiss();
         checkBrowseMode();
         m_viewDirty = true;
         ensureView();

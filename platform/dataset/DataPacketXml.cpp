@@ -1,6 +1,7 @@
 #include "DataPacketXml.h"
 
-#include <QCoreApplication>
+#include "KornstatText.h"
+
 #include <QFile>
 #include <QSaveFile>
 #include <QXmlStreamReader>
@@ -9,11 +10,6 @@
 #include <cmath>
 
 namespace {
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("DataPacketXml", text);
-}
-
 enum RowStateFlag { StateOriginal = 1, StateDeleted = 2, StateInserted = 4, StateModified = 8 };
 
 // Field names such as "5030" or "Crop Name" are not XML names: in rows they
@@ -312,7 +308,7 @@ public:
         if (expectStart(u"DATAPACKET")) {
             const QString version = m_r.attributes().value(QStringLiteral("Version")).toString();
             if (version != u"2.0")
-                fail(tr("unsupported packet version \"%1\"").arg(version.left(32)));
+                fail(KornstatText::tr("unsupported packet version \"%1\"").arg(version.left(32)));
             FieldDefs defs;
             if (ok() && expectStart(u"METADATA") && expectStart(u"FIELDS"))
                 readFields(&defs, 0);
@@ -321,19 +317,21 @@ public:
                 next();
             }
             if (ok() && !(m_r.isEndElement() && m_r.name() == u"METADATA"))
-                fail(tr("METADATA is not closed"));
+                fail(KornstatText::tr("METADATA is not closed"));
             if (ok()) {
                 store = std::make_shared<RowStore>(std::move(defs));
                 if (expectStart(u"ROWDATA"))
                     readRows(*store, QStringLiteral("ROW"), QStringLiteral("ROWDATA"), 0);
             }
             if (ok() && !(next() == QXmlStreamReader::EndElement && m_r.name() == u"DATAPACKET"))
-                fail(tr("DATAPACKET is not closed"));
+                fail(KornstatText::tr("DATAPACKET is not closed"));
             if (ok() && next() != QXmlStreamReader::EndDocument)
-                fail(tr("unexpected content after the packet"));
+                fail(KornstatText::tr("unexpected content after the packet"));
         }
         if (!ok()) {
-            *error = tr("The data packet cannot be read (line %1): %2.").arg(m_r.lineNumber()).arg(m_error);
+            *error = KornstatText::tr("The data packet cannot be read (line %1): %2.")
+                         .arg(m_r.lineNumber())
+                         .arg(m_error);
             return nullptr;
         }
         store->touch();
@@ -360,26 +358,31 @@ private:
             case QXmlStreamReader::Characters:
                 if (m_r.isWhitespace())
                     continue;
-                fail(tr("unexpected text"));
+                fail(KornstatText::tr("unexpected text"));
                 return QXmlStreamReader::Invalid;
-            case QXmlStreamReader::DTD: fail(tr("document type declarations are not allowed")); return t;
-            case QXmlStreamReader::EntityReference: fail(tr("entity references are not allowed")); return t;
+            case QXmlStreamReader::DTD:
+                fail(KornstatText::tr("document type declarations are not allowed"));
+                return t;
+            case QXmlStreamReader::EntityReference:
+                fail(KornstatText::tr("entity references are not allowed"));
+                return t;
             case QXmlStreamReader::ProcessingInstruction:
-                fail(tr("processing instructions are not allowed"));
+                fail(KornstatText::tr("processing instructions are not allowed"));
                 return t;
             case QXmlStreamReader::Invalid:
                 fail(m_r.error() == QXmlStreamReader::PrematureEndOfDocumentError
-                         ? tr("the packet is truncated")
+                         ? KornstatText::tr("the packet is truncated")
                          : m_r.errorString());
                 return t;
             case QXmlStreamReader::StartElement:
                 if (++m_depth > m_limits.maxDepth) {
-                    fail(tr("elements are nested too deeply"));
+                    fail(KornstatText::tr("elements are nested too deeply"));
                     return QXmlStreamReader::Invalid;
                 }
                 for (const auto &a : m_r.attributes())
                     if (a.value().size() > m_limits.maxAttributeLength) {
-                        fail(tr("attribute \"%1\" is too long").arg(a.name().left(64).toString()));
+                        fail(KornstatText::tr("attribute \"%1\" is too long")
+                                 .arg(a.name().left(64).toString()));
                         return QXmlStreamReader::Invalid;
                     }
                 return t;
@@ -394,7 +397,7 @@ private:
     {
         if (next() == QXmlStreamReader::StartElement && m_r.name() == name)
             return true;
-        fail(tr("element %1 expected").arg(name));
+        fail(KornstatText::tr("element %1 expected").arg(name));
         return false;
     }
 
@@ -412,11 +415,11 @@ private:
             if (t == QXmlStreamReader::EndElement && m_r.name() == u"FIELDS")
                 return;
             if (t != QXmlStreamReader::StartElement || m_r.name() != u"FIELD") {
-                fail(tr("FIELD expected"));
+                fail(KornstatText::tr("FIELD expected"));
                 return;
             }
             if (++m_fieldCount > m_limits.maxFields) {
-                fail(tr("too many fields"));
+                fail(KornstatText::tr("too many fields"));
                 return;
             }
             FieldDef def;
@@ -433,22 +436,22 @@ private:
                     bool isNumber = false;
                     def.size = a.value().toInt(&isNumber);
                     if (!isNumber || def.size < 0 || def.size > 1 << 20)
-                        fail(tr("bad WIDTH \"%1\"").arg(a.value().left(32).toString()));
+                        fail(KornstatText::tr("bad WIDTH \"%1\"").arg(a.value().left(32).toString()));
                 } else if (n == u"required")
                     def.required = a.value().compare(u"true", Qt::CaseInsensitive) == 0;
             }
             if (def.name.isEmpty())
-                fail(tr("a field has no name"));
+                fail(KornstatText::tr("a field has no name"));
             else if (FieldTypes::indexOf(*defs, def.name) >= 0)
-                fail(tr("field \"%1\" appears twice").arg(def.name.left(64)));
+                fail(KornstatText::tr("field \"%1\" appears twice").arg(def.name.left(64)));
             else if (!typeFor(fieldType, subType, &def.type))
-                fail(tr("field \"%1\" has the unknown type \"%2\"")
+                fail(KornstatText::tr("field \"%1\" has the unknown type \"%2\"")
                          .arg(def.name.left(64), fieldType.left(32)));
             if (!ok())
                 return;
             if (def.type == FieldType::DataSet) {
                 if (level >= 8) {
-                    fail(tr("nested fields are nested too deeply"));
+                    fail(KornstatText::tr("nested fields are nested too deeply"));
                     return;
                 }
                 if (!expectStart(u"FIELDS"))
@@ -463,7 +466,8 @@ private:
                 if (u == QXmlStreamReader::StartElement && m_r.name() == u"PARAMS")
                     skipElement();
                 else if (u == QXmlStreamReader::StartElement) {
-                    fail(tr("unexpected element %1 in FIELD").arg(m_r.name().left(64).toString()));
+                    fail(KornstatText::tr("unexpected element %1 in FIELD")
+                             .arg(m_r.name().left(64).toString()));
                     return;
                 }
             }
@@ -483,15 +487,15 @@ private:
             const auto t = next();
             if (t == QXmlStreamReader::EndElement && m_r.name() == endName) {
                 if (havePending)
-                    fail(tr("an original row has no new values"));
+                    fail(KornstatText::tr("an original row has no new values"));
                 return;
             }
             if (t != QXmlStreamReader::StartElement || m_r.name() != rowName) {
-                fail(tr("%1 expected").arg(rowName.left(64)));
+                fail(KornstatText::tr("%1 expected").arg(rowName.left(64)));
                 return;
             }
             if (++m_rowCount > m_limits.maxRows) {
-                fail(tr("too many rows"));
+                fail(KornstatText::tr("too many rows"));
                 return;
             }
             std::vector<QVariant> values(defs.size());
@@ -503,19 +507,20 @@ private:
                     state = a.value().toInt(&isNumber);
                     if (!isNumber || (state != 0 && state != StateOriginal && state != StateDeleted &&
                                       state != StateInserted && state != StateModified))
-                        fail(tr("bad RowState \"%1\"").arg(a.value().left(16).toString()));
+                        fail(KornstatText::tr("bad RowState \"%1\"").arg(a.value().left(16).toString()));
                     continue;
                 }
                 size_t f = 0;
                 while (f < attrNames.size() && attrNames[f] != n)
                     ++f;
                 if (f == attrNames.size() || defs[f].type == FieldType::DataSet) {
-                    fail(
-                        tr("row %1 has the unknown field \"%2\"").arg(m_rowCount).arg(n.left(64).toString()));
+                    fail(KornstatText::tr("row %1 has the unknown field \"%2\"")
+                             .arg(m_rowCount)
+                             .arg(n.left(64).toString()));
                     return;
                 }
                 if (!parseValue(a.value().toString(), defs[f].type, &values[f])) {
-                    fail(tr("row %1: \"%2\" is not a %3 value for field \"%4\"")
+                    fail(KornstatText::tr("row %1: \"%2\" is not a %3 value for field \"%4\"")
                              .arg(m_rowCount)
                              .arg(a.value().left(64).toString(), FieldTypes::name(defs[f].type),
                                   defs[f].name.left(64)));
@@ -525,7 +530,7 @@ private:
             if (!ok())
                 return;
             if (havePending && state != StateModified) {
-                fail(tr("an original row has no new values"));
+                fail(KornstatText::tr("an original row has no new values"));
                 return;
             }
             int id = -1;
@@ -534,7 +539,7 @@ private:
                 havePending = true;
             } else if (state == StateModified) {
                 if (!havePending) {
-                    fail(tr("new values without an original row"));
+                    fail(KornstatText::tr("new values without an original row"));
                     return;
                 }
                 id =
@@ -553,7 +558,7 @@ private:
                 if (u == QXmlStreamReader::EndElement && m_r.name() == rowName)
                     break;
                 if (u != QXmlStreamReader::StartElement) {
-                    fail(tr("unexpected content in a row"));
+                    fail(KornstatText::tr("unexpected content in a row"));
                     return;
                 }
                 const QString child = m_r.name().toString();
@@ -562,7 +567,7 @@ private:
                     if (attrNames[size_t(store.nestedFields()[n])] == child)
                         k = int(n);
                 if (k < 0 || id < 0 || level >= 8) {
-                    fail(tr("unexpected element %1 in a row").arg(child.left(64)));
+                    fail(KornstatText::tr("unexpected element %1 in a row").arg(child.left(64)));
                     return;
                 }
                 readRows(*store.nested(id, k), QStringLiteral("ROW") + child, child, level + 1);
@@ -603,11 +608,12 @@ std::shared_ptr<RowStore> DataPacketXml::read(const QByteArray &xml, QString *er
     QString dummy;
     QString *err = error ? error : &dummy;
     if (xml.size() > limits.maxBytes) {
-        *err = tr("The data packet is larger than %1 bytes and is refused.").arg(limits.maxBytes);
+        *err =
+            KornstatText::tr("The data packet is larger than %1 bytes and is refused.").arg(limits.maxBytes);
         return nullptr;
     }
     if (xml.trimmed().isEmpty()) {
-        *err = tr("The data packet is empty.");
+        *err = KornstatText::tr("The data packet is empty.");
         return nullptr;
     }
     PacketReader reader(xml, limits);
@@ -634,7 +640,8 @@ bool DataPacketXml::saveToFile(const ClientDataSet &dataSet, const QString &file
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(write(dataSet)) < 0 || !file.commit()) {
         if (error)
-            *error = tr("The file \"%1\" cannot be written: %2").arg(fileName, file.errorString());
+            *error =
+                KornstatText::tr("The file \"%1\" cannot be written: %2").arg(fileName, file.errorString());
         return false;
     }
     return true;
@@ -646,12 +653,12 @@ bool DataPacketXml::loadFromFile(ClientDataSet &dataSet, const QString &fileName
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
         if (error)
-            *error = tr("The file \"%1\" cannot be read: %2").arg(fileName, file.errorString());
+            *error = KornstatText::tr("The file \"%1\" cannot be read: %2").arg(fileName, file.errorString());
         return false;
     }
     if (file.size() > limits.maxBytes) {
         if (error)
-            *error = tr("The file \"%1\" is larger than %2 bytes and is refused.")
+            *error = KornstatText::tr("The file \"%1\" is larger than %2 bytes and is refused.")
                          .arg(fileName)
                          .arg(limits.maxBytes);
         return false;

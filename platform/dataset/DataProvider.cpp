@@ -1,6 +1,7 @@
 #include "DataProvider.h"
 
-#include <QCoreApplication>
+#include "KornstatText.h"
+
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlField>
@@ -8,11 +9,6 @@
 #include <QSqlRecord>
 
 namespace {
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("DataProvider", text);
-}
-
 FieldType typeFromMeta(QMetaType type)
 {
     switch (type.id()) {
@@ -43,7 +39,8 @@ public:
         m_query = QSqlQuery(conn.database());
         m_query.setForwardOnly(true);
         if (!m_query.prepare(m_sql)) {
-            *error = tr("The query of %1 cannot run: %2").arg(label(), m_query.lastError().text());
+            *error =
+                KornstatText::tr("The query of %1 cannot run: %2").arg(label(), m_query.lastError().text());
             return false;
         }
         m_paramNames = SqlBinding::placeholderNames(m_sql);
@@ -55,7 +52,7 @@ public:
         for (const QString &name : m_paramNames)
             m_query.bindValue(u':' + name, SqlBinding::storedValue(params.value(name)));
         if (!m_query.exec()) {
-            *error = tr("The query of %1 failed: %2").arg(label(), m_query.lastError().text());
+            *error = KornstatText::tr("The query of %1 failed: %2").arg(label(), m_query.lastError().text());
             return false;
         }
         return true;
@@ -161,7 +158,7 @@ public:
             }
         }
         if (m_query.lastError().isValid()) {
-            *error = tr("Reading %1 failed: %2").arg(label(), m_query.lastError().text());
+            *error = KornstatText::tr("Reading %1 failed: %2").arg(label(), m_query.lastError().text());
             return false;
         }
         return true;
@@ -171,11 +168,12 @@ private:
     QString label() const
     {
         const QString t = m_provider.tableName();
-        return t.isEmpty() ? (m_provider.name().isEmpty() ? tr("the data") : m_provider.name()) : t;
+        return t.isEmpty() ? (m_provider.name().isEmpty() ? KornstatText::tr("the data") : m_provider.name())
+                           : t;
     }
     bool badValue(const QVariant &v, int column, QString *error) const
     {
-        *error = tr("Column %1 of %2 holds \"%3\", which is not a %4 value.")
+        *error = KornstatText::tr("Column %1 of %2 holds \"%3\", which is not a %4 value.")
                      .arg(m_defs[size_t(column)].name, label(), v.toString().left(64),
                           FieldTypes::name(m_defs[size_t(column)].type));
         return false;
@@ -228,12 +226,12 @@ std::shared_ptr<RowStore> DataProvider::fetchStore(const ParamList &params, cons
 {
     m_lastError.clear();
     if (!m_connection || !m_connection->isOpen()) {
-        m_lastError = tr("The database is not open.");
+        m_lastError = KornstatText::tr("The database is not open.");
         return nullptr;
     }
     const QString text = sql.isEmpty() ? m_sql : sql;
     if (text.trimmed().isEmpty()) {
-        m_lastError = tr("No query to run.");
+        m_lastError = KornstatText::tr("No query to run.");
         return nullptr;
     }
     QueryReader reader(*this, text);
@@ -264,14 +262,15 @@ bool DataProvider::fetch(ClientDataSet &dataSet, const ParamList &params, const 
 int DataProvider::execute(const QString &sql, const ParamList &params)
 {
     if (!m_connection) {
-        m_lastError = tr("The database is not open.");
+        m_lastError = KornstatText::tr("The database is not open.");
         return -1;
     }
     // A read-only provider (the farm file's history, for one) never writes,
     // whatever the statement says.
     if (m_readOnly) {
-        m_lastError = tr("The database \"%1\" is open for reading only; changes cannot be saved.")
-                          .arg(m_connection->fileName());
+        m_lastError =
+            KornstatText::tr("The database \"%1\" is open for reading only; changes cannot be saved.")
+                .arg(m_connection->fileName());
         return -1;
     }
     const int rows = m_connection->execute(sql, params);

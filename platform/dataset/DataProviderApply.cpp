@@ -1,19 +1,14 @@
 // Resolving a change log into the provider's table.
+
 #include "DataProvider.h"
 
-#include <QCoreApplication>
+#include "KornstatText.h"
+
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
 #include <algorithm>
-
-namespace {
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("DataProvider", text);
-}
-} // namespace
 
 // One applyUpdates call: walks the stores, runs the statements inside the
 // caller's transaction and remembers which rows went through.
@@ -74,7 +69,8 @@ ApplyRun::Target ApplyRun::describeTarget(const RowStore &store, DataProvider &p
     t.table = provider.tableName();
     const auto &cols = conn.columns(t.table);
     if (t.table.isEmpty() || cols.empty()) {
-        t.error = tr("The table \"%1\" does not exist in the database \"%2\".").arg(t.table, conn.fileName());
+        t.error = KornstatText::tr("The table \"%1\" does not exist in the database \"%2\".")
+                      .arg(t.table, conn.fileName());
         return t;
     }
     // Column names come from the schema's own spelling: names from the data
@@ -89,7 +85,7 @@ ApplyRun::Target ApplyRun::describeTarget(const RowStore &store, DataProvider &p
         for (const QString &k : keyNames) {
             const int f = FieldTypes::indexOf(defs, k);
             if (f < 0 || t.columns[size_t(f)].isEmpty()) {
-                t.error = tr("The key field \"%1\" is not a column of \"%2\".").arg(k, t.table);
+                t.error = KornstatText::tr("The key field \"%1\" is not a column of \"%2\".").arg(k, t.table);
                 return t;
             }
             t.keys.push_back(f);
@@ -113,7 +109,7 @@ ApplyRun::Target ApplyRun::describeTarget(const RowStore &store, DataProvider &p
             t.keys.push_back(0);
     }
     if (t.keys.empty())
-        t.error = tr("No key field identifies the rows of \"%1\".").arg(t.table);
+        t.error = KornstatText::tr("No key field identifies the rows of \"%1\".").arg(t.table);
     // The table name itself as the schema spells it is already checked above.
     return t;
 }
@@ -365,7 +361,7 @@ void ApplyRun::applyStore(RowStore &store, DataProvider &provider, const std::ve
         if (!ok) {
             const QString message =
                 affected < 0 ? (sqlError.databaseText().isEmpty() ? sqlError.text() : sqlError.databaseText())
-                             : tr("Record not found or changed by another user");
+                             : KornstatText::tr("Record not found or changed by another user");
             const int code = affected < 0 ? sqlError.nativeErrorCode().toInt() : 0;
             ok = handleError(store, row.rowId, t, row, message, code, provider);
         } else {
@@ -397,12 +393,13 @@ int DataProvider::applyUpdates(ClientDataSet &dataSet, int maxErrors, const Reco
     if (!store || store->changeCount() == 0)
         return 0;
     if (!m_connection || !m_connection->isOpen()) {
-        m_lastError = tr("The database is not open.");
+        m_lastError = KornstatText::tr("The database is not open.");
         return -1;
     }
     if (m_readOnly || m_connection->isReadOnly()) {
-        m_lastError = tr("The database \"%1\" is open for reading only; changes cannot be saved.")
-                          .arg(m_connection->fileName());
+        m_lastError =
+            KornstatText::tr("The database \"%1\" is open for reading only; changes cannot be saved.")
+                .arg(m_connection->fileName());
         return -1;
     }
     if (!m_connection->beginTransaction()) {

@@ -2,8 +2,8 @@
 
 #include "DbProviderNames.h"
 #include "FieldDef.h"
+#include "KornstatText.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
@@ -13,11 +13,6 @@
 #include <atomic>
 
 namespace {
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("DbConnection", text);
-}
-
 std::atomic<int> g_connectionSerial{0};
 
 // Reads one value of a connection text starting at pos (after '=').
@@ -100,7 +95,7 @@ bool DbConnection::parseConnectionText(const QString &text, QString *provider, Q
         *dataSource = source;
     if (!haveSource || source.isEmpty()) {
         if (error)
-            *error = tr("The connection text names no database file.");
+            *error = KornstatText::tr("The connection text names no database file.");
         return false;
     }
     return true;
@@ -130,8 +125,10 @@ bool DbConnection::open(const QString &connectionText, OpenMode mode)
     if (!parseConnectionText(connectionText, &provider, &file, &error))
         return fail(error);
     if (!isKnownProvider(provider))
-        return fail(tr("The database provider \"%1\" is not supported; the database \"%2\" cannot be opened.")
-                        .arg(provider, file));
+        return fail(
+            KornstatText::tr(
+                "The database provider \"%1\" is not supported; the database \"%2\" cannot be opened.")
+                .arg(provider, file));
     if (!openFile(file, mode))
         return false;
     m_provider = provider;
@@ -144,14 +141,16 @@ bool DbConnection::openFile(const QString &fileName, OpenMode mode)
     m_lastError.clear();
     const QFileInfo info(fileName);
     if (!info.exists() || !info.isFile())
-        return fail(tr("The database \"%1\" does not exist.").arg(fileName));
+        return fail(KornstatText::tr("The database \"%1\" does not exist.").arg(fileName));
     {
         QFile file(fileName);
         if (!file.open(QIODevice::ReadOnly))
-            return fail(tr("The database \"%1\" cannot be read: %2").arg(fileName, file.errorString()));
+            return fail(
+                KornstatText::tr("The database \"%1\" cannot be read: %2").arg(fileName, file.errorString()));
         static const QByteArray header("SQLite format 3\0", 16);
         if (file.read(16) != header)
-            return fail(tr("The file \"%1\" is not a database this program can open.").arg(fileName));
+            return fail(
+                KornstatText::tr("The file \"%1\" is not a database this program can open.").arg(fileName));
     }
     // A URI with mode=rw or mode=ro: the driver opens only what exists.
     QUrl url = QUrl::fromLocalFile(info.absoluteFilePath());
@@ -166,7 +165,7 @@ bool DbConnection::openFile(const QString &fileName, OpenMode mode)
             const QString text = db.lastError().text();
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(m_connectionName);
-            return fail(tr("The database \"%1\" cannot be opened: %2").arg(fileName, text));
+            return fail(KornstatText::tr("The database \"%1\" cannot be opened: %2").arg(fileName, text));
         }
         // A damaged file passes the header test; its schema does not read.
         QSqlQuery probe(db);
@@ -176,8 +175,8 @@ bool DbConnection::openFile(const QString &fileName, OpenMode mode)
             db.close();
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(m_connectionName);
-            return fail(
-                tr("The file \"%1\" is not a database this program can open: %2").arg(fileName, text));
+            return fail(KornstatText::tr("The file \"%1\" is not a database this program can open: %2")
+                            .arg(fileName, text));
         }
     }
     m_fileName = fileName;
@@ -213,7 +212,7 @@ QSqlDatabase DbConnection::database() const
 bool DbConnection::beginTransaction()
 {
     if (!m_open)
-        return fail(tr("The database is not open."));
+        return fail(KornstatText::tr("The database is not open."));
     if (m_transactionDepth == 0) {
         QSqlDatabase db = database();
         if (!db.transaction())
@@ -228,7 +227,7 @@ bool DbConnection::beginTransaction()
 bool DbConnection::commit()
 {
     if (m_transactionDepth <= 0)
-        return fail(tr("No transaction is active."));
+        return fail(KornstatText::tr("No transaction is active."));
     if (m_transactionDepth == 1) {
         QSqlDatabase db = database();
         if (!db.commit())
@@ -243,7 +242,7 @@ bool DbConnection::commit()
 bool DbConnection::rollback()
 {
     if (m_transactionDepth <= 0)
-        return fail(tr("No transaction is active."));
+        return fail(KornstatText::tr("No transaction is active."));
     bool ok = true;
     if (m_transactionDepth == 1) {
         QSqlDatabase db = database();
@@ -262,7 +261,7 @@ bool DbConnection::rollback()
 int DbConnection::execute(const QString &sql, const ParamList &params)
 {
     if (!m_open) {
-        fail(tr("The database is not open."));
+        fail(KornstatText::tr("The database is not open."));
         return -1;
     }
     QSqlQuery query(database());

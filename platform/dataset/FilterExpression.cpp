@@ -1,8 +1,7 @@
 #include "FilterExpression.h"
 
 #include "ClientDataSet.h"
-
-#include <QCoreApplication>
+#include "KornstatText.h"
 
 #include <vector>
 
@@ -46,9 +45,7 @@ public:
         if (m_error.isEmpty() && m_tok.type != Token::Type::End)
             fail(QStringLiteral("unexpected '%1'").arg(m_tok.text));
         if (!m_error.isEmpty()) {
-            *error =
-                QCoreApplication::translate("ClientDataSet", "Filter expression \"%1\" cannot be read: %2.")
-                    .arg(m_text, m_error);
+            *error = KornstatText::tr("Filter expression \"%1\" cannot be read: %2.").arg(m_text, m_error);
             return nullptr;
         }
         return node;
@@ -285,7 +282,7 @@ bool bindOperand(FilterExpression::Node::Operand &o, const FieldDefs &defs, QStr
         return true;
     o.index = FieldTypes::indexOf(defs, o.name);
     if (o.index < 0 || defs[size_t(o.index)].type == FieldType::DataSet) {
-        *error = QCoreApplication::translate("ClientDataSet", "Field '%1' not found").arg(o.name);
+        *error = KornstatText::tr("Field '%1' not found").arg(o.name);
         return false;
     }
     o.type = defs[size_t(o.index)].type;

@@ -80,6 +80,99 @@ bool readParams(const Soap::Message &m, QList<KornstatStore::Param> *out, QStrin
     return true;
 }
 
+// What an operation handler works with: the request and the service's state.
+struct Call
+{
+    const Soap::Message &message;
+    KornstatStore &store;
+    qint64 maxBodyBytes;
+};
+
+using Reply = KornstatSoapDispatcher::Reply;
+
+Reply echoString(const Call &call)
+{
+    const Soap::Message &m = call.message;
+    return ok(m.operation, {Parameter::string(QStringLiteral("return"), text(m, "aInputString"))});
+}
+
+Reply echoInteger(const Call &call)
+{
+    const Soap::Message &m = call.message;
+    const Soap::Value *v = m.value(QStringLiteral("aInputInteger"));
+    const std::optional<qint32> n = v ? v->toInt() : std::nullopt;
+    if (!n)
+        return fault(QStringLiteral("aInputInteger must be an integer"));
+    return ok(m.operation, {Parameter::integer(QStringLiteral("return"), *n)});
+}
+
+Reply getRecords(const Call &call)
+{
+    const Soap::Message &m = call.message;
+    QList<KornstatStore::Param> params;
+    QString why;
+    if (!readParams(m, &params, &why))
+        return fault(why);
+    KornstatStore::Failure failure;
+    const auto rows = call.store.select(text(m, "ProviderName"), text(m, "CommandText"), params, &failure);
+    if (!rows)
+        return fault(failure.message, failure.clientFault);
+    return ok(m.operation, {packet(QStringLiteral("return"), DataPacketXml::write(*rows)),
+                            Parameter::integer(QStringLiteral("RecsOut"), rows->liveCount()),
+                            Parameter::null(QStringLiteral("Params"), Soap::Type::String),
+                            Parameter::null(QStringLiteral("OwnerData"), Soap::Type::String)});
+}
+
+Reply applyUpdates(const Call &call)
+{
+    const Soap::Message &m = call.message;
+    const Soap::Value *deltaValue = m.value(QStringLiteral("Delta"));
+    if (!deltaValue || deltaValue->nil)
+        return fault(QStringLiteral("Delta is missing"));
+    const std::optional<QByteArray> xml = deltaValue->toBase64();
+    if (!xml)
+        return fault(QStringLiteral("Delta is not base64"));
+    QString why;
+    DataPacketLimits packetLimits;
+    packetLimits.maxBytes = call.maxBodyBytes;
+    const std::shared_ptr<RowStore> delta = DataPacketXml::read(*xml, &why, packetLimits);
+    if (!delta)
+        return fault(QStringLiteral("Delta is not a data packet: %1").arg(why));
+    KornstatStore::ApplyResult result;
+    KornstatStore::Failure failure;
+    if (!call.store.applyUpdates(text(m, "ProviderName"), *delta, &result, &failure))
+        return fault(failure.message, failure.clientFault);
+    return ok(m.operation,
+              {result.errors ? packet(QStringLiteral("return"), DataPacketXml::write(*result.errors))
+                             : Parameter::null(QStringLiteral("return"), Soap::Type::Base64Binary),
+               Parameter::integer(QStringLiteral("ErrorCount"), result.errorCount),
+               Parameter::null(QStringLiteral("OwnerData"), Soap::Type::String)});
+}
+
+using Handler = Reply (*)(const Call &);
+
+struct Operation
+{
+    const char16_t *name;
+    Handler handler;
+};
+
+// Every operation the service answers; anything else is a client fault.
+constexpr Operation kOperations[] = {
+    {u"EchoString", echoString},
+    {u"EchoInteger", echoInteger},
+    {u"SAS_GetRecords", getRecords},
+    {u"SAS_ApplyUpdates", applyUpdates},
+};
+
+Handler handlerOf(const QString &operation)
+{
+    for (const Operation &o : kOperations)
+        if (operation == QStringView(o.name))
+            return o.handler;
+    return nullptr;
+}
+
 bool soapActionIsOurs(QByteArray action)
 {
     action = action.trimmed();
@@ -108,52 +201,8 @@ KornstatSoapDispatcher::Reply KornstatSoapDispatcher::handle(const QByteArray &s
     const Soap::Message &m = parsed.message;
     if (m.isFault() || m.namespaceUri != QLatin1String(Soap::kServiceNamespace))
         return fault(QStringLiteral("Unknown interface"));
-
-    if (m.operation == u"EchoString")
-        return ok(m.operation, {Parameter::string(QStringLiteral("return"), text(m, "aInputString"))});
-    if (m.operation == u"EchoInteger") {
-        const Soap::Value *v = m.value(QStringLiteral("aInputInteger"));
-        const std::optional<qint32> n = v ? v->toInt() : std::nullopt;
-        if (!n)
-            return fault(QStringLiteral("aInputInteger must be an integer"));
-        return ok(m.operation, {Parameter::integer(QStringLiteral("return"), *n)});
-    }
-    if (m.operation == u"SAS_GetRecords") {
-        QList<KornstatStore::Param> params;
-        QString why;
-        if (!readParams(m, &params, &why))
-            return fault(why);
-        KornstatStore::Failure failure;
-        const auto rows = m_store.select(text(m, "ProviderName"), text(m, "CommandText"), params, &failure);
-        if (!rows)
-            return fault(failure.message, failure.clientFault);
-        return ok(m.operation, {packet(QStringLiteral("return"), DataPacketXml::write(*rows)),
-                                Parameter::integer(QStringLiteral("RecsOut"), rows->liveCount()),
-                                Parameter::null(QStringLiteral("Params"), Soap::Type::String),
-                                Parameter::null(QStringLiteral("OwnerData"), Soap::Type::String)});
-    }
-    if (m.operation == u"SAS_ApplyUpdates") {
-        const Soap::Value *deltaValue = m.value(QStringLiteral("Delta"));
-        if (!deltaValue || deltaValue->nil)
-            return fault(QStringLiteral("Delta is missing"));
-        const std::optional<QByteArray> xml = deltaValue->toBase64();
-        if (!xml)
-            return fault(QStringLiteral("Delta is not base64"));
-        QString why;
-        DataPacketLimits packetLimits;
-        packetLimits.maxBytes = m_maxBodyBytes;
-        const std::shared_ptr<RowStore> delta = DataPacketXml::read(*xml, &why, packetLimits);
-        if (!delta)
-            return fault(QStringLiteral("Delta is not a data packet: %1").arg(why));
-        KornstatStore::ApplyResult result;
-        KornstatStore::Failure failure;
-        if (!m_store.applyUpdates(text(m, "ProviderName"), *delta, &result, &failure))
-            return fault(failure.message, failure.clientFault);
-        return ok(m.operation,
-                  {result.errors ? packet(QStringLiteral("return"), DataPacketXml::write(*result.errors))
-                                 : Parameter::null(QStringLiteral("return"), Soap::Type::Base64Binary),
-                   Parameter::integer(QStringLiteral("ErrorCount"), result.errorCount),
-                   Parameter::null(QStringLiteral("OwnerData"), Soap::Type::String)});
-    }
-    return fault(QStringLiteral("Unknown operation %1").arg(m.operation));
+    const Handler handler = handlerOf(m.operation);
+    if (!handler)
+        return fault(QStringLiteral("Unknown operation %1").arg(m.operation));
+    return handler({m, m_store, m_maxBodyBytes});
 }

@@ -99,7 +99,10 @@ QString KornstatStore::tableOfProvider(const QString &provider)
 bool KornstatStore::saveReportLines(const QList<DemoData::ReportDef> &reports, QString *error)
 {
     Lease db(*this, false, error);
-    if (!db || !db->exec(QStringLiteral("BEGIN IMMEDIATE"), error))
+    if (!db)
+        return false;
+    Transaction transaction(*db);
+    if (!transaction.begin(error))
         return false;
     Sqlite::Statement ins;
     bool ok = db->exec(QStringLiteral("DELETE FROM SvcReportLines"), error) &&
@@ -128,10 +131,7 @@ bool KornstatStore::saveReportLines(const QList<DemoData::ReportDef> &reports, Q
             ok = done && ins.reset();
         }
     }
-    if (ok && db->exec(QStringLiteral("COMMIT"), error))
-        return true;
-    db->exec(QStringLiteral("ROLLBACK"), nullptr);
-    return false;
+    return ok && transaction.commit(error);
 }
 
 bool KornstatStore::savePopulation(const Population &population, QString *error)
@@ -220,12 +220,11 @@ KornstatStore::TriggerResult KornstatStore::runReport(qint64 id, QString *error)
                       : ReportComputation::computeReport(filter, specs, *pop, m_options.minGroup);
 
     Lease db(*this, false, error);
-    if (!db || !db->exec(QStringLiteral("BEGIN IMMEDIATE"), error))
+    if (!db)
         return TriggerResult::Failed;
-    auto fail = [&db]() {
-        db->exec(QStringLiteral("ROLLBACK"), nullptr);
+    Transaction transaction(*db);
+    if (!transaction.begin(error))
         return TriggerResult::Failed;
-    };
     Sqlite::Statement del, ins, upd;
     QStringList cols, marks;
     for (const FieldDef &f : KornstatTables::resultFields()) {
@@ -244,12 +243,12 @@ KornstatStore::TriggerResult KornstatStore::runReport(qint64 id, QString *error)
             QStringLiteral("UPDATE KornstatUserQuery SET StartTime = ?, DoneTime = ?, RunComplete = 1, "
                            "PossibleError = ?, Filename = ? WHERE Id = ?"),
             error))
-        return fail();
+        return TriggerResult::Failed;
     bool done = false;
     del.bind(1, id);
     del.step(&done);
     if (!done)
-        return fail();
+        return TriggerResult::Failed;
     for (const ResultLine &l : lines) {
         int c = 1;
         ins.bind(c++, id);
@@ -269,7 +268,7 @@ KornstatStore::TriggerResult KornstatStore::runReport(qint64 id, QString *error)
         if (!done) {
             if (error)
                 *error = ins.error();
-            return fail();
+            return TriggerResult::Failed;
         }
         ins.reset();
     }
@@ -281,7 +280,7 @@ KornstatStore::TriggerResult KornstatStore::runReport(qint64 id, QString *error)
     upd.bind(4, unknownReport ? QVariant() : QVariant(QStringLiteral("%1.pdf").arg(id)));
     upd.bind(5, id);
     upd.step(&done);
-    if (!done || !db->exec(QStringLiteral("COMMIT"), error))
-        return fail();
+    if (!done || !transaction.commit(error))
+        return TriggerResult::Failed;
     return TriggerResult::Done;
 }

@@ -119,6 +119,40 @@ private:
         std::unique_ptr<Sqlite::Database> m_db;
     };
 
+    // A write transaction for the length of a scope: rolled back unless
+    // commit() succeeded, so an early return or an exception leaves nothing
+    // half-written.
+    class Transaction
+    {
+    public:
+        explicit Transaction(Sqlite::Database &db) : m_db(db) {}
+        ~Transaction()
+        {
+            if (m_open)
+                m_db.exec(QStringLiteral("ROLLBACK"), nullptr);
+        }
+        Transaction(const Transaction &) = delete;
+        Transaction &operator=(const Transaction &) = delete;
+
+        // BEGIN IMMEDIATE: takes the write lock now rather than at the first write.
+        bool begin(QString *error)
+        {
+            m_open = m_db.exec(QStringLiteral("BEGIN IMMEDIATE"), error);
+            return m_open;
+        }
+        bool commit(QString *error)
+        {
+            if (!m_db.exec(QStringLiteral("COMMIT"), error))
+                return false;
+            m_open = false;
+            return true;
+        }
+
+    private:
+        Sqlite::Database &m_db;
+        bool m_open = false;
+    };
+
     Options m_options;
     QMutex m_poolMutex;
     std::vector<std::unique_ptr<Sqlite::Database>> m_readPool, m_writePool;

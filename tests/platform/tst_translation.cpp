@@ -1,3 +1,4 @@
+#include "KornstatText.h"
 #include "Translation.h"
 
 #include <QFile>
@@ -20,7 +21,7 @@ private Q_SLOTS:
 
     void identityWithoutTranslation()
     {
-        QCOMPARE(Translation::tr("Unable to log into Kornstat"),
+        QCOMPARE(KornstatText::tr("Unable to log into Kornstat"),
                  QStringLiteral("Unable to log into Kornstat"));
         QVERIFY(!Translation::load(m_dir.filePath(QStringLiteral("missing.qm"))));
         const QString garbage = m_dir.filePath(QStringLiteral("garbage.qm"));
@@ -29,7 +30,7 @@ private Q_SLOTS:
         file.write("not a translation");
         file.close();
         QVERIFY(!Translation::load(garbage));
-        QCOMPARE(Translation::tr("Download finished."), QStringLiteral("Download finished."));
+        QCOMPARE(KornstatText::tr("Download finished."), QStringLiteral("Download finished."));
     }
 
     void loadedTranslationApplies()
@@ -45,15 +46,20 @@ private Q_SLOTS:
                      "<TS version=\"2.1\" language=\"de\"><context><name>kornstat</name>"
                      "<message><source>Download finished.</source>"
                      "<translation>Download beendet.</translation></message>"
+                     "<message><source>No farm file is open.</source>"
+                     "<translation>Keine Betriebsdatei ist offen.</translation></message>"
                      "</context></TS>\n");
         source.close();
         QCOMPARE(QProcess::execute(lrelease, {QStringLiteral("-silent"), ts, QStringLiteral("-qm"), qm}), 0);
 
         QVERIFY(Translation::load(qm));
-        QCOMPARE(Translation::tr("Download finished."), QStringLiteral("Download beendet."));
-        QCOMPARE(Translation::tr("Not in the dictionary"), QStringLiteral("Not in the dictionary"));
+        QCOMPARE(KornstatText::tr("Download finished."), QStringLiteral("Download beendet."));
+        QCOMPARE(KornstatText::tr("Not in the dictionary"), QStringLiteral("Not in the dictionary"));
+        // A text marked where it is written and translated where it is shown.
+        const char *marked = QT_TRANSLATE_NOOP("kornstat", "No farm file is open.");
+        QCOMPARE(KornstatText::tr(marked), QStringLiteral("Keine Betriebsdatei ist offen."));
         Translation::unload();
-        QCOMPARE(Translation::tr("Download finished."), QStringLiteral("Download finished."));
+        QCOMPARE(KornstatText::tr("Download finished."), QStringLiteral("Download finished."));
     }
 };
 

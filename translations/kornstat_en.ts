@@ -1,0 +1,1331 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="en">
+<context>
+    <name>ClientDataSet</name>
+    <message>
+        <source>Field index out of range</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Field &apos;%1&apos; not found</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot perform this operation on a closed dataset</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot modify a read-only dataset</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A nested dataset opens with its master</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Missing data provider or data packet</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No fields defined; cannot create dataset</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Dataset not in edit or insert mode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Field &apos;%1&apos; must have a value</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot perform this operation on an empty dataset</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Field &apos;%1&apos; holds a nested dataset</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is not a valid %2 value for field &apos;%3&apos;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A range needs index field names</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is not a valid range value</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TdmKornstatDb</name>
+    <message>
+        <source>The service at %1 did not echo the log-in text.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A connection with Kornstat could not be established</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The service sent a data packet that cannot be read: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The service refused the request.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Field &apos;%1&apos; not found</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TfrmCallKornstat</name>
+    <message>
+        <source>Unable to reach Kornstat while waiting for your report.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Something is taking a very long time.
+Do you want to keep waiting?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please do not immediately run this particular report again.
+
+All reports continue to run and will eventually finish. Immediately re-running this report will only slow down the server.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TfrmUpdateMain</name>
+    <message>
+        <source>Software Update</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Connect to</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Check the Zeph website to see if a new release is available to install</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Check for updates</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Download the latest release and start the install process automatically with the same installation settings</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Install now (Recommended)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Download the latest release and save it somewhere for installati on later</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Download and install later</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please Note</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>If you choose to install now it will launch after downloading.  You may see a User Account Control dialog similar to the one shown below.  Click “Yes” so the installation can proceed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>You have the most current release of the software.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Download speed: 0 KB/s</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Download starting...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stop Download</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error updating software. Error:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select a folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No installer address is known.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The installer address %1 is not an http or https address.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Download speed: %1 KB/s</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The downloaded installer could not be verified as coming from Zeph and will not be started. </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Download finished, starting installation.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The installer could not be verified as coming from Zeph. </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Download finished.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Download completed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Download failed: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The installer could not be started.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>There was a problem connecting to the update server.  Please check your internet connection and try again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Check for update</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Update available</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Up to date</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Release Notes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Downloading</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot find myKornstat to update. Please download and install myKornstat from Zeph website </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Release %1, %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Program Location:  </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Network Installation</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unable to verify status of this sofware. Please contact Zeph.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>frmAboutBox</name>
+    <message>
+        <source>About myKornstat</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Release 4.20</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>(total physical memory)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>frmCalc2006</name>
+    <message>
+        <source>Calculator</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Paste</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>frmCallKornstat</name>
+    <message>
+        <source>Kornstat</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please wait while your report is generated</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>All reports will finish</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Your report may take longer to be completed depending on:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>- Number of farms selected</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>- Number of years included in report</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>These type of reports often take between 1 and 3 minutes to complete.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Report time:  00:00</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>frmMainApp</name>
+    <message>
+        <source>myKornstat</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reports</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Producer Information</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>F&amp;arm</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>C&amp;rop</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Livestock</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Open Tillora File</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ctrl+O</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Close</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Print Results</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ctrl+P</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Print Options</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Contents</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>E&amp;xit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Calculator</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Farm</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Crop</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Livestock</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Options...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Print Report Results</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Print Report Options</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Compare My Farm</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Compare My Crops</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Compare My Livestock</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;How Do I...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Getting Started</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>How To Con&amp;tact Zeph</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Zeph on the &amp;Web</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Software Updates</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;About myKornstat</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Bug Report</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ctrl+B</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Hidden Help</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>F1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>frmReconcileError</name>
+    <message>
+        <source>Update Error</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Update Type:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error Message:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> Reconcile Action </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show conflicting fields only</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show changed fields only</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>frmSummFarmOpt</name>
+    <message>
+        <source>Farm Summary Report</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>My Farm Data</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select year to compare</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select report to generate</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Kornstat Location</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>State(s)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Group(s)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Region(s)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>County(s)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Kornstat Characteristics</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Years</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Farm Type</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Total Crop Acres</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Gross Farm Income</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Profitability Group</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Total Farm Assets</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Debt To Asset Ratio</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Age Of Operator</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Number Of Years Farming</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Special Sort Items To Include</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Special Sort Items To Exclude</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Run Report</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Current Report Options</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Preview</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Print</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>kornstat</name>
+    <message>
+        <source>The program met an unexpected problem:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The error report could not be saved.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>An error report was saved to &quot;%1&quot;.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Do you want to send the report?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The error report could not be sent.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>unsupported packet version &quot;%1&quot;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>METADATA is not closed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>DATAPACKET is not closed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>unexpected content after the packet</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The data packet cannot be read (line %1): %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>unexpected text</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>document type declarations are not allowed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>entity references are not allowed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>processing instructions are not allowed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the packet is truncated</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>elements are nested too deeply</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>attribute &quot;%1&quot; is too long</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>element %1 expected</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>FIELD expected</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>too many fields</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>bad WIDTH &quot;%1&quot;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a field has no name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>field &quot;%1&quot; appears twice</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>field &quot;%1&quot; has the unknown type &quot;%2&quot;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>nested fields are nested too deeply</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>unexpected element %1 in FIELD</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>an original row has no new values</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 expected</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>too many rows</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>bad RowState &quot;%1&quot;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>row %1 has the unknown field &quot;%2&quot;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>row %1: &quot;%2&quot; is not a %3 value for field &quot;%4&quot;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>new values without an original row</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>unexpected content in a row</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>unexpected element %1 in a row</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The data packet is larger than %1 bytes and is refused.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The data packet is empty.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file &quot;%1&quot; cannot be written: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file &quot;%1&quot; cannot be read: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file &quot;%1&quot; is larger than %2 bytes and is refused.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The query of %1 cannot run: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The query of %1 failed: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reading %1 failed: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the data</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Column %1 of %2 holds &quot;%3&quot;, which is not a %4 value.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The database is not open.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No query to run.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The database &quot;%1&quot; is open for reading only; changes cannot be saved.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The table &quot;%1&quot; does not exist in the database &quot;%2&quot;.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The key field &quot;%1&quot; is not a column of &quot;%2&quot;.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No key field identifies the rows of &quot;%1&quot;.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Record not found or changed by another user</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The connection text names no database file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The database provider &quot;%1&quot; is not supported; the database &quot;%2&quot; cannot be opened.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The database &quot;%1&quot; does not exist.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The database &quot;%1&quot; cannot be read: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file &quot;%1&quot; is not a database this program can open.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The database &quot;%1&quot; cannot be opened: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file &quot;%1&quot; is not a database this program can open: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No transaction is active.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Filter expression &quot;%1&quot; cannot be read: %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Field &apos;%1&apos; not found</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>About myKornstat</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>MMMM d, yyyy</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Release %0:s, %1:s</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%0:.1n MB physical memory available,  %1:d %% memory in use</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>I miss the person banging his/her head on the keyboard.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Calculator</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Paste</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Update Type:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error Message:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> Reconcile Action </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show conflicting fields only</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show changed fields only</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A problem was detected with some behind-the-scenes data, an attempt will be made to correct it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please try to save the data again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>(Problem was detected in the &quot;%s&quot; dataset.)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please wait...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Field Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Original Value</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> Value</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Conflicting Value</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Modified</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Inserted</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Deleted</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Skip</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Abort</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Merge</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Correct</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;Unchanged&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>(Binary)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>(ADT)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>(Array)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Update Error - %s</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error code: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;No Records&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The required file &quot;%s&quot; was not found. You may need to re-install the software.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Administrator; </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Analyst; </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reviewer; </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Loan Officer; </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No farm file is open.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The query on &quot;%1&quot; failed: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Source data is not the correct type in SetupDataFromCopy.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The record has unsaved changes.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The record is locked by another user.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unable to create server data module (%s).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unable to open the TlPlus database. Exception: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unable to update this file from version %0:d to %1:d. Please contact technical support.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The TlPlus.SET file has no version table: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The TlPlus.SET file is newer than expected. Unable to open this file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Updating TlPlus.SET from version %1 to %2 failed: %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unable to open the setup database. The software may need to be re-installed. Exception: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The master lists are not loaded, so the setup database cannot be checked.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The setup database is a different version than expected (Found version %0:d, expected version %1:d). The software may need to be re-installed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ERROR: TlLists.MST appears to be out of date.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unable to open the %0:s database. %1:s</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The %0:s database is not the correct version (Found version %1:d, expected version %2:d). The software may need to be re-installed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The printer could not be started.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unable to start printing. Check the printer and try again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A new page could not be started.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The report could not be printed completely.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> (continued)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>(continued)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unable to create the PDF file. Check that it is not open in another application or by another user.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The PDF could not be written.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The temporary folder could not be created.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Only files of this series can be continued.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>n/a</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Warnings</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>File: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>WARNINGS</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>All</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unavailable</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unknown</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>over </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The plan on a page report is not available in this version of myKornstat.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unable to log into Kornstat</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>There was a server/timing issue creating your report.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Kornstat did not have enough data for the options you selected.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unable to send your request to Kornstat.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No farm data was found for %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>How To Contact Zeph</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Customer Support
+Telephone: 555-0199 (weekdays, 8:00 to 17:00)
+E-Mail: support@zeph.example
+Web: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tillora files</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unable to open %s.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unable to work with this Tillora file version.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The help file &quot;%s&quot; was not found. You may need to re-install the software.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>There is no program on this computer to show the help file &quot;%s&quot;.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unable to start update process.  Please check the Zeph web site for updates.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No file was named for the report; nothing was written.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This report cannot be written to the chosen output.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The answer to %1 does not hold the value &quot;%2&quot;.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A connection with the server could not be established: &quot;%1&quot; is not a service address</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A connection with the server could not be established: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The service answered %1 where %2 was expected.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The answer to %1 is not a number.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The service did not send a data packet.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The answer to %1 holds no error count.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unable to open the options database &quot;%s&quot;.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unable to open the setup database &quot;%s&quot;.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The report has more than 1000 lines</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Copyright (C) Zeph. All rights reserved.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Average</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Median</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>My</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Farm</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Group</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Count</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>My Farm</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+</TS>
