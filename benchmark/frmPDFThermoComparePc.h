@@ -46,7 +46,7 @@ public:
                 QIODevice *DestStream, const TDataForThermoGrid *TheThermoGridData);
 
     // True when the user cancelled printing (the print dialog).
-    bool PrintCancelled() const { return FbCancelPrint; }
+    bool PrintCancelled() const { return m_printCancelled; }
     // The PDF of an rdPDFScreen run without a stream.
     const QByteArray &ScreenResult() const { return m_screenResult; }
 
@@ -62,7 +62,7 @@ public:
     void setCanvasOverride(PageSurface *surface) { m_canvasOverride = surface; }
 
 private:
-    bool FbCancelPrint = false;
+    bool m_printCancelled = false;
 
     QByteArray m_screenResult;
     PreviewRunner m_previewRunner;
