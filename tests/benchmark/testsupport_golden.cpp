@@ -141,6 +141,10 @@ QString lineDiff(const QString &expected, const QString &actual)
                         .arg(a.size())
                         .arg(b.size())};
     for (qsizetype i = first; i < first + 10 && (i < a.size() || i < b.size()); ++i) {
+        if (i < a.size() && i < b.size() && a.at(i) == b.at(i)) {
+            out << QStringLiteral(" %1: %2").arg(i + 1).arg(a.at(i));
+            continue;
+        }
         if (i < a.size())
             out << QStringLiteral("-%1: %2").arg(i + 1).arg(a.at(i));
         if (i < b.size())

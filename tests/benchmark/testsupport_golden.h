@@ -30,10 +30,13 @@ Result compareWithGolden(const QString &name, const QString &actual);
 
 } // namespace Golden
 
-// Fails the current test with a readable diff when actual differs from the
-// reference file name.
+// Fails the current test when actual differs from the reference file name;
+// the diff goes to the log first, since a test's failure message is cut
+// short.
 #define QVERIFY_GOLDEN(name, actual)                                                                         \
     do {                                                                                                     \
         const Golden::Result goldenResult_ = Golden::compareWithGolden((name), (actual));                    \
-        QVERIFY2(goldenResult_.matches, qPrintable(goldenResult_.message));                                  \
+        if (!goldenResult_.matches)                                                                          \
+            qWarning().noquote() << goldenResult_.message;                                                   \
+        QVERIFY2(goldenResult_.matches, qPrintable(goldenResult_.message.section(QLatin1Char('\n'), 0, 0))); \
     } while (false)
