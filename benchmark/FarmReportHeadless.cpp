@@ -5,7 +5,7 @@
 
 #include <QTimer>
 
-HeadlessFarmReportResult RunFarmReportHeadless(const HeadlessFarmReport &job)
+HeadlessFarmReportResult FarmReportHeadless::run(const HeadlessFarmReport &job)
 {
     HeadlessFarmReportResult result;
     TfrmSummFarmOpt window(nullptr, job.farmerName, job.history, job.kornstat, job.options);

@@ -39,4 +39,6 @@ struct HeadlessFarmReportResult
     int waits = 0; // times the run waited for a triggered request
 };
 
-HeadlessFarmReportResult RunFarmReportHeadless(const HeadlessFarmReport &job);
+namespace FarmReportHeadless {
+HeadlessFarmReportResult run(const HeadlessFarmReport &job);
+} // namespace FarmReportHeadless

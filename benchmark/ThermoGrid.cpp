@@ -31,7 +31,7 @@ const TOneThermoLine *TDataForThermoGrid::Line(int n) const
     return n >= 1 && n <= iTotalLines() ? m_lines[static_cast<size_t>(n - 1)].get() : nullptr;
 }
 
-QString TooManyThermoLinesMessage()
+QString ThermoGridText::tooManyLinesMessage()
 {
     return KornstatText::tr("The report has more than 1000 lines");
 }
@@ -120,6 +120,6 @@ bool FillThermoGridFromResults(ClientDataSet &Results, TDataForThermoGrid &Grid,
         copyRow(columns, *line);
     }
     if (!complete && error)
-        *error = TooManyThermoLinesMessage();
+        *error = ThermoGridText::tooManyLinesMessage();
     return complete;
 }

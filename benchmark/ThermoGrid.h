@@ -69,8 +69,10 @@ private:
 inline constexpr int kMinThermoDecimals = -4;
 inline constexpr int kMaxThermoDecimals = 15;
 
+namespace ThermoGridText {
 // The text shown when a result has more lines than a report can hold.
-QString TooManyThermoLinesMessage();
+QString tooManyLinesMessage();
+} // namespace ThermoGridText
 
 // Appends one line per row of the service's result dataset (the
 // ThermoChartResults columns), from its first row to its end; the dataset
@@ -80,5 +82,5 @@ QString TooManyThermoLinesMessage();
 // Decimal places are clamped into kMinThermoDecimals..kMaxThermoDecimals.
 // Answers false when the rows are more than the grid can hold: the grid
 // keeps its first kMaxLines lines and the caller prints nothing (error gets
-// TooManyThermoLinesMessage()).
+// ThermoGridText::tooManyLinesMessage()).
 bool FillThermoGridFromResults(ClientDataSet &Results, TDataForThermoGrid &Grid, QString *error = nullptr);

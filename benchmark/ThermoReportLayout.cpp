@@ -1,51 +1,11 @@
 #include "ThermoReportLayout.h"
 
-#include "ThermoGrid.h"
-
-#include "KornstatText.h"
-#include "ZephNumberUtils.h"
 #include "ZephTextUtils.h"
 
 #include <QFontMetrics>
 #include <QPainter>
 
 #include <cmath>
-#include <vector>
-
-namespace ThermoLayout {
-
-int addOnPointSize(qsizetype length)
-{
-    if (length > 140)
-        return 6;
-    if (length > 110)
-        return 8;
-    if (length > 80)
-        return 10;
-    return 12;
-}
-
-QString formatNumber(double value, int decimals)
-{
-    if (std::abs(value - NotAvailableValue) <= 0.01)
-        return KornstatText::tr("n/a");
-    // Lines that did not come through the loader may carry any count of
-    // places; the formatter only knows a sane range.
-    const int places = std::clamp(decimals, kMinThermoDecimals, kMaxThermoDecimals);
-    return FormatRealWidth(20, places, true, value, true).trimmed();
-}
-
-QString applicationTitle()
-{
-    return QStringLiteral("myKornstat");
-}
-
-QString copyrightNotice()
-{
-    return KornstatText::tr("Copyright (C) Zeph. All rights reserved.");
-}
-
-} // namespace ThermoLayout
 
 using namespace ThermoLayout;
 
@@ -65,14 +25,6 @@ constexpr int kCellOutline = 2;
 
 const TFontStyles kBoldItalic = TFontStyles(fsBold) | fsItalic;
 
-bool hasOptionText(const QStringList &lines)
-{
-    for (const QString &l : lines)
-        if (!l.trimmed().isEmpty())
-            return true;
-    return false;
-}
-
 double numberRightMm(double cellLeftMm)
 {
     return cellLeftMm + kCellWidthMm - kCellPadMm;
@@ -80,14 +32,13 @@ double numberRightMm(double cellLeftMm)
 
 } // namespace
 
-ThermoReportWriter::ThermoReportWriter(ThermoReportTexts texts, const TDataForThermoGrid &grid)
-    : m_texts(std::move(texts)), m_grid(grid)
+ThermoReportWriter::ThermoReportWriter(ThermoReportModel model) : m_model(std::move(model))
 {
     setTopMargin(kMarginInch);
     setLeftMargin(kMarginInch);
     setBottomMargin(kMarginInch);
     setRightMargin(kMarginInch);
-    setReportName(m_texts.sReportTitle);
+    setReportName(m_model.title);
     setMainFont(kFontName);
 }
 
@@ -120,7 +71,7 @@ void ThermoReportWriter::writeAt(TPageJust just, double xMm, int y, int pointSiz
     WriteOutput(false, kFontName, pointSize, styles, just, -1, -1, 0, NoSpecialHeader, text);
 }
 
-int ThermoReportWriter::WriteReport()
+int ThermoReportWriter::writeReport()
 {
     m_pages = 0;
     if (!OpenOutput(TPrinterOrientation::poLandscape))
@@ -171,18 +122,17 @@ void ThermoReportWriter::pageHeader()
     const int top = TopMarginPx();
     const QFont titleFont = fontOf(kHeaderPt, kBoldItalic);
     const QFontMetrics titleMetrics(titleFont, GetActiveCanvas()->device());
-    writeAt(jLeft, kTitleLeftMm, top, kHeaderPt, kBoldItalic, m_texts.sReportTitle);
-    if (!m_texts.sReportTitleAddOn.trimmed().isEmpty()) {
+    writeAt(jLeft, kTitleLeftMm, top, kHeaderPt, kBoldItalic, m_model.title);
+    if (m_model.hasTitleAddOn()) {
         // The add-on follows the title on its line, bottoms aligned.
-        const int size = addOnPointSize(m_texts.sReportTitleAddOn.length());
+        const int size = m_model.titleAddOnPointSize;
         const QFontMetrics addOnMetrics(fontOf(size, kBoldItalic), GetActiveCanvas()->device());
-        const int x =
-            xPx(kTitleLeftMm) + titleMetrics.horizontalAdvance(m_texts.sReportTitle.trimmed()) + px(0.1);
+        const int x = xPx(kTitleLeftMm) + titleMetrics.horizontalAdvance(m_model.title.trimmed()) + px(0.1);
         PositionItem(x, top + titleMetrics.height() - addOnMetrics.height());
         WriteOutput(false, kFontName, size, kBoldItalic, jLeft, -1, -1, 0, NoSpecialHeader,
-                    m_texts.sReportTitleAddOn);
+                    m_model.titleAddOn);
     }
-    writeAt(jRight, kRightEdgeMm, top, kHeaderPt, kBoldItalic, applicationTitle());
+    writeAt(jRight, kRightEdgeMm, top, kHeaderPt, kBoldItalic, m_model.applicationTitle);
     FsOutputLine.clear();
 }
 
@@ -191,22 +141,20 @@ void ThermoReportWriter::columnTitles()
     const QFontMetrics fm(fontOf(kColumnTitlePt, fsBold), GetActiveCanvas()->device());
     const int first = TopMarginPx() + px(kPageHeaderMm) + px(1.5);
     const int second = first + fm.lineSpacing();
-    const QString groupKind =
-        m_texts.bUsingAverages ? KornstatText::tr("Average") : KornstatText::tr("Median");
     const struct
     {
         double left;
-        QString top, bottom;
-    } memos[] = {{kMyFarmLeftMm, KornstatText::tr("My"), KornstatText::tr("Farm")},
-                 {kGroupLeftMm, KornstatText::tr("Group"), groupKind},
-                 {kCountLeftMm, QString(), KornstatText::tr("Count")}};
+        const ThermoColumnTitle &title;
+    } memos[] = {{kMyFarmLeftMm, m_model.myFarmTitle},
+                 {kGroupLeftMm, m_model.groupTitle},
+                 {kCountLeftMm, m_model.countTitle}};
     for (const auto &m : memos) {
-        writeAt(jRight, numberRightMm(m.left), first, kColumnTitlePt, fsBold, m.top);
-        writeAt(jRight, numberRightMm(m.left), second, kColumnTitlePt, fsBold, m.bottom);
+        writeAt(jRight, numberRightMm(m.left), first, kColumnTitlePt, fsBold, m.title.top);
+        writeAt(jRight, numberRightMm(m.left), second, kColumnTitlePt, fsBold, m.title.bottom);
     }
     for (int k = 1; k <= 10; ++k)
         writeAt(jRight, numberRightMm(decileLeftMm(k)), second, kColumnTitlePt, fsBold,
-                QStringLiteral("%1%").arg(k * 10));
+                m_model.decileTitles[static_cast<size_t>(k - 1)]);
     FsOutputLine.clear();
 }
 
@@ -214,9 +162,8 @@ void ThermoReportWriter::pageFooter()
 {
     const QFontMetrics fm(fontOf(kFooterPt, {}), GetActiveCanvas()->device());
     const int y = bodyBottomPx() + (px(kFooterMm) - fm.height()) / 2;
-    writeAt(jLeft, kFooterLeftMm, y, kFooterPt, {}, m_texts.sReportNumber);
-    writeAt(jRight, kRightEdgeMm, y, kFooterPt, {},
-            applicationTitle() + QLatin1Char(' ') + copyrightNotice());
+    writeAt(jLeft, kFooterLeftMm, y, kFooterPt, {}, m_model.footerLeft);
+    writeAt(jRight, kRightEdgeMm, y, kFooterPt, {}, m_model.footerRight);
     FsOutputLine.clear();
 }
 
@@ -225,24 +172,36 @@ void ThermoReportWriter::pageFooter()
 void ThermoReportWriter::writeCanvasReport()
 {
     startPage(true);
-    const int n = m_grid.iTotalLines();
-    int first = 1;
-    while (first <= n && !CancelPrint()) {
-        // A section is a run of lines with the same section number.
-        int last = first;
-        while (last < n && m_grid.Line(last + 1)->iSectionNum == m_grid.Line(first)->iSectionNum)
-            ++last;
-        writeSection(first, last);
-        first = last + 1;
+    // Titles wrap by the canvas's font metrics, so rows are measured here
+    // and the model only decides where they go.
+    QList<QStringList> titles;
+    QList<int> heights;
+    for (const ThermoSection &section : m_model.sections)
+        for (const ThermoRow &row : section.rows) {
+            titles.append(titleLines(row.title));
+            heights.append(rowHeightPx(titles.last()));
+        }
+    const ThermoPagination pagination =
+        paginateThermoRows(m_model, heights, bodyBottomPx() - bodyTopPx(), px(kSectionGapMm));
+    int page = 0;
+    for (qsizetype i = 0; i < pagination.rows.size() && !CancelPrint(); ++i) {
+        const ThermoPlacedRow &placed = pagination.rows.at(i);
+        if (placed.page != page) {
+            startPage(true);
+            page = placed.page;
+        }
+        m_y = bodyTopPx() + placed.top;
+        const ThermoRow &row = m_model.sections.at(placed.section).rows.at(placed.row);
+        if (!row.isBlank())
+            writeRow(row, titles.at(i), placed.height);
     }
-    if (hasOptionText(m_texts.slAllOptionInfo) && !CancelPrint())
+    if (m_model.hasSummaryPage() && !CancelPrint())
         writeSummary();
 }
 
-QStringList ThermoReportWriter::titleLines(const TOneThermoLine &line)
+QStringList ThermoReportWriter::titleLines(QString title)
 {
     QStringList lines;
-    QString title = line.sLineTitle.trimmed();
     if (title.isEmpty())
         return lines;
     GetActiveCanvas()->setFont(fontOf(kDetailPt, {}));
@@ -259,51 +218,25 @@ int ThermoReportWriter::rowHeightPx(const QStringList &lines)
     return px(kRowMm) + static_cast<int>(qMax<qsizetype>(0, lines.size() - 1)) * fm.lineSpacing();
 }
 
-void ThermoReportWriter::writeSection(int first, int last)
-{
-    std::vector<QStringList> lines;
-    std::vector<int> heights;
-    int total = 0;
-    for (int i = first; i <= last; ++i) {
-        lines.push_back(titleLines(*m_grid.Line(i)));
-        heights.push_back(rowHeightPx(lines.back()));
-        total += heights.back();
-    }
-    // Keep the section on one page when it fits on a page at all.
-    if (m_y + total > bodyBottomPx() && m_y > bodyTopPx() && total <= bodyBottomPx() - bodyTopPx())
-        startPage(true);
-    for (int i = first; i <= last && !CancelPrint(); ++i) {
-        const auto idx = static_cast<size_t>(i - first);
-        if (m_y + heights[idx] > bodyBottomPx() && m_y > bodyTopPx())
-            startPage(true);
-        const TOneThermoLine &line = *m_grid.Line(i);
-        if (!lines[idx].isEmpty())
-            writeRow(line, lines[idx], heights[idx]);
-        m_y += heights[idx];
-    }
-    m_y += px(kSectionGapMm);
-}
-
-void ThermoReportWriter::writeRow(const TOneThermoLine &line, const QStringList &title, int height)
+void ThermoReportWriter::writeRow(const ThermoRow &row, const QStringList &title, int height)
 {
     const int dpi = ActiveCanvasPixelsPerInch();
     // The cells first, so the averages are drawn over them.
     for (int k = 1; k <= 10; ++k)
         FillBox(QPoint(xPx(decileLeftMm(k)), m_y), kCellWidthMm / 25.4, (height + 0.5) / dpi, kCellOutline,
-                k == line.iFarmDecile ? colorFromTColor(clYellow) : colorFromTColor(clWhite));
+                k == row.highlightedDecile ? colorFromTColor(clYellow) : colorFromTColor(clWhite));
 
     const QFontMetrics fm(fontOf(kDetailPt, {}), GetActiveCanvas()->device());
     const int textTop = m_y + (px(kRowMm) - fm.height()) / 2;
     for (qsizetype i = 0; i < title.size(); ++i)
         writeAt(jLeft, kTitleLeftMm, textTop + static_cast<int>(i) * fm.lineSpacing(), kDetailPt, {},
                 title.at(i));
-    const int dec = line.iDecimalPts;
-    writeAt(jRight, numberRightMm(kMyFarmLeftMm), textTop, kDetailPt, {}, formatNumber(line.dFarmValue, dec));
-    writeAt(jRight, numberRightMm(kGroupLeftMm), textTop, kDetailPt, {}, formatNumber(line.dGroupValue, dec));
-    writeAt(jRight, numberRightMm(kCountLeftMm), textTop, kDetailPt, {}, QString::number(line.iGroupCount));
+    writeAt(jRight, numberRightMm(kMyFarmLeftMm), textTop, kDetailPt, {}, row.farmValue);
+    writeAt(jRight, numberRightMm(kGroupLeftMm), textTop, kDetailPt, {}, row.groupValue);
+    writeAt(jRight, numberRightMm(kCountLeftMm), textTop, kDetailPt, {}, row.groupCount);
     for (int k = 1; k <= 10; ++k)
         writeAt(jRight, numberRightMm(decileLeftMm(k)), textTop, kDetailPt, {},
-                formatNumber(line.decile(k), dec));
+                row.deciles[static_cast<size_t>(k - 1)]);
     FsOutputLine.clear();
 }
 
@@ -316,13 +249,10 @@ void ThermoReportWriter::writeSummary()
     const QFont font = fontOf(kSummaryPt, {});
     const QFontMetrics fm(font, canvas->device());
     const int width = GetReportWidthPixels();
-    for (const QString &option : m_texts.slAllOptionInfo) {
+    for (const ThermoSummaryLine &option : m_model.summary) {
         // The option lines indent with leading blanks; keep the indent.
-        qsizetype blanks = 0;
-        while (blanks < option.size() && option.at(blanks) == QLatin1Char(' '))
-            ++blanks;
-        const int indent = fm.horizontalAdvance(option.left(blanks));
-        QString rest = option.mid(blanks).trimmed();
+        const int indent = fm.horizontalAdvance(option.indent);
+        QString rest = option.text;
         QStringList pieces;
         canvas->setFont(font);
         int pos = 0;
@@ -370,43 +300,33 @@ void ThermoReportWriter::writeTextReport()
     };
     // Only the HTML file has markup lines of its own.
     const bool html = ReportDest() == rdHtmlFile;
-    QString title = m_texts.sReportTitle;
-    if (!m_texts.sReportTitleAddOn.trimmed().isEmpty())
-        title += QLatin1Char(' ') + m_texts.sReportTitleAddOn.trimmed();
     if (html)
         line(QString(), QStringLiteral("<html><body>"));
-    line(title, QStringLiteral("<h3>"), QStringLiteral("</h3>"));
+    line(m_model.textTitle, QStringLiteral("<h3>"), QStringLiteral("</h3>"));
     if (html)
         line(QString(), QStringLiteral("<table>"));
 
-    QStringList head{QString(), KornstatText::tr("My Farm"),
-                     KornstatText::tr("Group") + QLatin1Char(' ') +
-                         (m_texts.bUsingAverages ? KornstatText::tr("Average") : KornstatText::tr("Median")),
-                     KornstatText::tr("Count")};
-    for (int k = 1; k <= 10; ++k)
-        head.append(QStringLiteral("%1%").arg(k * 10));
-    writeTextRow(head, true);
-
-    int section = 0;
-    for (int i = 1; i <= m_grid.iTotalLines() && !CancelPrint(); ++i) {
-        const TOneThermoLine &l = *m_grid.Line(i);
-        if (i > 1 && l.iSectionNum != section)
+    writeTextRow(m_model.textHeadings, true);
+    for (qsizetype s = 0; s < m_model.sections.size() && !CancelPrint(); ++s) {
+        if (s > 0)
             writeTextRow(QStringList{QString()}, false);
-        section = l.iSectionNum;
-        QStringList cells{l.sLineTitle.trimmed()};
-        if (!cells.front().isEmpty()) {
-            cells << formatNumber(l.dFarmValue, l.iDecimalPts) << formatNumber(l.dGroupValue, l.iDecimalPts)
-                  << QString::number(l.iGroupCount);
-            for (int k = 1; k <= 10; ++k)
-                cells << formatNumber(l.decile(k), l.iDecimalPts);
+        for (const ThermoRow &row : m_model.sections.at(s).rows) {
+            if (CancelPrint())
+                break;
+            QStringList cells{row.title};
+            if (!row.isBlank()) {
+                cells << row.farmValue << row.groupValue << row.groupCount;
+                for (const QString &decile : row.deciles)
+                    cells << decile;
+            }
+            writeTextRow(cells, false);
         }
-        writeTextRow(cells, false);
     }
     if (html)
         line(QString(), QStringLiteral("</table>"));
-    line(m_texts.sReportNumber, QStringLiteral("<p>"), QStringLiteral("</p>"));
-    for (const QString &option : m_texts.slAllOptionInfo)
-        line(option, QStringLiteral("<p>"), QStringLiteral("</p>"));
+    line(m_model.footerLeft, QStringLiteral("<p>"), QStringLiteral("</p>"));
+    for (const ThermoSummaryLine &option : m_model.summary)
+        line(option.original, QStringLiteral("<p>"), QStringLiteral("</p>"));
     if (html)
         line(QString(), QStringLiteral("</body></html>"));
 }

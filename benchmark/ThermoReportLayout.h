@@ -1,13 +1,11 @@
 #pragma once
 
 #include "ReportFonts.h"
+#include "ThermoReportModel.h"
 #include "ZephReportControl.h"
 
 #include <QString>
 #include <QStringList>
-
-class TDataForThermoGrid;
-struct TOneThermoLine;
 
 // The geometry of the thermometer report, in millimetres from the top-left
 // corner of the printable area (Letter landscape, 6.35 mm margins).
@@ -37,45 +35,23 @@ inline constexpr double decileLeftMm(int k)
     return kFirstDecileLeftMm + kDecileStepMm * (k - 1);
 }
 
-// Point size of the title add-on for a text of `length` characters: the
-// longer the add-on, the smaller, so it stays on the title's line.
-int addOnPointSize(qsizetype length);
-
-// A number as the report shows it: "n/a" for the not-available value (to
-// within 0.01), else with `decimals` places and thousands separators.
-QString formatNumber(double value, int decimals);
-
-// The texts of the footer's right side.
-QString applicationTitle();
-QString copyrightNotice();
-
 } // namespace ThermoLayout
 
-// What a report run prints besides the lines.
-struct ThermoReportTexts
-{
-    bool bUsingAverages = false;
-    QString sReportTitle;
-    QString sReportTitleAddOn;
-    QString sReportNumber; // left side of the footer
-    QStringList slAllOptionInfo;
-};
-
-// Lays the thermometer report out on the report writer: page header and
-// column titles on every page, sections kept together on one page where
+// Renders the thermometer report's model on the report writer: page header
+// and column titles on every page, sections kept together on one page where
 // they fit, decile cells behind the averages with the farm's decile in
 // yellow, the footer, and the option summary on a page of its own. Text
 // destinations get the same table as fixed-width text, HTML or CSV.
 class ThermoReportWriter final : public TZephReportControl
 {
 public:
-    ThermoReportWriter(ThermoReportTexts texts, const TDataForThermoGrid &grid);
+    explicit ThermoReportWriter(ThermoReportModel model);
 
     // Opens ReportDest() (set up by the caller: file name, printer, PDF
     // stream), writes every line and closes it. Answers the pages written
     // (0 for text destinations), or -1 when the output could not be opened
     // or was cancelled or failed.
-    int WriteReport();
+    int writeReport();
 
     void NewPageHeader(const pageheaderproc &SpecialHeader) override;
 
@@ -93,17 +69,15 @@ private:
     void pageHeader();
     void columnTitles();
     void pageFooter();
-    void writeSection(int first, int last);
-    QStringList titleLines(const TOneThermoLine &line);
+    QStringList titleLines(QString title); // GetMemoLine works on its own copy
     int rowHeightPx(const QStringList &titleLines);
-    void writeRow(const TOneThermoLine &line, const QStringList &title, int height);
+    void writeRow(const ThermoRow &row, const QStringList &title, int height);
     void writeSummary();
 
     void writeTextReport();
     void writeTextRow(const QStringList &cells, bool heading);
 
-    ThermoReportTexts m_texts;
-    const TDataForThermoGrid &m_grid;
+    ThermoReportModel m_model;
     ReportFonts m_reportFonts;
     int m_y = 0; // where the next band starts, in device pixels
     int m_pages = 0;

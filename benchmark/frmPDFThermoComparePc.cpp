@@ -51,14 +51,15 @@ int TfrmPDFThermoComparePc::Execute(bool bUsingAverages, const QString &sReportT
                                     const QString &sDestFileName, TReportDest OutputDest,
                                     QIODevice *DestStream, const TDataForThermoGrid *TheThermoGridData)
 {
-    FbCancelPrint = false;
+    m_printCancelled = false;
     m_screenResult.clear();
     const TDataForThermoGrid empty;
     const TDataForThermoGrid &grid = TheThermoGridData ? *TheThermoGridData : empty;
-    const ThermoReportTexts texts{bUsingAverages, sReportTitle, sReportTitleAddOn, sReportNumber,
-                                  slAllOptionInfo};
+    const ThermoReportModel model = ThermoReportModel::build(
+        ThermoReportTexts{bUsingAverages, sReportTitle, sReportTitleAddOn, sReportNumber, slAllOptionInfo},
+        grid);
 
-    ThermoReportWriter writer(texts, grid);
+    ThermoReportWriter writer(model);
     writer.SetPDFAutoLaunch(false);
     writer.setScreenPixelsPerInch(kPdfDpi);
     // The report is laid out for Letter; the dialog offers it first.
@@ -72,7 +73,7 @@ int TfrmPDFThermoComparePc::Execute(bool bUsingAverages, const QString &sReportT
         writer.setReportDest(rdPDFScreen);
         writer.SetExternalPDFStream(DestStream);
         writer.setUseExternalPDFStream(true);
-        return writer.WriteReport();
+        return writer.writeReport();
     }
 
     if (isFileDest(OutputDest) && sDestFileName.trimmed().isEmpty()) {
@@ -86,19 +87,19 @@ int TfrmPDFThermoComparePc::Execute(bool bUsingAverages, const QString &sReportT
     case rdPrinter:
     case rdRBPrinter:
         writer.setReportDest(rdPrinter);
-        if (writer.WriteReport() < 0 && writer.CancelPrint())
-            FbCancelPrint = true;
+        if (writer.writeReport() < 0 && writer.CancelPrint())
+            m_printCancelled = true;
         return -1;
     case rdScreen:
     case rdFancyScreen:
         // The preview paints the report on its own printer, once per
         // change of its page set-up.
         m_previewRunner([&](QPrinter *printer) {
-            ThermoReportWriter page(texts, grid);
+            ThermoReportWriter page(model);
             page.setPrinter(printer);
             page.setCanvasOverride(m_canvasOverride);
             page.setReportDest(rdPrinter);
-            page.WriteReport();
+            page.writeReport();
         });
         return -1;
     case rdPDFFile:
@@ -108,11 +109,11 @@ int TfrmPDFThermoComparePc::Execute(bool bUsingAverages, const QString &sReportT
     case rdCSVFile:
         writer.setFileName(sDestFileName);
         writer.setReportDest(writerFileDest(OutputDest));
-        writer.WriteReport();
+        writer.writeReport();
         return -1;
     case rdPDFScreen:
         writer.setReportDest(rdPDFScreen);
-        if (writer.WriteReport() >= 0)
+        if (writer.writeReport() >= 0)
             m_screenResult = writer.GetScreenResultAsStream();
         return -1;
     case rdWKSFile:

@@ -35,7 +35,7 @@ public:
     //   rdFile                  fixed-width text in sDestFileName
     //   rdHtmlFile, rdHtmlList  an HTML table in sDestFileName
     //   rdCSVFile               the table as CSV in sDestFileName
-    //   rdPDFScreen             a PDF in memory (ScreenResult())
+    //   rdPDFScreen             a PDF in memory (screenResult())
     //   rdNone                  nothing
     // Other destinations, and a file destination without a file name, are
     // refused with a message. sFarmIdTitle and sFarmCountCaption are kept
@@ -46,9 +46,9 @@ public:
                 QIODevice *DestStream, const TDataForThermoGrid *TheThermoGridData);
 
     // True when the user cancelled printing (the print dialog).
-    bool PrintCancelled() const { return FbCancelPrint; }
+    bool PrintCancelled() const { return m_printCancelled; }
     // The PDF of an rdPDFScreen run without a stream.
-    const QByteArray &ScreenResult() const { return m_screenResult; }
+    const QByteArray &screenResult() const { return m_screenResult; }
 
     // ---- platform hooks (tests, previews)
     // Runs the preview: calls paint with the preview's printer, perhaps
@@ -62,7 +62,7 @@ public:
     void setCanvasOverride(PageSurface *surface) { m_canvasOverride = surface; }
 
 private:
-    bool FbCancelPrint = false;
+    bool m_printCancelled = false;
 
     QByteArray m_screenResult;
     PreviewRunner m_previewRunner;

@@ -633,11 +633,11 @@ void TestThermoReport::refusedDestinations()
     m_messenger.clear();
     TfrmPDFThermoComparePc none;
     QCOMPARE(none.Execute(false, QStringLiteral("T"), {}, {}, {}, {}, {}, {}, rdNone, nullptr, &grid), -1);
-    QVERIFY(none.ScreenResult().isEmpty());
+    QVERIFY(none.screenResult().isEmpty());
     TfrmPDFThermoComparePc memory;
     QCOMPARE(memory.Execute(false, QStringLiteral("T"), {}, {}, {}, {}, {}, {}, rdPDFScreen, nullptr, &grid),
              -1);
-    QVERIFY(memory.ScreenResult().startsWith("%PDF"));
+    QVERIFY(memory.screenResult().startsWith("%PDF"));
     QVERIFY(m_messenger.messages().isEmpty());
 }
 

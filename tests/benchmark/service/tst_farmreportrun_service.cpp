@@ -168,7 +168,7 @@ QString TestFarmReportRunService::run(const QString &program, const QStringList 
 void TestFarmReportRunService::roadEndsInAPdf()
 {
     const int triggersBefore = triggers();
-    const HeadlessFarmReportResult r = RunFarmReportHeadless(job(*m_db, allFarms()));
+    const HeadlessFarmReportResult r = FarmReportHeadless::run(job(*m_db, allFarms()));
     QVERIFY(r.outcome.has_value());
     QCOMPARE(*r.outcome, FarmReportRun::Outcome::Reported);
     QCOMPARE(r.waits, 1);
@@ -232,11 +232,11 @@ void TestFarmReportRunService::roadEndsInAPdf()
 
 void TestFarmReportRunService::identicalRequestSkipsTheTrigger()
 {
-    const HeadlessFarmReportResult first = RunFarmReportHeadless(job(*m_db, allFarms()));
+    const HeadlessFarmReportResult first = FarmReportHeadless::run(job(*m_db, allFarms()));
     QCOMPARE(*first.outcome, FarmReportRun::Outcome::Reported);
     const int triggersBefore = triggers();
     QFile::remove(pdf());
-    const HeadlessFarmReportResult again = RunFarmReportHeadless(job(*m_db, allFarms()));
+    const HeadlessFarmReportResult again = FarmReportHeadless::run(job(*m_db, allFarms()));
     QCOMPARE(*again.outcome, FarmReportRun::Outcome::Reported);
     QCOMPARE(again.waits, 0);
     QCOMPARE(triggers(), triggersBefore);
@@ -255,7 +255,7 @@ void TestFarmReportRunService::tooSmallAGroupSaysSo()
     }
     v.Years = QStringLiteral("2023"); // one year of a small group
     QVERIFY(!v.GroupName.isEmpty());
-    const HeadlessFarmReportResult r = RunFarmReportHeadless(job(*m_db, v));
+    const HeadlessFarmReportResult r = FarmReportHeadless::run(job(*m_db, v));
     QCOMPARE(*r.outcome, FarmReportRun::Outcome::NoData);
     QCOMPARE(r.request.GroupName, v.GroupName);
     QCOMPARE(m_messages.texts(), QStringList{FarmReportRun::NotEnoughDataMessage()});
@@ -275,7 +275,7 @@ void TestFarmReportRunService::logInFailure()
     QVERIFY(IniFile(ini).writeString(QStringLiteral("LOGIN"), QStringLiteral("DefaultServer"), url));
     TdmKornstatDb db(nullptr, nullptr, ini);
 
-    const HeadlessFarmReportResult r = RunFarmReportHeadless(job(db, allFarms()));
+    const HeadlessFarmReportResult r = FarmReportHeadless::run(job(db, allFarms()));
     QCOMPARE(*r.outcome, FarmReportRun::Outcome::LoginFailed);
     QCOMPARE(m_messages.texts(),
              (QStringList{QStringLiteral("A connection with Kornstat could not be established"),
