@@ -1,8 +1,10 @@
 #include "RunMainProgram.h"
 
+#include "CrashReportDesktop.h"
 #include "CrashReporter.h"
 #include "DbProviderCheck.h"
 #include "DelphiFormat.h"
+#include "DesktopProcessLauncher.h"
 #include "MessageBoxMessenger.h"
 #include "Messenger.h"
 #include "Paths.h"
@@ -123,6 +125,9 @@ int RunMyKornstat(QApplication &app)
     QApplication::setApplicationVersion(VersionInfo::currentVersion());
     MessageBoxMessenger messenger;
     MessengerScope messengerScope(messenger);
+    DesktopProcessLauncher launcher;
+    ProcessLauncherScope launcherScope(launcher);
+    CrashReportDesktop::install(CrashReporter::instance());
     CrashReporter::instance().setActive(true);
     CrashReporter::instance().installHooks();
     RegisterTlServerDataModules();

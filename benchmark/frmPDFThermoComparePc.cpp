@@ -1,8 +1,9 @@
 #include "frmPDFThermoComparePc.h"
 
+#include "PrintDialog.h"
+#include "SystemPrinterBackend.h"
 #include "ThermoGrid.h"
 #include "ThermoReportLayout.h"
-#include "ui/PrintDialog.h"
 
 #include "Messenger.h"
 #include "Translation.h"
@@ -58,7 +59,9 @@ int TfrmPDFThermoComparePc::Execute(bool bUsingAverages, const QString &sReportT
     const ThermoReportTexts texts{bUsingAverages, sReportTitle, sReportTitleAddOn, sReportNumber,
                                   slAllOptionInfo};
 
+    SystemPrinterBackend printing;
     ThermoReportWriter writer(texts, grid);
+    writer.setPrinterBackend(&printing);
     writer.SetPDFAutoLaunch(false);
     writer.setScreenPixelsPerInch(kPdfDpi);
     // The report is laid out for Letter; the dialog offers it first.
@@ -94,6 +97,7 @@ int TfrmPDFThermoComparePc::Execute(bool bUsingAverages, const QString &sReportT
         // change of its page set-up.
         m_previewRunner([&](QPrinter *printer) {
             ThermoReportWriter page(texts, grid);
+            page.setPrinterBackend(&printing);
             page.setPrinter(printer);
             page.setCanvasOverride(m_canvasOverride);
             page.setReportDest(rdPrinter);
