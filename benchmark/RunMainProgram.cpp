@@ -1,8 +1,10 @@
 #include "RunMainProgram.h"
 
+#include "CrashReportDesktop.h"
 #include "CrashReporter.h"
 #include "DbProviderCheck.h"
 #include "DelphiFormat.h"
+#include "DesktopProcessLauncher.h"
 #include "KornstatText.h"
 #include "MessageBoxMessenger.h"
 #include "Messenger.h"
@@ -124,6 +126,9 @@ int RunMyKornstat(QApplication &app)
     QApplication::setApplicationVersion(VersionInfo::currentVersion());
     MessageBoxMessenger messenger;
     MessengerScope messengerScope(messenger);
+    DesktopProcessLauncher launcher;
+    ProcessLauncherScope launcherScope(launcher);
+    CrashReportDesktop::install(CrashReporter::instance());
     CrashReporter::instance().setActive(true);
     CrashReporter::instance().installHooks();
     RegisterTlServerDataModules();

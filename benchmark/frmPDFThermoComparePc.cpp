@@ -1,8 +1,9 @@
 #include "frmPDFThermoComparePc.h"
 
+#include "PrintDialog.h"
+#include "SystemPrinterBackend.h"
 #include "ThermoGrid.h"
 #include "ThermoReportLayout.h"
-#include "ui/PrintDialog.h"
 
 #include "KornstatText.h"
 #include "Messenger.h"
@@ -59,7 +60,9 @@ int TfrmPDFThermoComparePc::Execute(bool bUsingAverages, const QString &sReportT
         ThermoReportTexts{bUsingAverages, sReportTitle, sReportTitleAddOn, sReportNumber, slAllOptionInfo},
         grid);
 
+    SystemPrinterBackend printing;
     ThermoReportWriter writer(model);
+    writer.setPrinterBackend(&printing);
     writer.SetPDFAutoLaunch(false);
     writer.setScreenPixelsPerInch(kPdfDpi);
     // The report is laid out for Letter; the dialog offers it first.
@@ -96,6 +99,7 @@ int TfrmPDFThermoComparePc::Execute(bool bUsingAverages, const QString &sReportT
         // change of its page set-up.
         m_previewRunner([&](QPrinter *printer) {
             ThermoReportWriter page(model);
+            page.setPrinterBackend(&printing);
             page.setPrinter(printer);
             page.setCanvasOverride(m_canvasOverride);
             page.setReportDest(rdPrinter);

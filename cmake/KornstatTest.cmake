@@ -35,12 +35,13 @@ endfunction()
 # kornstat_tests(LIBS <targets...>)
 # Every tst_*.cpp of the current folder becomes one test linked to LIBS;
 # the folder's testsupport_*.cpp/.h files are compiled into each of them.
-# Until every library in LIBS exists the folder adds no tests.
+# A library in LIBS that is not a target stops the configure step: a folder
+# must not drop its tests silently.
 function(kornstat_tests)
     cmake_parse_arguments(KT "" "" "LIBS" ${ARGN})
     foreach(lib ${KT_LIBS})
         if(NOT TARGET ${lib})
-            return()
+            message(FATAL_ERROR "kornstat_tests in ${CMAKE_CURRENT_SOURCE_DIR}: ${lib} is not a target")
         endif()
     endforeach()
     file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp)

@@ -9,13 +9,13 @@
 
 class QIODevice;
 class QPdfWriter;
-class QPrinter;
 class QSaveFile;
 
-// One paint surface per canvas destination of the report writer: printer,
-// PDF file or stream, bitmap page, or a recording for tests. The origin of
-// every surface is the paper's top-left corner and its unit is one pixel at
-// dpi(), so the writer's page arithmetic is the same on all of them.
+// One paint surface per canvas destination of the report writer: printer
+// (PrinterSurface, in report_print), PDF file or stream, bitmap page, or a
+// recording for tests. The origin of every surface is the paper's top-left
+// corner and its unit is one pixel at dpi(), so the writer's page
+// arithmetic is the same on all of them.
 class PageSurface
 {
 public:
@@ -77,27 +77,6 @@ private:
     std::unique_ptr<QSaveFile> m_file;
     QIODevice *m_out = nullptr;
     std::unique_ptr<QPdfWriter> m_writer;
-};
-
-// Pages on a printer (or a print preview's printer); not owned.
-class PrinterSurface final : public PageSurface
-{
-public:
-    PrinterSurface(QPrinter *printer, const QString &docName, bool landscape);
-
-    QPaintDevice *device() override;
-    int dpi() const override;
-    QSize pagePx() const override;
-
-protected:
-    bool openDevice(QString *error) override;
-    bool startNewPage() override;
-    bool closeDevice(QString *error) override;
-
-private:
-    QPrinter *m_printer;
-    QString m_docName;
-    bool m_landscape;
 };
 
 // One Letter page in memory. A new page draws over the same image.

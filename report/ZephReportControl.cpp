@@ -2,9 +2,9 @@
 
 #include "PageSurface.h"
 #include "PdfFileSeries.h"
+#include "PrinterBackend.h"
 #include "RecordingSurface.h"
 #include "TextSink.h"
-#include "ui/PrintDialog.h"
 
 #include "KornstatText.h"
 #include "Messenger.h"
@@ -12,7 +12,6 @@
 #include <QBuffer>
 #include <QFileInfo>
 #include <QPainter>
-#include <QPrinter>
 
 #include <cmath>
 
@@ -22,7 +21,6 @@ TZephReportControl::TZephReportControl()
     FsMainFont = FsFont;
     FsHeadingFont = FsFont;
     ClearColInfo();
-    m_printDialog = [](QPrinter &printer) { return ReportUi::askForPrinter(printer); };
 }
 
 TZephReportControl::~TZephReportControl()
@@ -141,19 +139,16 @@ void TZephReportControl::setUpCanvasGeometry(bool)
 bool TZephReportControl::openPrinter(bool landscape)
 {
     if (!m_canvasOverride) {
-        QPrinter *printer = m_printer;
-        if (!printer) {
-            m_ownedPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
-            printer = m_ownedPrinter.get();
-            printer->setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
-            if (!m_printDialog || !m_printDialog(*printer)) {
+        const QString title = FsFileName.isEmpty() ? FsReportName : FsFileName;
+        // Without a backend there is no surface: the open below fails.
+        if (m_printerBackend) {
+            m_ownedSurface = m_printerBackend->printerSurface(m_printer, m_printDialog, title, landscape);
+            if (!m_ownedSurface) {
                 // The user chose not to print: nothing is written, no message.
                 FbCancelPrint = true;
                 return false;
             }
         }
-        const QString title = FsFileName.isEmpty() ? FsReportName : FsFileName;
-        m_ownedSurface = std::make_unique<PrinterSurface>(printer, title, landscape);
     }
     if (!openCanvas(landscape)) {
         failOutput(QStringLiteral("--Exception in OpenOutput [%1]")
@@ -272,7 +267,6 @@ void TZephReportControl::CloseOutput(bool)
         FDest = rdNone;
         m_surface = nullptr;
         m_ownedSurface.reset();
-        m_ownedPrinter.reset();
     }
     FiWarningsPageCount = 0;
     FbFileOutOpen = false;

@@ -20,6 +20,7 @@
 
 class PageSurface;
 class PdfFileSeries;
+class PrinterBackend;
 class QBuffer;
 class QIODevice;
 class QTextDocument;
@@ -35,8 +36,9 @@ class TextSink;
 // PageSurface; text destinations through a TextSink. Descendants supply the
 // page header.
 //
-// The writer shows no dialog of its own except the print dialog; messages
-// go through Messenger::current(), finished PDF files open through
+// The writer shows no dialog of its own; printing (and its dialog) goes
+// through the PrinterBackend the program gives it, messages through
+// Messenger::current(), finished PDF files open through
 // ProcessLauncher::current().
 class TZephReportControl
 {
@@ -148,10 +150,14 @@ public:
     void FinishPDFFileSeries();
 
     // ---- platform hooks
+    // rdPrinter prints through this backend (not owned); without one the
+    // printer cannot be started.
+    void setPrinterBackend(PrinterBackend *backend) { m_printerBackend = backend; }
     // rdPrinter prints on this printer (not owned) without asking; without
     // one the print dialog chooses the printer.
     void setPrinter(QPrinter *printer) { m_printer = printer; }
-    // Replaces the print dialog (tests, previews). Answers false to cancel.
+    // Replaces the backend's print dialog (tests, previews). Answers false
+    // to cancel.
     void setPrintDialog(std::function<bool(QPrinter &)> dialog) { m_printDialog = std::move(dialog); }
     // Every canvas destination draws on this surface instead (not owned).
     void setCanvasOverride(PageSurface *surface) { m_canvasOverride = surface; }
@@ -341,8 +347,8 @@ private:
     PageSurface *m_canvasOverride = nullptr;
     std::unique_ptr<TextSink> m_sink;
 
+    PrinterBackend *m_printerBackend = nullptr;
     QPrinter *m_printer = nullptr;
-    std::unique_ptr<QPrinter> m_ownedPrinter;
     std::function<bool(QPrinter &)> m_printDialog;
 
     QByteArray m_screenPdf;

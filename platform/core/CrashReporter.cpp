@@ -8,13 +8,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QSaveFile>
 #include <QThread>
 
@@ -29,7 +24,6 @@
 namespace {
 
 constexpr int kMaxFrames = 64;
-constexpr int kUploadTimeoutMs = 30000;
 
 // State the fatal-signal handler reads. It is prepared in advance because a
 // signal handler may not allocate, format or take locks.
@@ -166,38 +160,9 @@ QString applicationName()
     return name.isEmpty() ? QStringLiteral("unknown") : name;
 }
 
-void restoreCursor()
-{
-    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
-        while (QGuiApplication::overrideCursor())
-            QGuiApplication::restoreOverrideCursor();
-    }
-}
-
 QString reportFolder(const QString &outputPath)
 {
     return outputPath.isEmpty() ? Paths::personalDir() : Paths::withTrailingSlash(outputPath);
-}
-
-// Posts the report; waits at most the timeout. TLS errors are never ignored
-// and redirects never go to a less safe scheme (the manager's defaults).
-bool postReport(const QUrl &url, const QByteArray &report)
-{
-    if (!QCoreApplication::instance())
-        return false;
-    QNetworkAccessManager manager;
-    QNetworkRequest request(url);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("text/plain; charset=utf-8"));
-    request.setTransferTimeout(kUploadTimeoutMs);
-    QNetworkReply *reply = manager.post(request, report);
-    QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    if (!reply->isFinished())
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const bool ok = reply->error() == QNetworkReply::NoError && status >= 200 && status < 300;
-    reply->deleteLater();
-    return ok;
 }
 
 bool isHttps(const QUrl &url)
@@ -237,6 +202,17 @@ void CrashReporter::setUploader(Uploader uploader)
     m_uploader = std::move(uploader);
 }
 
+void CrashReporter::setCursorRestorer(CursorRestorer restorer)
+{
+    m_cursorRestorer = std::move(restorer);
+}
+
+void CrashReporter::restoreCursor() const
+{
+    if (m_cursorRestorer)
+        m_cursorRestorer();
+}
+
 QString CrashReporter::notifyException(std::exception_ptr error, const QString &where)
 {
     return notifyException(messageOf(error), where);
@@ -267,8 +243,7 @@ QString CrashReporter::notifyException(const QString &message, const QString &wh
         if (messenger.confirm(question)) {
             QFile file(path);
             const QByteArray report = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-            const Uploader &upload = m_uploader ? m_uploader : Uploader(postReport);
-            if (report.isEmpty() || !upload(m_uploadUrl, report))
+            if (report.isEmpty() || !m_uploader || !m_uploader(m_uploadUrl, report))
                 messenger.warning(KornstatText::tr("The error report could not be sent."));
         }
     }
@@ -380,4 +355,5 @@ void CrashReporter::reset()
     m_uploadUrl.clear();
     m_handlers.clear();
     m_uploader = nullptr;
+    m_cursorRestorer = nullptr;
 }

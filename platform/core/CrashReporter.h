@@ -21,9 +21,14 @@ class CrashReporter
 public:
     // Called before a report is written; may add lines to it.
     using EventHandler = std::function<void(QStringList &extraLines)>;
-    // Sends a report's bytes to an https address; answers success. The
-    // default posts with QNetworkAccessManager and a timeout; tests replace it.
+    // Sends a report's bytes to an https address; answers success. GUI
+    // programs install the network one (CrashReportDesktop, platform_gui);
+    // tests install their own. Without one no report can be sent.
     using Uploader = std::function<bool(const QUrl &url, const QByteArray &report)>;
+    // Called before the reporter shows a box, so that a busy cursor left up
+    // by the failed operation does not stay over it. GUI programs install
+    // one (CrashReportDesktop); without a GUI there is no cursor.
+    using CursorRestorer = std::function<void()>;
 
     static CrashReporter &instance();
 
@@ -43,8 +48,9 @@ public:
 
     void addEventHandler(EventHandler handler);
 
-    // nullptr restores the default uploader.
+    // nullptr: reports are written but cannot be sent.
     void setUploader(Uploader uploader);
+    void setCursorRestorer(CursorRestorer restorer);
 
     // Writes a report and shows the "something went wrong" box. Answers the
     // report's path, or empty when inactive or nothing could be written.
@@ -69,6 +75,7 @@ private:
     CrashReporter() = default;
 
     QString writeReport(const QString &message, const QString &where);
+    void restoreCursor() const;
     void updateSignalReportPath();
 
     bool m_active = false;
@@ -79,4 +86,5 @@ private:
     QUrl m_uploadUrl;
     std::vector<EventHandler> m_handlers;
     Uploader m_uploader;
+    CursorRestorer m_cursorRestorer;
 };

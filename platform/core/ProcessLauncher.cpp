@@ -1,6 +1,5 @@
 #include "ProcessLauncher.h"
 
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
@@ -50,12 +49,9 @@ bool SystemProcessLauncher::startDetached(const QString &program, const QStringL
     return QProcess::startDetached(program, arguments, workingDir);
 }
 
-bool SystemProcessLauncher::openDocument(const QString &pathOrUrl)
+bool SystemProcessLauncher::openDocument(const QString &)
 {
-    const QUrl url = urlFor(pathOrUrl);
-    if (!url.isValid())
-        return false;
-    return QDesktopServices::openUrl(url);
+    return false;
 }
 
 bool RecordingProcessLauncher::startDetached(const QString &program, const QStringList &arguments,

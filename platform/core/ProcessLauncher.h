@@ -33,7 +33,10 @@ public:
     static void install(ProcessLauncher *launcher);
 };
 
-class SystemProcessLauncher final : public ProcessLauncher
+// Starts programs with QProcess. Opening documents needs the desktop's
+// handlers, which only a GUI program has: this one opens nothing and
+// answers false; GUI programs install DesktopProcessLauncher (platform_gui).
+class SystemProcessLauncher : public ProcessLauncher
 {
 public:
     bool startDetached(const QString &program, const QStringList &arguments,

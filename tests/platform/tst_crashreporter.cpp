@@ -198,6 +198,20 @@ private Q_SLOTS:
             QCOMPARE(messenger.messages().last().icon, Messenger::Icon::Warning);
     }
 
+    void withoutUploaderNothingIsSent()
+    {
+        RecordingMessenger messenger;
+        messenger.queueAnswer(Messenger::Button::Yes);
+        MessengerScope scope(messenger);
+        CrashReporter &reporter = CrashReporter::instance();
+        reporter.setActive(true);
+        reporter.setOutputPath(m_out);
+        reporter.setUploadUrl(QUrl(QStringLiteral("https://reports.example.com/upload")));
+        QVERIFY(!reporter.notifyException(QStringLiteral("boom")).isEmpty());
+        QCOMPARE(messenger.messages().size(), 2);
+        QCOMPARE(messenger.messages().last().icon, Messenger::Icon::Warning);
+    }
+
     void showErrorBox()
     {
         RecordingMessenger messenger;

@@ -43,6 +43,8 @@ private Q_SLOTS:
         QVERIFY(!launcher.startDetached(QStringLiteral("/nonexistent/KsSoftwareUpdt"), {}, QDir::tempPath()));
         QVERIFY(launcher.startDetached(QStringLiteral("/bin/true"), {QStringLiteral("a; rm -rf x")},
                                        QDir::tempPath()));
+        // Documents need the desktop's handlers (DesktopProcessLauncher).
+        QVERIFY(!launcher.openDocument(QDir::tempPath()));
     }
 
     void recorderAndScope()

@@ -2,12 +2,12 @@
 // text), for looking at: report_sample <output.pdf> [rows]
 #include "sample_report.h"
 
-#include <QApplication>
 #include <QFileInfo>
+#include <QGuiApplication>
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    QGuiApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("sample.pdf");
     const int count = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 60;

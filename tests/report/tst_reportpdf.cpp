@@ -3,6 +3,7 @@
 
 #include "Messenger.h"
 #include "ProcessLauncher.h"
+#include "SystemPrinterBackend.h"
 
 #include <QDir>
 #include <QFile>
@@ -230,7 +231,9 @@ void TestReportPdf::printerToPdfFile()
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path(QStringLiteral("printed.pdf")));
     printer.setPageSize(QPageSize(QPageSize::Letter));
+    SystemPrinterBackend printing;
     TestReport w;
+    w.setPrinterBackend(&printing);
     w.setPrinter(&printer);
     w.setReportDest(rdPrinter);
     QVERIFY(w.OpenOutput(TPrinterOrientation::poLandscape));
@@ -246,11 +249,18 @@ void TestReportPdf::printerToPdfFile()
     QVERIFY(ReportTest::pdfText(file).contains(QLatin1String("Printed 50")));
 
     TestReport cancelled;
+    cancelled.setPrinterBackend(&printing);
     cancelled.setPrintDialog([](QPrinter &) { return false; });
     cancelled.setReportDest(rdPrinter);
     QVERIFY(!cancelled.OpenOutput(TPrinterOrientation::poPortrait));
     QVERIFY(cancelled.CancelPrint());
     QVERIFY(m_messenger.messages().isEmpty());
+
+    // Without a printer backend nothing can print: reported, not a silent cancel.
+    TestReport unprintable;
+    unprintable.setReportDest(rdPrinter);
+    QVERIFY(!unprintable.OpenOutput(TPrinterOrientation::poPortrait));
+    QCOMPARE(m_messenger.messages().size(), 1);
 }
 
 void TestReportPdf::fileSeriesJoinsRuns()
