@@ -21,6 +21,8 @@
 #include <QListView>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -43,6 +45,7 @@ struct FormUi
         find(cbxFarmYear, "cbxFarmYear");
         find(cbxFarmReport, "cbxFarmReport");
         find(lstbxLocation, "lstbxLocation");
+        find(lstbxSelector, "lstbxSelector");
         find(chklstStates, "chklstStates");
         find(chklstGroups, "chklstGroups");
         find(chklstRegions, "chklstRegions");
@@ -65,7 +68,7 @@ struct FormUi
     }
     QTabWidget *PageControl1;
     QComboBox *cbxFarmYear, *cbxFarmReport;
-    QListWidget *lstbxLocation;
+    QListWidget *lstbxLocation, *lstbxSelector;
     QListView *chklstStates, *chklstGroups, *chklstRegions, *chklstCounties, *chklstYears, *chklstFarmType,
         *chklstCropAcres, *chklstGrossInc, *chklstNetInc, *chklstFarmAssets, *chklstOperAge, *chklstYearsFarm,
         *chklstSpecialInclude, *chklstSpecialExclude;
@@ -86,6 +89,7 @@ private Q_SLOTS:
     void init();
     void allRule_data();
     void allRule();
+    void mouseOnTheCheckBox();
     void defaultRequest();
     void encodesLocationsAndCharacteristics();
     void memoryRoundTrip();
@@ -213,6 +217,45 @@ void TestFarmOpt::allRule()
             click(list, row);
         QCOMPARE(ticked(list), expected);
     }
+}
+
+// The views hand a real click on an item's check box to the pick list, so
+// the rule and the dependent lists follow the mouse as they follow setData.
+void TestFarmOpt::mouseOnTheCheckBox()
+{
+    auto w = window();
+    FormUi ui(w.get());
+    w->show();
+    const auto clickBox = [](QListView *view, int row) {
+        const QModelIndex index = view->model()->index(row, 0);
+        QStyleOptionViewItem option;
+        option.initFrom(view);
+        option.rect = view->visualRect(index);
+        option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+        option.text = index.data().toString();
+        const QRect box = view->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, view);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, box.center());
+    };
+
+    ui.PageControl1->setCurrentIndex(2);
+    ui.lstbxSelector->setCurrentRow(1);
+    QVERIFY(ui.chklstFarmType->isVisible() && ui.chklstFarmType->isEnabled());
+    clickBox(ui.chklstFarmType, 2);
+    QCOMPARE(ticked(ui.chklstFarmType), QList<int>{2});
+    clickBox(ui.chklstFarmType, 0);
+    QCOMPARE(ticked(ui.chklstFarmType), QList<int>{0});
+
+    // A state clicked with the mouse: the groups follow once the list is left.
+    ui.PageControl1->setCurrentIndex(1);
+    ui.lstbxLocation->setCurrentRow(0);
+    const int groupsBefore = pickList(ui.chklstGroups)->count();
+    const int iowa = pickList(ui.chklstStates)->rowOf(QStringLiteral("Iowa"));
+    QVERIFY(iowa > 0);
+    clickBox(ui.chklstStates, iowa);
+    QCOMPARE(ticked(ui.chklstStates).size(), 2);
+    QCOMPARE(pickList(ui.chklstGroups)->count(), groupsBefore);
+    ui.lstbxLocation->setCurrentRow(1);
+    QVERIFY(pickList(ui.chklstGroups)->count() > groupsBefore);
 }
 
 void TestFarmOpt::defaultRequest()
