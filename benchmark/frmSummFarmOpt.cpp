@@ -3,6 +3,7 @@
 #include "ui_frmSummFarmOpt.h"
 
 #include "ClientDataSet.h"
+#include "ClientDataSetModel.h"
 #include "FarmDataGathering.h"
 #include "FarmOptMemory.h"
 #include "Field.h"
@@ -13,6 +14,8 @@
 
 #include <QDebug>
 #include <QListView>
+
+#include <algorithm>
 
 namespace {
 
@@ -49,6 +52,8 @@ void TfrmSummFarmOpt::createLists()
         return model;
     };
     using Kind = PickListModel::Kind;
+    m_farmYears = new ClientDataSetModel(nullptr, this);
+    m_ui->cbxFarmYear->setModel(m_farmYears);
     m_reportList = new PickListModel(Kind::NotCheckable, this);
     m_ui->cbxFarmReport->setModel(m_reportList);
 
@@ -92,13 +97,18 @@ void TfrmSummFarmOpt::Execute()
 void TfrmSummFarmOpt::prepareDialog()
 {
     m_controls.chklstCounties->setTag(0);
-    m_ui->cbxFarmYear->clear();
-    if (m_tilloraHdb && m_tilloraHdb->cdsFmGeneric && m_tilloraHdb->cdsFmGeneric->isActive()) {
-        ClientDataSet &years = *m_tilloraHdb->cdsFmGeneric;
-        years.setFiltered(false);
-        for (years.first(); !years.eof(); years.next())
-            m_ui->cbxFarmYear->addItem(years.fieldByName(QStringLiteral("Year")).asString());
-    }
+    // The year box shows the Year of every row of the farm's history, in
+    // the history's order, with its filter off.
+    ClientDataSet *history = m_tilloraHdb ? m_tilloraHdb->cdsFmGeneric : nullptr;
+    if (history && !history->isActive())
+        history = nullptr;
+    if (history)
+        history->setFiltered(false);
+    m_farmYears->setDataSet(history);
+    const int yearColumn = m_farmYears->columnOf(QStringLiteral("Year"));
+    if (yearColumn < 0 && m_farmYears->rowCount() > 0)
+        history->fieldByName(QStringLiteral("Year")); // a history without years: the dataset's own error
+    m_ui->cbxFarmYear->setModelColumn(std::max(yearColumn, 0));
     m_ui->cbxFarmYear->setCurrentIndex(m_ui->cbxFarmYear->count() - 1);
     fillLists();
 

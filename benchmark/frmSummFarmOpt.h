@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 
+class ClientDataSetModel;
 class PickListModel;
 class TdmHdbClient;
 class TdmKornstatDb;
@@ -108,7 +109,9 @@ private:
     FarmReportRequest makeRequest();
 
     std::unique_ptr<Ui::frmSummFarmOpt> m_ui;
-    // The report list and the check lists' models (owned as children).
+    // The year box's years, the report list and the check lists' models
+    // (owned as children).
+    ClientDataSetModel *m_farmYears = nullptr;
     PickListModel *m_reportList = nullptr;
     FarmOptControls m_controls;
     QString m_farmerName;
