@@ -47,7 +47,7 @@ public:
     void CloseOptionsDb();
     bool isOpen() const;
     QString lastError() const { return m_lastError; }
-    // The documented connection text for the file (for messages and logs).
+    // The connection text the file was always opened with (for messages and logs).
     static QString connectionText(const QString &sTheDatabaseName);
 
     // --- report list ---------------------------------------------------------------

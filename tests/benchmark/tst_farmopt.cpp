@@ -1,3 +1,4 @@
+#include "ClientDataSet.h"
 #include "DemoPopulation.h"
 #include "FarmFileFixture.h"
 #include "FarmFileSession.h"
@@ -261,6 +262,19 @@ void TestFarmOpt::mouseOnTheCheckBox()
 void TestFarmOpt::defaultRequest()
 {
     auto w = window();
+    // The year box lists the farm history's years in the history's order,
+    // the last one chosen.
+    QStringList historyYears;
+    ClientDataSet &history = *m_fixture.history()->cdsFmGeneric;
+    for (history.first(); !history.eof(); history.next())
+        historyYears << history.fieldByName(QStringLiteral("Year")).asString();
+    QComboBox *years = FormUi(w.get()).cbxFarmYear;
+    QStringList shown;
+    for (int i = 0; i < years->count(); ++i)
+        shown << years->itemText(i);
+    QCOMPARE(shown, historyYears);
+    QCOMPARE(years->currentText(), QStringLiteral("2024"));
+
     w->FillOptRecord();
     const TThermoOptRec &r = w->reportOpts();
     QCOMPARE(r.Enterprise, 4);
