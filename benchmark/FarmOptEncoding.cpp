@@ -5,40 +5,21 @@
 #include "ZephNumberUtils.h"
 
 #include <QComboBox>
-#include <QListWidget>
-#include <QSignalBlocker>
 
-using OptionsPickLists::isTicked;
 using OptionsPickLists::record;
-using OptionsPickLists::setTicked;
 
 namespace FarmOptEncoding {
 
 namespace {
 
-bool anyTickedAfterAll(const QListWidget *list)
-{
-    for (int i = 1; i < list->count(); ++i) {
-        if (isTicked(list, i))
-            return true;
-    }
-    return false;
-}
-
-void untickAll(QListWidget *list)
-{
-    for (int i = 0; i < list->count(); ++i)
-        setTicked(list, i, false);
-}
-
 // Ticks every item whose record matches; answers how many.
-template <class Rec, class Pred> int tickWhere(QListWidget *list, Pred matches)
+template <class Rec, class Pred> int tickWhere(PickListModel *list, Pred matches)
 {
     int n = 0;
     for (int i = 0; i < list->count(); ++i) {
-        const auto rec = record<Rec>(list->item(i));
+        const auto rec = list->recordAs<Rec>(i);
         if (rec && matches(*rec)) {
-            setTicked(list, i, true);
+            list->setTicked(i, true);
             ++n;
         }
     }
@@ -47,13 +28,13 @@ template <class Rec, class Pred> int tickWhere(QListWidget *list, Pred matches)
 
 // The texts of f(record) of the ticked items (item 0 excluded when
 // skipAll), skipping empty texts.
-template <class Rec, class F> QStringList tickedValues(const QListWidget *list, F f, bool skipAll)
+template <class Rec, class F> QStringList tickedValues(const PickListModel *list, F f, bool skipAll)
 {
     QStringList out;
-    for (int i = skipAll ? 1 : 0; i < list->count(); ++i) {
-        if (!isTicked(list, i))
+    for (const int i : list->tickedRows()) {
+        if (skipAll && i == 0)
             continue;
-        if (const auto rec = record<Rec>(list->item(i))) {
+        if (const auto rec = list->recordAs<Rec>(i)) {
             const QString value = f(*rec).trimmed();
             if (!value.isEmpty())
                 out << value;
@@ -62,19 +43,17 @@ template <class Rec, class F> QStringList tickedValues(const QListWidget *list, 
     return out;
 }
 
-QString positionsOrAll(const QListWidget *list)
+QString positionsOrAll(const PickListModel *list)
 {
-    if (list->count() == 0 || isTicked(list, 0))
+    if (list->count() == 0 || list->isTicked(0))
         return QStringLiteral("0");
     QStringList positions;
-    for (int i = 1; i < list->count(); ++i) {
-        if (isTicked(list, i))
-            positions << QString::number(i);
-    }
+    for (const int i : list->tickedRows())
+        positions << QString::number(i);
     return positions.isEmpty() ? QStringLiteral("0") : positions.join(QStringLiteral(", "));
 }
 
-QString specialSorts(const QListWidget *list)
+QString specialSorts(const PickListModel *list)
 {
     const QStringList codes = tickedValues<TSpecialSortRec>(
         list, [](const TSpecialSortRec &r) { return QString::number(r.iItemCode); }, false);
@@ -87,69 +66,69 @@ bool meansAll(const QString &value)
     return v.isEmpty() || v == QLatin1String("0");
 }
 
-int defaultYearRow(const QListWidget *years)
+int defaultYearRow(const PickListModel *years)
 {
     return years->count() >= 2 ? 1 : 0;
 }
 
-void restoreYears(const QString &value, QListWidget *years)
+void restoreYears(const QString &value, PickListModel *years)
 {
     if (value.trimmed() == QLatin1String("0")) {
-        TickOnly(years, 0);
+        years->tickOnly(0);
         return;
     }
     QStringList wanted;
-    for (const int y : CommaInts(value))
+    for (const int y : commaInts(value))
         wanted << QString::number(y);
     for (int i = 0; i < years->count(); ++i)
-        setTicked(years, i, wanted.contains(years->item(i)->text().trimmed()));
-    if (OptionsPickLists::tickedCount(years) == 0 && years->count() > 0)
-        setTicked(years, defaultYearRow(years), true);
+        years->setTicked(i, wanted.contains(years->text(i).trimmed()));
+    if (years->tickedCount() == 0 && years->count() > 0)
+        years->setTicked(defaultYearRow(years), true);
 }
 
-void restoreCharacteristic(const QString &value, QListWidget *list)
+void restoreCharacteristic(const QString &value, PickListModel *list)
 {
-    untickAll(list);
+    list->untickAll();
     if (value.trimmed() == QLatin1String("0")) {
-        setTicked(list, 0, true);
+        list->setTicked(0, true);
         return;
     }
-    for (const int n : CommaInts(value)) {
+    for (const int n : commaInts(value)) {
         if (n > 0 && n < list->count())
-            setTicked(list, n, true);
+            list->setTicked(n, true);
     }
-    EnsureSomethingTicked(list);
+    list->ensureSomethingTicked();
 }
 
-void restoreSpecialSorts(const QString &value, QListWidget *list)
+void restoreSpecialSorts(const QString &value, PickListModel *list)
 {
-    untickAll(list);
+    list->untickAll();
     if (value.trimmed() == QLatin1String("0"))
         return;
-    const QList<int> codes = CommaInts(value);
+    const QList<int> codes = commaInts(value);
     tickWhere<TSpecialSortRec>(list, [&](const TSpecialSortRec &r) { return codes.contains(r.iItemCode); });
 }
 
 // A location list remembered as "0" (or nothing) for all, else a list of
 // codes; item 0 carries code 0 and stands for all.
-template <class Rec> void restoreCodes(QListWidget *list, const QString &value, int Rec::*code)
+template <class Rec> void restoreCodes(PickListModel *list, const QString &value, int Rec::*code)
 {
-    untickAll(list);
+    list->untickAll();
     if (meansAll(value)) {
-        setTicked(list, 0, true);
+        list->setTicked(0, true);
         return;
     }
-    const QList<int> codes = CommaInts(value);
+    const QList<int> codes = commaInts(value);
     tickWhere<Rec>(list, [&](const Rec &r) { return r.*code != 0 && codes.contains(r.*code); });
-    EnsureSomethingTicked(list);
+    list->ensureSomethingTicked();
 }
 
-void restoreGroups(const QString &value, QListWidget *list)
+void restoreGroups(const QString &value, PickListModel *list)
 {
-    untickAll(list);
+    list->untickAll();
     const QLatin1String allGroups(kAllGroupsGuid);
     if (meansAll(value) || value.trimmed().compare(allGroups, Qt::CaseInsensitive) == 0) {
-        setTicked(list, 0, true);
+        list->setTicked(0, true);
         return;
     }
     QStringList ids;
@@ -159,12 +138,12 @@ void restoreGroups(const QString &value, QListWidget *list)
         return r.sOrganizationId.compare(allGroups, Qt::CaseInsensitive) != 0 &&
                ids.contains(r.sOrganizationId.toUpper());
     });
-    EnsureSomethingTicked(list);
+    list->ensureSomethingTicked();
 }
 
 } // namespace
 
-QList<int> CommaInts(const QString &text)
+QList<int> commaInts(const QString &text)
 {
     QList<int> out;
     int index = 0;
@@ -177,57 +156,25 @@ QList<int> CommaInts(const QString &text)
     return out;
 }
 
-void TickOnly(QListWidget *list, int row)
-{
-    untickAll(list);
-    if (row >= 0 && row < list->count())
-        setTicked(list, row, true);
-}
-
-void EnsureSomethingTicked(QListWidget *list)
-{
-    if (list->count() > 0 && OptionsPickLists::tickedCount(list) == 0)
-        setTicked(list, 0, true);
-}
-
-void CheckListForAllSelection(QListWidget *list, int clickedRow)
-{
-    if (!list || clickedRow < 0 || clickedRow >= list->count())
-        return;
-    // Our own tick changes must not come back here as clicks.
-    const QSignalBlocker block(list);
-    if (clickedRow != 0) {
-        if (isTicked(list, clickedRow))
-            setTicked(list, 0, false);
-        if (!anyTickedAfterAll(list))
-            setTicked(list, 0, true);
-    } else if (isTicked(list, 0)) {
-        for (int i = 1; i < list->count(); ++i)
-            setTicked(list, i, false);
-    } else if (!anyTickedAfterAll(list)) {
-        setTicked(list, 0, true);
-    }
-}
-
-int ChosenReportCode(const FarmOptControls &c)
+int chosenReportCode(const FarmOptControls &c)
 {
     const auto rec = record<TFarmReportCbxRec>(c.cbxFarmReport, c.cbxFarmReport->currentIndex());
     return rec ? rec->iReportHistoricCode : 0;
 }
 
-void FillOptRecord(const FarmOptControls &c, TThermoOptRec &rec)
+void fillOptRecord(const FarmOptControls &c, TThermoOptRec &rec)
 {
     rec = TThermoOptRec::FarmWindowDefaults();
-    rec.ReportType = ChosenReportCode(c);
+    rec.ReportType = chosenReportCode(c);
 
-    rec.State = isTicked(c.chklstStates, 0)
+    rec.State = c.chklstStates->isTicked(0)
                     ? QStringLiteral("0")
                     : tickedValues<TStateChkLstRec>(
                           c.chklstStates,
                           [](const TStateChkLstRec &r) { return QString::number(r.iStateCode); }, false)
                           .join(QLatin1Char(','));
 
-    if (isTicked(c.chklstRegions, 0)) {
+    if (c.chklstRegions->isTicked(0)) {
         rec.Region = QStringLiteral("0");
     } else {
         rec.Region =
@@ -248,7 +195,7 @@ void FillOptRecord(const FarmOptControls &c, TThermoOptRec &rec)
     }
 
     rec.GroupName =
-        isTicked(c.chklstGroups, 0)
+        c.chklstGroups->isTicked(0)
             ? QString::fromLatin1(kAllGroupsGuid)
             : tickedValues<TGroupChkLstRec>(
                   c.chklstGroups, [](const TGroupChkLstRec &r) { return r.sOrganizationId; }, true)
@@ -256,7 +203,7 @@ void FillOptRecord(const FarmOptControls &c, TThermoOptRec &rec)
 
     if (rec.County.isEmpty()) {
         rec.County =
-            isTicked(c.chklstCounties, 0)
+            c.chklstCounties->isTicked(0)
                 ? QStringLiteral("0")
                 : tickedValues<TCountyChkLstRec>(
                       c.chklstCounties,
@@ -270,10 +217,10 @@ void FillOptRecord(const FarmOptControls &c, TThermoOptRec &rec)
     rec.SpSortsToExc = specialSorts(c.chklstSpecialExclude);
 
     QStringList years;
-    const bool allYears = isTicked(c.chklstYears, 0);
+    const bool allYears = c.chklstYears->isTicked(0);
     for (int i = 1; i < c.chklstYears->count(); ++i) {
-        if (allYears || isTicked(c.chklstYears, i))
-            years << c.chklstYears->item(i)->text();
+        if (allYears || c.chklstYears->isTicked(i))
+            years << c.chklstYears->text(i);
     }
     rec.Years = years.join(QStringLiteral(", "));
 
@@ -288,32 +235,32 @@ void FillOptRecord(const FarmOptControls &c, TThermoOptRec &rec)
     rec.FarmYrToCompare = isNumber ? year : 0;
 }
 
-void ResetChoices(const FarmOptControls &c)
+void resetChoices(const FarmOptControls &c)
 {
     if (c.cbxFarmYear->count() > 0)
         c.cbxFarmYear->setCurrentIndex(c.cbxFarmYear->count() - 1);
     if (c.cbxFarmReport->count() > 0)
         c.cbxFarmReport->setCurrentIndex(0);
 
-    untickAll(c.chklstStates);
+    c.chklstStates->untickAll();
     tickWhere<TStateChkLstRec>(c.chklstStates,
                                [](const TStateChkLstRec &r) { return r.iStateCode == kHomeStateCode; });
-    EnsureSomethingTicked(c.chklstStates);
-    for (QListWidget *list : {c.chklstGroups, c.chklstRegions, c.chklstCounties})
-        TickOnly(list, 0);
-    TickOnly(c.chklstYears, defaultYearRow(c.chklstYears));
-    for (QListWidget *list : c.characteristics)
-        TickOnly(list, 0);
-    untickAll(c.chklstSpecialInclude);
-    untickAll(c.chklstSpecialExclude);
+    c.chklstStates->ensureSomethingTicked();
+    for (PickListModel *list : {c.chklstGroups, c.chklstRegions, c.chklstCounties})
+        list->tickOnly(0);
+    c.chklstYears->tickOnly(defaultYearRow(c.chklstYears));
+    for (PickListModel *list : c.characteristics)
+        list->tickOnly(0);
+    c.chklstSpecialInclude->untickAll();
+    c.chklstSpecialExclude->untickAll();
 }
 
-void RestoreChoices(const FarmOptMemory::Values &v, const FarmOptControls &c, const DependentListFill &refill)
+void restoreChoices(const FarmOptMemory::Values &v, const FarmOptControls &c, const DependentListFill &refill)
 {
-    const int yearRow = c.cbxFarmYear->findText(v.FarmYear.trimmed(), Qt::MatchExactly);
+    const int yearRow = c.cbxFarmYear->findText(v.farmYear.trimmed(), Qt::MatchExactly);
     if (yearRow >= 0)
         c.cbxFarmYear->setCurrentIndex(yearRow);
-    if (const QList<int> code = CommaInts(v.ReportCode); !code.isEmpty()) {
+    if (const QList<int> code = commaInts(v.reportCode); !code.isEmpty()) {
         for (int i = 0; i < c.cbxFarmReport->count(); ++i) {
             const auto rec = record<TFarmReportCbxRec>(c.cbxFarmReport, i);
             if (rec && rec->iReportHistoricCode == code.first()) {
@@ -324,23 +271,23 @@ void RestoreChoices(const FarmOptMemory::Values &v, const FarmOptControls &c, co
     }
 
     // States first: the groups and regions on offer depend on them.
-    restoreCodes<TStateChkLstRec>(c.chklstStates, v.State, &TStateChkLstRec::iStateCode);
+    restoreCodes<TStateChkLstRec>(c.chklstStates, v.state, &TStateChkLstRec::iStateCode);
     if (refill.groupsAndRegions)
         refill.groupsAndRegions();
-    restoreGroups(v.GroupName, c.chklstGroups);
-    restoreCodes<TRegionChkLstRec>(c.chklstRegions, v.Region, &TRegionChkLstRec::iRegionId);
+    restoreGroups(v.groupName, c.chklstGroups);
+    restoreCodes<TRegionChkLstRec>(c.chklstRegions, v.region, &TRegionChkLstRec::iRegionId);
     if (refill.counties)
         refill.counties();
-    restoreCodes<TCountyChkLstRec>(c.chklstCounties, v.County, &TCountyChkLstRec::iCombinedCode);
+    restoreCodes<TCountyChkLstRec>(c.chklstCounties, v.county, &TCountyChkLstRec::iCombinedCode);
 
-    restoreYears(v.Years, c.chklstYears);
-    const QString *const values[] = {&v.FarmType,      &v.CropAcres,     &v.GrossFarmInc,
-                                     &v.NetFarmIncome, &v.TotalFmAssets, &v.DebtToAssetRatio,
-                                     &v.AgeOfOperator, &v.YearsFarming};
+    restoreYears(v.years, c.chklstYears);
+    const QString *const values[] = {&v.farmType,      &v.cropAcres,     &v.grossFarmInc,
+                                     &v.netFarmIncome, &v.totalFmAssets, &v.debtToAssetRatio,
+                                     &v.ageOfOperator, &v.yearsFarming};
     for (int i = 0; i < FarmOptControls::kCharacteristicCount; ++i)
         restoreCharacteristic(*values[i], c.characteristics[size_t(i)]);
-    restoreSpecialSorts(v.SpInclude, c.chklstSpecialInclude);
-    restoreSpecialSorts(v.SpExclude, c.chklstSpecialExclude);
+    restoreSpecialSorts(v.spInclude, c.chklstSpecialInclude);
+    restoreSpecialSorts(v.spExclude, c.chklstSpecialExclude);
 }
 
 } // namespace FarmOptEncoding

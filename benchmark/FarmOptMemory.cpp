@@ -13,29 +13,29 @@ namespace {
 
 // Key and member, in the order the file is written.
 const std::pair<const char *, QString Values::*> kKeys[] = {
-    {"FarmYear", &Values::FarmYear},
-    {"ReportCode", &Values::ReportCode},
-    {"State", &Values::State},
-    {"GroupName", &Values::GroupName},
-    {"Region", &Values::Region},
-    {"County", &Values::County},
-    {"Years", &Values::Years},
-    {"FarmType", &Values::FarmType},
-    {"CropAcres", &Values::CropAcres},
-    {"GrossFarmInc", &Values::GrossFarmInc},
-    {"NetFarmIncome", &Values::NetFarmIncome},
-    {"TotalFmAssets", &Values::TotalFmAssets},
-    {"DebtToAssetRatio", &Values::DebtToAssetRatio},
-    {"AgeOfOperator", &Values::AgeOfOperator},
-    {"YearsFarming", &Values::YearsFarming},
-    {"FmBusTypeList", &Values::FmBusTypeList},
-    {"SpInclude", &Values::SpInclude},
-    {"SpExclude", &Values::SpExclude},
+    {"FarmYear", &Values::farmYear},
+    {"ReportCode", &Values::reportCode},
+    {"State", &Values::state},
+    {"GroupName", &Values::groupName},
+    {"Region", &Values::region},
+    {"County", &Values::county},
+    {"Years", &Values::years},
+    {"FarmType", &Values::farmType},
+    {"CropAcres", &Values::cropAcres},
+    {"GrossFarmInc", &Values::grossFarmInc},
+    {"NetFarmIncome", &Values::netFarmIncome},
+    {"TotalFmAssets", &Values::totalFmAssets},
+    {"DebtToAssetRatio", &Values::debtToAssetRatio},
+    {"AgeOfOperator", &Values::ageOfOperator},
+    {"YearsFarming", &Values::yearsFarming},
+    {"FmBusTypeList", &Values::fmBusTypeList},
+    {"SpInclude", &Values::spInclude},
+    {"SpExclude", &Values::spExclude},
 };
 
 } // namespace
 
-QString DefaultPath()
+QString defaultPath()
 {
     // The program's own folder among the user's documents.
     const QString personal = myKornstatProgramVars && myKornstatProgramVars->Settings()
@@ -44,31 +44,31 @@ QString DefaultPath()
     return Paths::withTrailingSlash(personal) + QStringLiteral("myKornstatFopts.ini");
 }
 
-Values FromRecord(const TThermoOptRec &rec)
+Values fromRecord(const TThermoOptRec &rec)
 {
     Values v;
-    v.FarmYear = QString::number(rec.FarmYrToCompare);
-    v.ReportCode = QString::number(rec.ReportType);
-    v.State = rec.State;
-    v.GroupName = rec.GroupName;
-    v.Region = rec.Region;
-    v.County = rec.County;
-    v.Years = rec.Years;
-    v.FarmType = rec.FarmType;
-    v.CropAcres = rec.CropAcres;
-    v.GrossFarmInc = rec.GrossFarmInc;
-    v.NetFarmIncome = rec.NetFarmIncome;
-    v.TotalFmAssets = rec.TotalFmAssets;
-    v.DebtToAssetRatio = rec.DebtToAssetRatio;
-    v.AgeOfOperator = rec.AgeOfOperator;
-    v.YearsFarming = rec.YearsFarming;
-    v.FmBusTypeList = rec.FmBusTypeList;
-    v.SpInclude = rec.SpSortsToInc;
-    v.SpExclude = rec.SpSortsToExc;
+    v.farmYear = QString::number(rec.FarmYrToCompare);
+    v.reportCode = QString::number(rec.ReportType);
+    v.state = rec.State;
+    v.groupName = rec.GroupName;
+    v.region = rec.Region;
+    v.county = rec.County;
+    v.years = rec.Years;
+    v.farmType = rec.FarmType;
+    v.cropAcres = rec.CropAcres;
+    v.grossFarmInc = rec.GrossFarmInc;
+    v.netFarmIncome = rec.NetFarmIncome;
+    v.totalFmAssets = rec.TotalFmAssets;
+    v.debtToAssetRatio = rec.DebtToAssetRatio;
+    v.ageOfOperator = rec.AgeOfOperator;
+    v.yearsFarming = rec.YearsFarming;
+    v.fmBusTypeList = rec.FmBusTypeList;
+    v.spInclude = rec.SpSortsToInc;
+    v.spExclude = rec.SpSortsToExc;
     return v;
 }
 
-bool Save(const QString &path, const Values &values)
+bool save(const QString &path, const Values &values)
 {
     IniFile ini(path);
     const QString section = QString::fromLatin1(kSection);
@@ -78,7 +78,7 @@ bool Save(const QString &path, const Values &values)
     return ok;
 }
 
-std::optional<Values> Load(const QString &path)
+std::optional<Values> load(const QString &path)
 {
     const IniFile ini(path);
     const QString section = QString::fromLatin1(kSection);

@@ -12,40 +12,41 @@ struct TThermoOptRec;
 // QSettings). Written on every run, never on cancel.
 namespace FarmOptMemory {
 
+// The values by their keys' names.
 struct Values
 {
-    QString FarmYear;
-    QString ReportCode;
-    QString State;
-    QString GroupName;
-    QString Region;
-    QString County;
-    QString Years;
-    QString FarmType;
-    QString CropAcres;
-    QString GrossFarmInc;
-    QString NetFarmIncome;
-    QString TotalFmAssets;
-    QString DebtToAssetRatio;
-    QString AgeOfOperator;
-    QString YearsFarming;
-    QString FmBusTypeList; // kept for the file's sake; nothing reads it back
-    QString SpInclude;
-    QString SpExclude;
+    QString farmYear;
+    QString reportCode;
+    QString state;
+    QString groupName;
+    QString region;
+    QString county;
+    QString years;
+    QString farmType;
+    QString cropAcres;
+    QString grossFarmInc;
+    QString netFarmIncome;
+    QString totalFmAssets;
+    QString debtToAssetRatio;
+    QString ageOfOperator;
+    QString yearsFarming;
+    QString fmBusTypeList; // kept for the file's sake; nothing reads it back
+    QString spInclude;
+    QString spExclude;
 };
 
 inline constexpr char kSection[] = "FARM";
 
 // myKornstatFopts.ini in the program settings' personal folder.
-QString DefaultPath();
+QString defaultPath();
 
-Values FromRecord(const TThermoOptRec &rec);
+Values fromRecord(const TThermoOptRec &rec);
 
 // False when the file could not be written.
-bool Save(const QString &path, const Values &values);
+bool save(const QString &path, const Values &values);
 
 // The remembered choices; nothing when the file has no FarmYear (or an
 // empty one), whatever else it holds.
-std::optional<Values> Load(const QString &path);
+std::optional<Values> load(const QString &path);
 
 } // namespace FarmOptMemory

@@ -13,9 +13,9 @@ HeadlessFarmReportResult FarmReportHeadless::run(const HeadlessFarmReport &job)
         window.setMasterLists(job.masterLists);
     if (!job.memoryPath.isEmpty())
         window.setOptionMemoryPath(job.memoryPath);
-    window.PrepareDialog();
+    window.prepareDialog();
     if (job.choices)
-        window.RestoreChoices(*job.choices);
+        window.restoreChoices(*job.choices);
 
     const int tick = job.waitTickMs;
     window.setWaitForLines([&result, tick](TdmKornstatDb &kornstat) {
@@ -25,9 +25,9 @@ HeadlessFarmReportResult FarmReportHeadless::run(const HeadlessFarmReport &job)
         return wait.Execute();
     });
     window.setDestination(rdPDFFile, job.pdfFile);
-    result.outcome = window.RunChosenReport();
-    result.request = window.ReportOpts();
-    result.summary = window.Summary();
-    window.ReleaseLists();
+    result.outcome = window.runChosenReport();
+    result.request = window.reportOpts();
+    result.summary = window.summary();
+    window.clearLists();
     return result;
 }

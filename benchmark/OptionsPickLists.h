@@ -2,8 +2,9 @@
 
 #include "ThermoOptRec.h"
 
+#include "PickListModel.h"
+
 #include <QComboBox>
-#include <QListWidget>
 #include <QMetaType>
 #include <QString>
 #include <QVariant>
@@ -12,12 +13,9 @@
 
 // The records the option windows' pick lists carry, one per item, with the
 // codes behind the item's text. A record is held by value in the item's
-// RecordRole data: the item owns it, so clearing the list (the options
-// module's Free routines) or destroying the widget releases every record,
-// and nothing can be left dangling or leak.
-//
-// Check lists are QListWidgets whose items are user-checkable; "ticked"
-// means checkState() == Qt::Checked.
+// RecordRole data (PickListModel): the list owns it, so clearing the list
+// or destroying it releases every record, and nothing can be left dangling
+// or leak.
 
 struct TFarmReportCbxRec
 {
@@ -68,9 +66,6 @@ Q_DECLARE_METATYPE(TSpecialSortRec)
 
 namespace OptionsPickLists {
 
-// The item data role that holds an item's record.
-inline constexpr int RecordRole = Qt::UserRole;
-
 // The organisation value of the groups list's "All" item.
 inline QString allGroupsId()
 {
@@ -85,31 +80,12 @@ template <class Rec> std::optional<Rec> recordFrom(const QVariant &v)
     return v.value<Rec>();
 }
 
-// The record of a check-list item or combo-box entry.
-template <class Rec> std::optional<Rec> record(const QListWidgetItem *item)
-{
-    return item ? recordFrom<Rec>(item->data(RecordRole)) : std::nullopt;
-}
-
+// The record of a combo-box entry.
 template <class Rec> std::optional<Rec> record(const QComboBox *box, int index)
 {
     if (!box || index < 0 || index >= box->count())
         return std::nullopt;
-    return recordFrom<Rec>(box->itemData(index, RecordRole));
+    return recordFrom<Rec>(box->itemData(index, PickListModel::RecordRole));
 }
-
-// Ticks of a check list.
-bool isTicked(const QListWidget *list, int row);
-void setTicked(QListWidget *list, int row, bool ticked);
-int tickedCount(const QListWidget *list);
-
-// Appends a user-checkable item (unticked) and answers it; the list owns it.
-QListWidgetItem *addCheckItem(QListWidget *list, const QString &text, const QVariant &record = {});
-
-// The county list's tag: the state whose counties it holds, 0 when it holds
-// only "All". Kept on the list itself so that it travels with it between
-// fills; the windows reset it to 0 when they open.
-int countyListTag(const QListWidget *list);
-void setCountyListTag(QListWidget *list, int stateCode);
 
 } // namespace OptionsPickLists

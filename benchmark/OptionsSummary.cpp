@@ -1,10 +1,9 @@
 #include "OptionsSummary.h"
 
 #include "FarmOptEncoding.h"
-#include "OptionsPickLists.h"
+#include "PickListModel.h"
 
 #include <QComboBox>
-#include <QListWidget>
 
 namespace {
 
@@ -18,23 +17,21 @@ void both(FarmOptionsSummary &s, const QString &line)
 }
 
 // The texts of the ticked items, in list order.
-QStringList tickedTexts(const QListWidget *list)
+QStringList tickedTexts(const PickListModel *list)
 {
     QStringList texts;
-    for (int i = 0; i < list->count(); ++i) {
-        if (OptionsPickLists::isTicked(list, i))
-            texts << list->item(i)->text();
-    }
+    for (const int i : list->tickedRows())
+        texts << list->text(i);
     return texts;
 }
 
 // One list with an "All" item: every ticked text in the box, and in the
 // listing only a choice narrower than "All".
-void describeList(FarmOptionsSummary &s, const QString &title, const QListWidget *list)
+void describeList(FarmOptionsSummary &s, const QString &title, const PickListModel *list)
 {
     s.boxLines << kIndent + title;
-    if (list->count() > 0 && OptionsPickLists::isTicked(list, 0)) {
-        s.boxLines << kItemIndent + list->item(0)->text();
+    if (list->isTicked(0)) {
+        s.boxLines << kItemIndent + list->text(0);
         return;
     }
     const QStringList texts = tickedTexts(list);
@@ -44,7 +41,7 @@ void describeList(FarmOptionsSummary &s, const QString &title, const QListWidget
         s.allOptions << kIndent + title + QStringLiteral(": ") + texts.join(QStringLiteral("; "));
 }
 
-void describeSpecialSorts(FarmOptionsSummary &s, const QListWidget *list, const QString &verb,
+void describeSpecialSorts(FarmOptionsSummary &s, const PickListModel *list, const QString &verb,
                           const QString &noneLine)
 {
     const QStringList texts = tickedTexts(list);
@@ -61,7 +58,9 @@ void describeSpecialSorts(FarmOptionsSummary &s, const QListWidget *list, const 
 
 } // namespace
 
-FarmOptionsSummary ScanReportOptions(const FarmOptControls &c, const QString &farmerName)
+namespace OptionsSummary {
+
+FarmOptionsSummary describe(const FarmOptControls &c, const QString &farmerName)
 {
     FarmOptionsSummary s;
     const QString year = c.cbxFarmYear->currentText();
@@ -95,3 +94,5 @@ FarmOptionsSummary ScanReportOptions(const FarmOptControls &c, const QString &fa
                          kIndent + QStringLiteral("No special sort items to exclude"));
     return s;
 }
+
+} // namespace OptionsSummary

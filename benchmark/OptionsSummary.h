@@ -15,4 +15,9 @@ struct FarmOptionsSummary
     QStringList allOptions; // the report's option listing
 };
 
-FarmOptionsSummary ScanReportOptions(const FarmOptControls &c, const QString &farmerName);
+namespace OptionsSummary {
+
+// Describes the choices on the window's controls.
+FarmOptionsSummary describe(const FarmOptControls &c, const QString &farmerName);
+
+} // namespace OptionsSummary

@@ -3,8 +3,6 @@
 #include "DbConnection.h"
 #include "KornstatText.h"
 
-#include <QComboBox>
-#include <QListWidget>
 #include <QSet>
 
 #include <exception>
@@ -14,20 +12,18 @@ using namespace OptionsPickLists;
 namespace {
 
 // The home state: ticked when the state list is filled.
-constexpr int HomeStateCode = 27;
+constexpr int kHomeStateCode = 27;
 
 // The state codes of the ticked items of a state list, or nullopt when the
 // location lists are not limited by state: the list is missing or empty or
 // its item 0 (all states) is ticked.
-std::optional<QSet<int>> limitingStates(const QListWidget *stateList)
+std::optional<QSet<int>> limitingStates(const PickListModel *stateList)
 {
-    if (!stateList || stateList->count() == 0 || isTicked(stateList, 0))
+    if (!stateList || stateList->count() == 0 || stateList->isTicked(0))
         return std::nullopt;
     QSet<int> codes;
-    for (int row = 0; row < stateList->count(); ++row) {
-        if (!isTicked(stateList, row))
-            continue;
-        if (const auto rec = record<TStateChkLstRec>(stateList->item(row)))
+    for (const int row : stateList->tickedRows()) {
+        if (const auto rec = stateList->recordAs<TStateChkLstRec>(row))
             codes.insert(rec->iStateCode);
     }
     // With no state ticked the old filter text came out empty, and an empty
@@ -42,6 +38,13 @@ bool inStates(const std::optional<QSet<int>> &states, int code)
     return !states || states->contains(code);
 }
 
+// Replaces the items of list and ticks row (when it exists).
+void fill(PickListModel *list, std::vector<PickItem> items, int tickedRow)
+{
+    list->setItems(std::move(items));
+    list->setTicked(tickedRow, true);
+}
+
 } // namespace
 
 TdmOptionsDb::TdmOptionsDb() = default;
@@ -51,7 +54,7 @@ TdmOptionsDb::~TdmOptionsDb()
     CloseOptionsDb();
 }
 
-QString TdmOptionsDb::ConnectionText(const QString &sTheDatabaseName)
+QString TdmOptionsDb::connectionText(const QString &sTheDatabaseName)
 {
     return QStringLiteral("Provider=%1;Data Source=\"%2\";Persist Security Info=False")
         .arg(QString::fromLatin1(kProvider), sTheDatabaseName);
@@ -92,185 +95,144 @@ void TdmOptionsDb::CloseOptionsDb()
     m_connection.reset();
 }
 
-bool TdmOptionsDb::IsOpen() const
+bool TdmOptionsDb::isOpen() const
 {
     return m_connection && m_connection->isOpen();
 }
 
-// --- report box ---------------------------------------------------------------------------
+// --- report list --------------------------------------------------------------------------
 
-void TdmOptionsDb::FillFarmReportComboBox(QComboBox *theComboBox) const
+void TdmOptionsDb::FillFarmReportComboBox(PickListModel *theComboBox) const
 {
-    FreeFarmReportComboBox(theComboBox);
-    for (const OptionsDb::FarmReportRow &r : m_tables.farmReports) {
-        theComboBox->addItem(r.reportDesc);
-        theComboBox->setItemData(theComboBox->count() - 1,
-                                 QVariant::fromValue(TFarmReportCbxRec{r.reportId, r.reportDesc}),
-                                 RecordRole);
-    }
-    if (theComboBox->count() > 0)
-        theComboBox->setCurrentIndex(0);
-}
-
-void TdmOptionsDb::FreeFarmReportComboBox(QComboBox *theComboBox)
-{
-    theComboBox->clear(); // the entries own their records
+    std::vector<PickItem> items;
+    for (const OptionsDb::FarmReportRow &r : m_tables.farmReports)
+        items.push_back({r.reportDesc, QVariant::fromValue(TFarmReportCbxRec{r.reportId, r.reportDesc})});
+    theComboBox->setItems(std::move(items));
 }
 
 // --- location lists -----------------------------------------------------------------------
 
-void TdmOptionsDb::FillKornstatStateCheckList(QListWidget *theCheckList) const
+void TdmOptionsDb::FillKornstatStateCheckList(PickListModel *theCheckList) const
 {
-    FreeKornstatStateCheckList(theCheckList);
+    std::vector<PickItem> items;
     int home = -1;
     for (const OptionsDb::StateRow &s : m_tables.states) {
-        addCheckItem(theCheckList, s.stateName, QVariant::fromValue(TStateChkLstRec{s.stateId, s.stateName}));
-        if (s.stateId == HomeStateCode)
-            home = theCheckList->count() - 1;
+        if (s.stateId == kHomeStateCode)
+            home = int(items.size());
+        items.push_back({s.stateName, QVariant::fromValue(TStateChkLstRec{s.stateId, s.stateName})});
     }
-    setTicked(theCheckList, home >= 0 ? home : 0, true);
+    fill(theCheckList, std::move(items), home >= 0 ? home : 0);
 }
 
-void TdmOptionsDb::FreeKornstatStateCheckList(QListWidget *theCheckList)
+void TdmOptionsDb::FillKornstatRegionCheckList(const PickListModel *theStateList,
+                                               PickListModel *theCheckList) const
 {
-    theCheckList->clear();
-}
-
-void TdmOptionsDb::FillKornstatRegionCheckList(const QListWidget *theStateList,
-                                               QListWidget *theCheckList) const
-{
-    FreeKornstatRegionCheckList(theCheckList);
     const QString all = KornstatText::tr("All");
-    addCheckItem(theCheckList, all, QVariant::fromValue(TRegionChkLstRec{all, QString(), 0}));
-    setTicked(theCheckList, 0, true);
+    std::vector<PickItem> items{{all, QVariant::fromValue(TRegionChkLstRec{all, QString(), 0})}};
     const auto states = limitingStates(theStateList);
     for (const OptionsDb::RegionRow &r : m_tables.regionNames) {
         if (r.regionId > 0 && inStates(states, r.stateId))
-            addCheckItem(theCheckList, r.regionName,
-                         QVariant::fromValue(TRegionChkLstRec{r.regionName, r.countyIdList, r.regionId}));
+            items.push_back({r.regionName, QVariant::fromValue(
+                                               TRegionChkLstRec{r.regionName, r.countyIdList, r.regionId})});
     }
+    fill(theCheckList, std::move(items), 0);
 }
 
-void TdmOptionsDb::FreeKornstatRegionCheckList(QListWidget *theCheckList)
+void TdmOptionsDb::FillKornstatGroupCheckList(const PickListModel *theStateList,
+                                              PickListModel *theCheckList) const
 {
-    theCheckList->clear();
-}
-
-void TdmOptionsDb::FillKornstatGroupCheckList(const QListWidget *theStateList,
-                                              QListWidget *theCheckList) const
-{
-    FreeKornstatGroupCheckList(theCheckList);
     const QString all = KornstatText::tr("All");
-    addCheckItem(theCheckList, all, QVariant::fromValue(TGroupChkLstRec{all, allGroupsId()}));
-    setTicked(theCheckList, 0, true);
+    std::vector<PickItem> items{{all, QVariant::fromValue(TGroupChkLstRec{all, allGroupsId()})}};
     const auto states = limitingStates(theStateList);
     for (const OptionsDb::AssociationRow &a : m_tables.associationNames) {
         if (inStates(states, a.stateCode))
-            addCheckItem(theCheckList, a.associationName,
-                         QVariant::fromValue(TGroupChkLstRec{a.associationName, a.organizationId}));
+            items.push_back({a.associationName,
+                             QVariant::fromValue(TGroupChkLstRec{a.associationName, a.organizationId})});
     }
+    fill(theCheckList, std::move(items), 0);
 }
 
-void TdmOptionsDb::FreeKornstatGroupCheckList(QListWidget *theCheckList)
-{
-    theCheckList->clear();
-}
-
-void TdmOptionsDb::FillKornstatCountyCheckList(const QListWidget *theStateList,
-                                               const QListWidget *theRegionList,
-                                               QListWidget *theCheckList) const
+void TdmOptionsDb::FillKornstatCountyCheckList(const PickListModel *theStateList,
+                                               const PickListModel *theRegionList,
+                                               PickListModel *theCheckList) const
 {
     // The one state the counties are listed for, when there is exactly one
     // ticked (not "all states") and the regions are left at "All".
     std::optional<int> state;
-    if (theStateList && theStateList->count() > 0 && !isTicked(theStateList, 0) &&
-        tickedCount(theStateList) == 1 && isTicked(theRegionList, 0)) {
-        for (int row = 1; row < theStateList->count() && !state; ++row) {
-            if (isTicked(theStateList, row)) {
-                if (const auto rec = record<TStateChkLstRec>(theStateList->item(row)))
-                    state = rec->iStateCode;
-            }
-        }
+    if (theStateList && theStateList->count() > 0 && !theStateList->isTicked(0) &&
+        theStateList->tickedCount() == 1 && theRegionList && theRegionList->isTicked(0)) {
+        if (const auto rec = theStateList->recordAs<TStateChkLstRec>(theStateList->tickedRows().first()))
+            state = rec->iStateCode;
     }
     // Refilled for the state it holds, the list keeps the user's ticks.
-    if (state && countyListTag(theCheckList) == *state)
+    if (state && theCheckList->tag() == *state)
         return;
 
-    FreeKornstatCountyCheckList(theCheckList);
     const QString all = KornstatText::tr("All");
-    addCheckItem(theCheckList, all, QVariant::fromValue(TCountyChkLstRec{0, 0, 0, all}));
-    setTicked(theCheckList, 0, true);
-    if (!state)
-        return;
-    // Combined codes of the state lie strictly between s*1000 and (s+1)*1000;
-    // 64-bit so that no code can overflow the bounds.
-    const qint64 low = qint64(*state) * 1000;
-    const qint64 high = (qint64(*state) + 1) * 1000;
-    for (const OptionsDb::CountyRow &c : m_tables.countyNames) {
-        if (c.countyId > low && c.countyId < high)
-            addCheckItem(theCheckList, c.countyName,
-                         QVariant::fromValue(TCountyChkLstRec{c.countyId / 1000, c.countyId % 1000,
-                                                              c.countyId, c.countyName}));
+    std::vector<PickItem> items{{all, QVariant::fromValue(TCountyChkLstRec{0, 0, 0, all})}};
+    if (state) {
+        // Combined codes of the state lie strictly between s*1000 and
+        // (s+1)*1000; 64-bit so that no code can overflow the bounds.
+        const qint64 low = qint64(*state) * 1000;
+        const qint64 high = (qint64(*state) + 1) * 1000;
+        for (const OptionsDb::CountyRow &c : m_tables.countyNames) {
+            if (c.countyId > low && c.countyId < high)
+                items.push_back(
+                    {c.countyName, QVariant::fromValue(TCountyChkLstRec{c.countyId / 1000, c.countyId % 1000,
+                                                                        c.countyId, c.countyName})});
+        }
     }
-    setCountyListTag(theCheckList, *state);
-}
-
-void TdmOptionsDb::FreeKornstatCountyCheckList(QListWidget *theCheckList)
-{
-    theCheckList->clear();
-    setCountyListTag(theCheckList, 0);
+    fill(theCheckList, std::move(items), 0);
+    theCheckList->setTag(state.value_or(0));
 }
 
 // --- characteristics ----------------------------------------------------------------------
 
-void TdmOptionsDb::FillKornstatYearsCheckList(QListWidget *theCheckList) const
+void TdmOptionsDb::FillKornstatYearsCheckList(PickListModel *theCheckList) const
 {
-    theCheckList->clear();
+    std::vector<PickItem> items;
     for (const OptionsDb::CategoryRow &y : m_tables.years)
-        addCheckItem(theCheckList, y.subCategory);
+        items.push_back({y.subCategory, {}});
     // Item 1 is the latest year; a list of one has only "All" to tick.
-    setTicked(theCheckList, theCheckList->count() >= 2 ? 1 : 0, true);
+    const int ticked = items.size() >= 2 ? 1 : 0;
+    fill(theCheckList, std::move(items), ticked);
 }
 
 void TdmOptionsDb::fillCategoryList(const std::vector<OptionsDb::CategoryRow> &rows, int categoryId,
-                                    QListWidget *list) const
+                                    PickListModel *list)
 {
-    list->clear();
+    std::vector<PickItem> items;
     for (const OptionsDb::CategoryRow &r : rows) {
         if (r.categoryId == categoryId)
-            addCheckItem(list, r.subCategory);
+            items.push_back({r.subCategory, {}});
     }
-    setTicked(list, 0, true);
+    fill(list, std::move(items), 0);
 }
 
-void TdmOptionsDb::FillKornstatFarmCatCheckList(int iCategoryId, QListWidget *theCheckList) const
+void TdmOptionsDb::FillKornstatFarmCatCheckList(int iCategoryId, PickListModel *theCheckList) const
 {
     fillCategoryList(m_tables.farmCategories, iCategoryId, theCheckList);
 }
 
-void TdmOptionsDb::FillKornstatCropCatCheckList(int iCategoryId, QListWidget *theCheckList) const
+void TdmOptionsDb::FillKornstatCropCatCheckList(int iCategoryId, PickListModel *theCheckList) const
 {
     fillCategoryList(m_tables.cropCategories, iCategoryId, theCheckList);
 }
 
-void TdmOptionsDb::FillKornstatLvstCatCheckList(int iCategoryId, QListWidget *theCheckList) const
+void TdmOptionsDb::FillKornstatLvstCatCheckList(int iCategoryId, PickListModel *theCheckList) const
 {
     fillCategoryList(m_tables.livestockCategories, iCategoryId, theCheckList);
 }
 
-void TdmOptionsDb::FillKornstatSpecialSortList(int iEnterprise, QListWidget *theCheckList) const
+void TdmOptionsDb::FillKornstatSpecialSortList(int iEnterprise, PickListModel *theCheckList) const
 {
-    FreeKornstatSpecialSortList(theCheckList);
+    std::vector<PickItem> items;
     for (const OptionsDb::SpecialSortRow &s : m_tables.specialSorts) {
         if (s.enterprise == iEnterprise)
-            addCheckItem(theCheckList, s.itemFullDesc,
-                         QVariant::fromValue(TSpecialSortRec{s.itemCode, s.itemFullDesc, s.itemShortDesc}));
+            items.push_back({s.itemFullDesc, QVariant::fromValue(TSpecialSortRec{s.itemCode, s.itemFullDesc,
+                                                                                 s.itemShortDesc})});
     }
-}
-
-void TdmOptionsDb::FreeKornstatSpecialSortList(QListWidget *theCheckList)
-{
-    theCheckList->clear();
+    theCheckList->setItems(std::move(items));
 }
 
 // --- crops and livestock ------------------------------------------------------------------
@@ -284,8 +246,8 @@ QString TdmOptionsDb::GetCropNameFromCode(int iTheCropCode) const
     return KornstatText::tr("Unavailable");
 }
 
-void TdmOptionsDb::ResetSizeAndUnit(int iLvstHistCode, QListWidget *chklstEntSize, QString &sUnit,
-                                    QListWidget *chklstLvstUnit) const
+void TdmOptionsDb::ResetSizeAndUnit(int iLvstHistCode, PickListModel *chklstEntSize, QString &sUnit,
+                                    PickListModel *chklstLvstUnit) const
 {
     sUnit = KornstatText::tr("Unknown");
     const OptionsDb::LivestockRow *row = nullptr;
@@ -299,36 +261,36 @@ void TdmOptionsDb::ResetSizeAndUnit(int iLvstHistCode, QListWidget *chklstEntSiz
         return;
 
     const auto n = [row](int i) { return QString::number(row->range[i]); };
-    chklstEntSize->clear();
-    for (const QString &text : {KornstatText::tr("All"), QStringLiteral("1 - ") + n(0),
-                                n(0) + QStringLiteral(" - ") + n(1), n(1) + QStringLiteral(" - ") + n(2),
-                                n(2) + QStringLiteral(" - ") + n(3), KornstatText::tr("over ") + n(3)})
-        addCheckItem(chklstEntSize, text);
-    setTicked(chklstEntSize, 0, true);
+    std::vector<PickItem> sizes;
+    for (const QString &text :
+         {KornstatText::tr("All"), QStringLiteral("1 - ") + n(0), n(0) + QStringLiteral(" - ") + n(1),
+          n(1) + QStringLiteral(" - ") + n(2), n(2) + QStringLiteral(" - ") + n(3), KornstatText::tr("over ") + n(3)})
+        sizes.push_back({text, {}});
+    fill(chklstEntSize, std::move(sizes), 0);
 
-    chklstLvstUnit->clear();
+    std::vector<PickItem> units;
     for (const QString &unit : {row->divisor1, row->divisor2}) {
         if (!unit.isEmpty())
-            addCheckItem(chklstLvstUnit, unit);
+            units.push_back({unit, {}});
     }
-    setTicked(chklstLvstUnit, 0, true);
+    fill(chklstLvstUnit, std::move(units), 0);
     if (!row->divisor2.isEmpty())
         sUnit = row->divisor2;
 }
 
-const OptionsDb::CropRow *TdmOptionsDb::FindCrop(int iHistoricCode, bool bIsOrganic) const
+const OptionsDb::CropRow *TdmOptionsDb::findCrop(int historicCode, bool isOrganic) const
 {
     for (const OptionsDb::CropRow &c : m_tables.crops) {
-        if (c.historicCode == iHistoricCode && c.isOrganic == bIsOrganic)
+        if (c.historicCode == historicCode && c.isOrganic == isOrganic)
             return &c;
     }
     return nullptr;
 }
 
-const OptionsDb::LivestockRow *TdmOptionsDb::FindLivestock(int iHistoricCode, int iContractCode) const
+const OptionsDb::LivestockRow *TdmOptionsDb::findLivestock(int historicCode, int contractCode) const
 {
     for (const OptionsDb::LivestockRow &l : m_tables.livestock) {
-        if (l.historicCode == iHistoricCode && l.contractCode == iContractCode)
+        if (l.historicCode == historicCode && l.contractCode == contractCode)
             return &l;
     }
     return nullptr;

@@ -303,7 +303,7 @@ bool TfrmMainApp::GetOptionsDbIsOpen()
         const QString fileName =
             Paths::findCaseInsensitive(m_kornstatVars.Settings()->ProgDir, TdmOptionsDb::fileName());
         if (!module->OpenOptionsDb(fileName)) {
-            m_optionsDbError = module->LastError();
+            m_optionsDbError = module->lastError();
             return false;
         }
         m_dmOptionsDb = std::move(module);

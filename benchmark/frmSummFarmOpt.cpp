@@ -3,16 +3,19 @@
 #include "ui_frmSummFarmOpt.h"
 
 #include "ClientDataSet.h"
+#include "ClientDataSetModel.h"
 #include "FarmDataGathering.h"
 #include "FarmOptMemory.h"
 #include "Field.h"
-#include "OptionsPickLists.h"
+#include "PickListModel.h"
 #include "TlGlobal.h"
 #include "dmHdbClient.h"
 #include "dmOptionsDb.h"
 
 #include <QDebug>
-#include <QScopedValueRollback>
+#include <QListView>
+
+#include <algorithm>
 
 namespace {
 
@@ -25,123 +28,137 @@ constexpr int kFarmSpecialSorts = 1;
 
 TfrmSummFarmOpt::TfrmSummFarmOpt(QWidget *AOwner, const QString &sFarmerName, TdmHdbClient *dmFarmInfo,
                                  TdmKornstatDb *dmKornstatInfo, TdmOptionsDb *dmOptionInfo)
-    : QDialog(AOwner), ui(std::make_unique<Ui::frmSummFarmOpt>()), FsFarmerName(sFarmerName),
-      FdmTilloraHdb(dmFarmInfo), FdmKornstatInfo(dmKornstatInfo), FdmOptionInfo(dmOptionInfo)
+    : QDialog(AOwner), m_ui(std::make_unique<Ui::frmSummFarmOpt>()), m_farmerName(sFarmerName),
+      m_tilloraHdb(dmFarmInfo), m_kornstatInfo(dmKornstatInfo), m_optionInfo(dmOptionInfo)
 {
-    ui->setupUi(this);
+    m_ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     setProperty("helpContext", kHelpContext);
     if (TlProgramVars)
         m_masterLists = TlProgramVars->MasterListsDB();
-
-    m_controls.cbxFarmYear = ui->cbxFarmYear;
-    m_controls.cbxFarmReport = ui->cbxFarmReport;
-    m_controls.chklstStates = ui->chklstStates;
-    m_controls.chklstGroups = ui->chklstGroups;
-    m_controls.chklstRegions = ui->chklstRegions;
-    m_controls.chklstCounties = ui->chklstCounties;
-    m_controls.chklstYears = ui->chklstYears;
-    m_controls.characteristics = {ui->chklstFarmType, ui->chklstCropAcres,  ui->chklstGrossInc,
-                                  ui->chklstNetInc,   ui->chklstFarmAssets, ui->chklstDebtAsset,
-                                  ui->chklstOperAge,  ui->chklstYearsFarm};
-    m_controls.chklstSpecialInclude = ui->chklstSpecialInclude;
-    m_controls.chklstSpecialExclude = ui->chklstSpecialExclude;
+    createLists();
     wireControls();
 }
 
 TfrmSummFarmOpt::~TfrmSummFarmOpt() = default;
 
+void TfrmSummFarmOpt::createLists()
+{
+    const auto makeList = [this](QListView *view, PickListModel::Kind kind) {
+        auto *model = new PickListModel(kind, this);
+        view->setModel(model);
+        connect(model, &PickListModel::userTicked, this, [this, model] { onUserTicked(model); });
+        return model;
+    };
+    using Kind = PickListModel::Kind;
+    m_farmYears = new ClientDataSetModel(nullptr, this);
+    m_ui->cbxFarmYear->setModel(m_farmYears);
+    m_reportList = new PickListModel(Kind::NotCheckable, this);
+    m_ui->cbxFarmReport->setModel(m_reportList);
+
+    m_controls.cbxFarmYear = m_ui->cbxFarmYear;
+    m_controls.cbxFarmReport = m_ui->cbxFarmReport;
+    m_controls.chklstStates = makeList(m_ui->chklstStates, Kind::AllFirst);
+    m_controls.chklstGroups = makeList(m_ui->chklstGroups, Kind::AllFirst);
+    m_controls.chklstRegions = makeList(m_ui->chklstRegions, Kind::AllFirst);
+    m_controls.chklstCounties = makeList(m_ui->chklstCounties, Kind::AllFirst);
+    m_controls.chklstYears = makeList(m_ui->chklstYears, Kind::AllFirst);
+    QListView *const characteristics[] = {m_ui->chklstFarmType, m_ui->chklstCropAcres,  m_ui->chklstGrossInc,
+                                          m_ui->chklstNetInc,   m_ui->chklstFarmAssets, m_ui->chklstDebtAsset,
+                                          m_ui->chklstOperAge,  m_ui->chklstYearsFarm};
+    for (int i = 0; i < FarmOptControls::kCharacteristicCount; ++i)
+        m_controls.characteristics[size_t(i)] = makeList(characteristics[i], Kind::AllFirst);
+    m_controls.chklstSpecialInclude = makeList(m_ui->chklstSpecialInclude, Kind::Plain);
+    m_controls.chklstSpecialExclude = makeList(m_ui->chklstSpecialExclude, Kind::Plain);
+}
+
 void TfrmSummFarmOpt::wireControls()
 {
-    const QList<QListWidget *> lists = ui->stkLocation->findChildren<QListWidget *>() +
-                                       ui->stkCharacteristics->findChildren<QListWidget *>();
-    for (QListWidget *list : lists) {
-        connect(list, &QListWidget::itemChanged, this,
-                [this, list](QListWidgetItem *item) { onItemChanged(list, item); });
-    }
-    connect(ui->lstbxLocation, &QListWidget::currentRowChanged, this, &TfrmSummFarmOpt::onLocationSelected);
-    connect(ui->lstbxSelector, &QListWidget::currentRowChanged, this,
+    connect(m_ui->lstbxLocation, &QListWidget::currentRowChanged, this, &TfrmSummFarmOpt::onLocationSelected);
+    connect(m_ui->lstbxSelector, &QListWidget::currentRowChanged, this,
             &TfrmSummFarmOpt::onCharacteristicSelected);
-    connect(ui->PageControl1, &QTabWidget::currentChanged, this, &TfrmSummFarmOpt::onPageChanged);
-    connect(ui->btnViewOutput, &QPushButton::clicked, this, &TfrmSummFarmOpt::btnViewOutputClick);
-    connect(ui->btnPrintOutput, &QPushButton::clicked, this, &TfrmSummFarmOpt::btnPrintOutputClick);
-    connect(ui->btnCancel, &QPushButton::clicked, this, &TfrmSummFarmOpt::btnCancelClick);
-    connect(ui->btnDefault, &QPushButton::clicked, this, &TfrmSummFarmOpt::btnDefaultClick);
+    connect(m_ui->PageControl1, &QTabWidget::currentChanged, this, &TfrmSummFarmOpt::onPageChanged);
+    connect(m_ui->btnViewOutput, &QPushButton::clicked, this, &TfrmSummFarmOpt::btnViewOutputClick);
+    connect(m_ui->btnPrintOutput, &QPushButton::clicked, this, &TfrmSummFarmOpt::btnPrintOutputClick);
+    connect(m_ui->btnCancel, &QPushButton::clicked, this, &TfrmSummFarmOpt::btnCancelClick);
+    connect(m_ui->btnDefault, &QPushButton::clicked, this, &TfrmSummFarmOpt::btnDefaultClick);
 }
 
 void TfrmSummFarmOpt::Execute()
 {
-    PrepareDialog();
+    prepareDialog();
     m_dest = rdNone;
     exec();
-    RunChosenReport();
-    ReleaseLists();
+    runChosenReport();
+    clearLists();
 }
 
-void TfrmSummFarmOpt::PrepareDialog()
+void TfrmSummFarmOpt::prepareDialog()
 {
-    {
-        const QScopedValueRollback<bool> ours(m_programmatic, true);
-        OptionsPickLists::setCountyListTag(ui->chklstCounties, 0);
-        ui->cbxFarmYear->clear();
-        if (FdmTilloraHdb && FdmTilloraHdb->cdsFmGeneric && FdmTilloraHdb->cdsFmGeneric->isActive()) {
-            ClientDataSet &years = *FdmTilloraHdb->cdsFmGeneric;
-            years.setFiltered(false);
-            for (years.first(); !years.eof(); years.next())
-                ui->cbxFarmYear->addItem(years.fieldByName(QStringLiteral("Year")).asString());
-        }
-        ui->cbxFarmYear->setCurrentIndex(ui->cbxFarmYear->count() - 1);
-        fillLists();
+    m_controls.chklstCounties->setTag(0);
+    // The year box shows the Year of every row of the farm's history, in
+    // the history's order, with its filter off.
+    ClientDataSet *history = m_tilloraHdb ? m_tilloraHdb->cdsFmGeneric : nullptr;
+    if (history && !history->isActive())
+        history = nullptr;
+    if (history)
+        history->setFiltered(false);
+    m_farmYears->setDataSet(history);
+    const int yearColumn = m_farmYears->columnOf(QStringLiteral("Year"));
+    if (yearColumn < 0 && m_farmYears->rowCount() > 0)
+        history->fieldByName(QStringLiteral("Year")); // a history without years: the dataset's own error
+    m_ui->cbxFarmYear->setModelColumn(std::max(yearColumn, 0));
+    m_ui->cbxFarmYear->setCurrentIndex(m_ui->cbxFarmYear->count() - 1);
+    fillLists();
 
-        ui->stkLocation->setCurrentWidget(ui->chklstStates);
-        ui->stkCharacteristics->setCurrentWidget(ui->chklstYears);
-        DisableLocationCheckLists();
-        DisableCharacterCheckLists();
-        ui->chklstStates->setEnabled(true);
-        ui->chklstYears->setEnabled(true);
-    }
-    ui->lstbxLocation->setCurrentRow(StatesRow);
-    ui->lstbxSelector->setCurrentRow(0);
-    ui->PageControl1->setCurrentIndex(MyFarmPage);
-    FbStateChanged = false;
-    FbRegionChanged = false;
+    m_ui->stkLocation->setCurrentWidget(m_ui->chklstStates);
+    m_ui->stkCharacteristics->setCurrentWidget(m_ui->chklstYears);
+    DisableLocationCheckLists();
+    DisableCharacterCheckLists();
+    m_ui->chklstStates->setEnabled(true);
+    m_ui->chklstYears->setEnabled(true);
+    m_ui->lstbxLocation->setCurrentRow(StatesRow);
+    m_ui->lstbxSelector->setCurrentRow(0);
+    m_ui->PageControl1->setCurrentIndex(MyFarmPage);
+    m_stateChanged = false;
+    m_regionChanged = false;
     ReadOptFromFile();
 }
 
 void TfrmSummFarmOpt::fillLists()
 {
-    if (!FdmOptionInfo)
+    if (!m_optionInfo)
         return;
-    const TdmOptionsDb &options = *FdmOptionInfo;
-    options.FillFarmReportComboBox(ui->cbxFarmReport);
-    options.FillKornstatStateCheckList(ui->chklstStates);
-    options.FillKornstatRegionCheckList(ui->chklstStates, ui->chklstRegions);
-    options.FillKornstatGroupCheckList(ui->chklstStates, ui->chklstGroups);
-    options.FillKornstatCountyCheckList(ui->chklstStates, ui->chklstRegions, ui->chklstCounties);
-    options.FillKornstatYearsCheckList(ui->chklstYears);
+    const TdmOptionsDb &options = *m_optionInfo;
+    const FarmOptControls &c = m_controls;
+    options.FillFarmReportComboBox(m_reportList);
+    if (m_reportList->count() > 0)
+        m_ui->cbxFarmReport->setCurrentIndex(0);
+    options.FillKornstatStateCheckList(c.chklstStates);
+    options.FillKornstatRegionCheckList(c.chklstStates, c.chklstRegions);
+    options.FillKornstatGroupCheckList(c.chklstStates, c.chklstGroups);
+    options.FillKornstatCountyCheckList(c.chklstStates, c.chklstRegions, c.chklstCounties);
+    options.FillKornstatYearsCheckList(c.chklstYears);
     for (int i = 0; i < FarmOptControls::kCharacteristicCount; ++i)
-        options.FillKornstatFarmCatCheckList(kFirstFarmCategory + i, m_controls.characteristics[size_t(i)]);
-    options.FillKornstatSpecialSortList(kFarmSpecialSorts, ui->chklstSpecialInclude);
-    options.FillKornstatSpecialSortList(kFarmSpecialSorts, ui->chklstSpecialExclude);
+        options.FillKornstatFarmCatCheckList(kFirstFarmCategory + i, c.characteristics[size_t(i)]);
+    options.FillKornstatSpecialSortList(kFarmSpecialSorts, c.chklstSpecialInclude);
+    options.FillKornstatSpecialSortList(kFarmSpecialSorts, c.chklstSpecialExclude);
 }
 
-void TfrmSummFarmOpt::ReleaseLists()
+void TfrmSummFarmOpt::clearLists()
 {
-    TdmOptionsDb::FreeKornstatStateCheckList(ui->chklstStates);
-    TdmOptionsDb::FreeKornstatRegionCheckList(ui->chklstRegions);
-    TdmOptionsDb::FreeKornstatGroupCheckList(ui->chklstGroups);
-    TdmOptionsDb::FreeKornstatCountyCheckList(ui->chklstCounties);
-    TdmOptionsDb::FreeKornstatSpecialSortList(ui->chklstSpecialInclude);
-    TdmOptionsDb::FreeKornstatSpecialSortList(ui->chklstSpecialExclude);
-    TdmOptionsDb::FreeFarmReportComboBox(ui->cbxFarmReport);
+    const FarmOptControls &c = m_controls;
+    for (PickListModel *list : {c.chklstStates, c.chklstRegions, c.chklstGroups, c.chklstCounties,
+                                c.chklstSpecialInclude, c.chklstSpecialExclude, m_reportList})
+        list->clear();
 }
 
-std::optional<FarmReportRun::Outcome> TfrmSummFarmOpt::RunChosenReport()
+std::optional<FarmReportRun::Outcome> TfrmSummFarmOpt::runChosenReport()
 {
     if (m_dest == rdNone)
         return std::nullopt;
-    FarmReportRun run({m_masterLists, FdmTilloraHdb, FdmKornstatInfo, this});
+    FarmReportRun run({m_masterLists, m_tilloraHdb, m_kornstatInfo, this});
     if (m_wait)
         run.setWaitForLines(m_wait);
     if (m_configure)
@@ -155,7 +172,7 @@ FarmReportRequest TfrmSummFarmOpt::makeRequest()
     SaveOptToFile();
     ScanReportOptions();
     FarmReportRequest request;
-    request.options = rReportOpts;
+    request.options = m_reportOpts;
     request.summary = m_summary;
     request.destination = m_dest;
     request.destFileName = m_destFileName;
@@ -172,7 +189,8 @@ void TfrmSummFarmOpt::setDestination(TReportDest dest, const QString &fileName)
 
 void TfrmSummFarmOpt::btnViewOutputClick()
 {
-    m_dest = FarmOptEncoding::ChosenReportCode(m_controls) == FarmData::kPlanOnAPageReport ? rdPDFScreen : rdScreen;
+    m_dest = FarmOptEncoding::chosenReportCode(m_controls) == FarmData::kPlanOnAPageReport ? rdPDFScreen
+                                                                                           : rdScreen;
     accept();
 }
 
@@ -195,45 +213,43 @@ void TfrmSummFarmOpt::reject()
 
 void TfrmSummFarmOpt::btnDefaultClick()
 {
-    const QScopedValueRollback<bool> ours(m_programmatic, true);
-    FarmOptEncoding::ResetChoices(m_controls);
+    FarmOptEncoding::resetChoices(m_controls);
 }
 
 // ---- the lists -------------------------------------------------------------------
 
-void TfrmSummFarmOpt::CheckListForAllSelection(QListWidget *TheCheckList, int clickedRow)
+void TfrmSummFarmOpt::CheckListForAllSelection(PickListModel *TheCheckList, int clickedRow)
 {
-    FarmOptEncoding::CheckListForAllSelection(TheCheckList, clickedRow);
+    if (TheCheckList)
+        TheCheckList->applyAllRule(clickedRow);
 }
 
-void TfrmSummFarmOpt::onItemChanged(QListWidget *list, QListWidgetItem *item)
+// A click has changed a list's ticks (and the list has applied the "All"
+// rule); the lists that depend on the states and regions are refilled once
+// the user leaves the list.
+void TfrmSummFarmOpt::onUserTicked(const PickListModel *list)
 {
-    if (m_programmatic)
-        return;
-    const bool hasAll = list != ui->chklstSpecialInclude && list != ui->chklstSpecialExclude;
-    if (hasAll)
-        CheckListForAllSelection(list, list->row(item));
-    if (list == ui->chklstStates)
-        FbStateChanged = true;
-    else if (list == ui->chklstRegions)
-        FbRegionChanged = true;
+    if (list == m_controls.chklstStates)
+        m_stateChanged = true;
+    else if (list == m_controls.chklstRegions)
+        m_regionChanged = true;
 }
 
 void TfrmSummFarmOpt::refillGroupsAndRegions()
 {
-    if (!FdmOptionInfo)
+    if (!m_optionInfo)
         return;
-    const QScopedValueRollback<bool> ours(m_programmatic, true);
-    FdmOptionInfo->FillKornstatGroupCheckList(ui->chklstStates, ui->chklstGroups);
-    FdmOptionInfo->FillKornstatRegionCheckList(ui->chklstStates, ui->chklstRegions);
+    const FarmOptControls &c = m_controls;
+    m_optionInfo->FillKornstatGroupCheckList(c.chklstStates, c.chklstGroups);
+    m_optionInfo->FillKornstatRegionCheckList(c.chklstStates, c.chklstRegions);
 }
 
 void TfrmSummFarmOpt::refillCounties()
 {
-    if (!FdmOptionInfo)
+    if (!m_optionInfo)
         return;
-    const QScopedValueRollback<bool> ours(m_programmatic, true);
-    FdmOptionInfo->FillKornstatCountyCheckList(ui->chklstStates, ui->chklstRegions, ui->chklstCounties);
+    const FarmOptControls &c = m_controls;
+    m_optionInfo->FillKornstatCountyCheckList(c.chklstStates, c.chklstRegions, c.chklstCounties);
 }
 
 // The lists that follow the states and regions are refilled once the user
@@ -241,27 +257,27 @@ void TfrmSummFarmOpt::refillCounties()
 // and before the choices are encoded.
 void TfrmSummFarmOpt::refreshDependentLists()
 {
-    if (FbStateChanged) {
+    if (m_stateChanged) {
         refillGroupsAndRegions();
         refillCounties();
-        FbStateChanged = false;
-        FbRegionChanged = false;
+        m_stateChanged = false;
+        m_regionChanged = false;
     }
-    if (FbRegionChanged) {
+    if (m_regionChanged) {
         refillCounties();
-        FbRegionChanged = false;
+        m_regionChanged = false;
     }
 }
 
 void TfrmSummFarmOpt::DisableLocationCheckLists()
 {
-    for (QListWidget *list : ui->stkLocation->findChildren<QListWidget *>())
+    for (QListView *list : m_ui->stkLocation->findChildren<QListView *>())
         list->setEnabled(false);
 }
 
 void TfrmSummFarmOpt::DisableCharacterCheckLists()
 {
-    for (QListWidget *list : ui->stkCharacteristics->findChildren<QListWidget *>())
+    for (QListView *list : m_ui->stkCharacteristics->findChildren<QListView *>())
         list->setEnabled(false);
 }
 
@@ -272,12 +288,12 @@ void TfrmSummFarmOpt::onLocationSelected(int row)
     refreshDependentLists();
     m_locationRow = row;
     if (row == StatesRow)
-        FbStateChanged = false;
+        m_stateChanged = false;
     else if (row == RegionsRow)
-        FbRegionChanged = false;
+        m_regionChanged = false;
     DisableLocationCheckLists();
-    QWidget *chosen = ui->stkLocation->widget(row);
-    ui->stkLocation->setCurrentWidget(chosen);
+    QWidget *chosen = m_ui->stkLocation->widget(row);
+    m_ui->stkLocation->setCurrentWidget(chosen);
     chosen->setEnabled(true);
 }
 
@@ -286,8 +302,8 @@ void TfrmSummFarmOpt::onCharacteristicSelected(int row)
     if (row < 0)
         return;
     DisableCharacterCheckLists();
-    QWidget *chosen = ui->stkCharacteristics->widget(row);
-    ui->stkCharacteristics->setCurrentWidget(chosen);
+    QWidget *chosen = m_ui->stkCharacteristics->widget(row);
+    m_ui->stkCharacteristics->setCurrentWidget(chosen);
     chosen->setEnabled(true);
 }
 
@@ -295,10 +311,10 @@ void TfrmSummFarmOpt::onPageChanged(int page)
 {
     refreshDependentLists();
     setProperty("helpContext", page == CharacteristicsPage ? kCharacteristicsHelpContext : kHelpContext);
-    if (page == CharacteristicsPage && ui->lstbxSelector->currentRow() < 0)
-        ui->lstbxSelector->setCurrentRow(0);
-    if (page == LocationPage && ui->lstbxLocation->currentRow() < 0)
-        ui->lstbxLocation->setCurrentRow(StatesRow);
+    if (page == CharacteristicsPage && m_ui->lstbxSelector->currentRow() < 0)
+        m_ui->lstbxSelector->setCurrentRow(0);
+    if (page == LocationPage && m_ui->lstbxLocation->currentRow() < 0)
+        m_ui->lstbxLocation->setCurrentRow(StatesRow);
     if (page == RunReportPage)
         ScanReportOptions();
 }
@@ -308,37 +324,36 @@ void TfrmSummFarmOpt::onPageChanged(int page)
 void TfrmSummFarmOpt::FillOptRecord()
 {
     refreshDependentLists();
-    FarmOptEncoding::FillOptRecord(m_controls, rReportOpts);
+    FarmOptEncoding::fillOptRecord(m_controls, m_reportOpts);
 }
 
-QString TfrmSummFarmOpt::OptionMemoryPath() const
+QString TfrmSummFarmOpt::optionMemoryPath() const
 {
-    return m_memoryPath.isEmpty() ? FarmOptMemory::DefaultPath() : m_memoryPath;
+    return m_memoryPath.isEmpty() ? FarmOptMemory::defaultPath() : m_memoryPath;
 }
 
 void TfrmSummFarmOpt::SaveOptToFile()
 {
-    if (!FarmOptMemory::Save(OptionMemoryPath(), FarmOptMemory::FromRecord(rReportOpts)))
-        qWarning() << "The farm report options could not be remembered in" << OptionMemoryPath();
+    if (!FarmOptMemory::save(optionMemoryPath(), FarmOptMemory::fromRecord(m_reportOpts)))
+        qWarning() << "The farm report options could not be remembered in" << optionMemoryPath();
 }
 
 void TfrmSummFarmOpt::ReadOptFromFile()
 {
-    const std::optional<FarmOptMemory::Values> saved = FarmOptMemory::Load(OptionMemoryPath());
+    const std::optional<FarmOptMemory::Values> saved = FarmOptMemory::load(optionMemoryPath());
     if (saved)
-        RestoreChoices(*saved);
+        restoreChoices(*saved);
 }
 
-void TfrmSummFarmOpt::RestoreChoices(const FarmOptMemory::Values &values)
+void TfrmSummFarmOpt::restoreChoices(const FarmOptMemory::Values &values)
 {
-    const QScopedValueRollback<bool> ours(m_programmatic, true);
-    FarmOptEncoding::RestoreChoices(values, m_controls,
+    FarmOptEncoding::restoreChoices(values, m_controls,
                                     {[this] { refillGroupsAndRegions(); }, [this] { refillCounties(); }});
 }
 
 void TfrmSummFarmOpt::ScanReportOptions()
 {
-    m_summary = ::ScanReportOptions(m_controls, FsFarmerName);
-    ui->reditCurrOpts->clear();
-    ui->reditCurrOpts->setPlainText(m_summary.boxLines.join(QLatin1Char('\n')));
+    m_summary = OptionsSummary::describe(m_controls, m_farmerName);
+    m_ui->reditCurrOpts->clear();
+    m_ui->reditCurrOpts->setPlainText(m_summary.boxLines.join(QLatin1Char('\n')));
 }

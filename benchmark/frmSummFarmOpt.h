@@ -13,8 +13,8 @@
 #include <memory>
 #include <optional>
 
-class QListWidget;
-class QListWidgetItem;
+class ClientDataSetModel;
+class PickListModel;
 class TdmHdbClient;
 class TdmKornstatDb;
 class TdmMSTFileClient;
@@ -28,7 +28,9 @@ class frmSummFarmOpt;
 // location of the comparison group and the group's characteristics. Its
 // Execute fills the pick lists, puts back the last choices, shows the
 // dialog and, after Preview or Print, runs the comparison end to end.
-// Borrows the three modules; frees none of them.
+// Borrows the three modules; frees none of them. The pick lists are models
+// the window owns, shown by its check-list views (which carry the lists'
+// control names).
 class TfrmSummFarmOpt : public QDialog
 {
     Q_OBJECT
@@ -41,18 +43,18 @@ public:
     ~TfrmSummFarmOpt() override;
 
     // The whole life of one dialog: prepare, show modally, run the
-    // comparison unless it was cancelled, release the pick-list records.
+    // comparison unless it was cancelled, empty the pick lists.
     void Execute();
 
     // --- the parts of Execute, for callers that drive the window themselves
     // Fills the lists and restores the last choices (Execute before the
     // dialog shows).
-    void PrepareDialog();
+    void prepareDialog();
     // Runs the comparison when a destination was chosen; the outcome of the
     // run, nothing without one.
-    std::optional<FarmReportRun::Outcome> RunChosenReport();
-    // Releases the pick-list records (Execute's end).
-    void ReleaseLists();
+    std::optional<FarmReportRun::Outcome> runChosenReport();
+    // Empties the pick lists, releasing their records (Execute's end).
+    void clearLists();
 
     // The master lists of the program; the window uses the Tillora-side
     // program variables' unless given others.
@@ -65,24 +67,25 @@ public:
     void setConfigureReport(FarmReportRun::ConfigureReport configure) { m_configure = std::move(configure); }
     void setDestination(TReportDest dest, const QString &fileName = {});
 
-    // The "All" rule; run after every tick change of a list with an "All" item.
-    void CheckListForAllSelection(QListWidget *TheCheckList, int clickedRow);
+    // The "All" rule after the tick of clickedRow changed. The lists apply
+    // it themselves to every click; this is for changes made in code.
+    void CheckListForAllSelection(PickListModel *TheCheckList, int clickedRow);
     void FillOptRecord();
     void SaveOptToFile();
     void ReadOptFromFile();
     // Puts choices in the option memory's form on the window.
-    void RestoreChoices(const FarmOptMemory::Values &values);
+    void restoreChoices(const FarmOptMemory::Values &values);
     void ScanReportOptions();
     void DisableLocationCheckLists();
     void DisableCharacterCheckLists();
     void ResetReportOptions() {}
 
     TReportDest OutputDestination() const { return m_dest; }
-    const TThermoOptRec &ReportOpts() const { return rReportOpts; }
-    const FarmOptionsSummary &Summary() const { return m_summary; }
-    const FarmOptControls &Controls() const { return m_controls; }
+    const TThermoOptRec &reportOpts() const { return m_reportOpts; }
+    const FarmOptionsSummary &summary() const { return m_summary; }
+    const FarmOptControls &controls() const { return m_controls; }
     const QStringList &slAllOptions() const { return m_summary.allOptions; }
-    QString OptionMemoryPath() const;
+    QString optionMemoryPath() const;
 
 public Q_SLOTS:
     void btnViewOutputClick();
@@ -94,8 +97,9 @@ public Q_SLOTS:
 
 private:
     void wireControls();
+    void createLists();
     void fillLists();
-    void onItemChanged(QListWidget *list, QListWidgetItem *item);
+    void onUserTicked(const PickListModel *list);
     void onLocationSelected(int row);
     void onCharacteristicSelected(int row);
     void onPageChanged(int page);
@@ -104,23 +108,26 @@ private:
     void refillCounties();
     FarmReportRequest makeRequest();
 
-    std::unique_ptr<Ui::frmSummFarmOpt> ui;
+    std::unique_ptr<Ui::frmSummFarmOpt> m_ui;
+    // The year box's years, the report list and the check lists' models
+    // (owned as children).
+    ClientDataSetModel *m_farmYears = nullptr;
+    PickListModel *m_reportList = nullptr;
     FarmOptControls m_controls;
-    QString FsFarmerName;
-    TdmHdbClient *FdmTilloraHdb;
-    TdmKornstatDb *FdmKornstatInfo;
-    TdmOptionsDb *FdmOptionInfo;
+    QString m_farmerName;
+    TdmHdbClient *m_tilloraHdb;
+    TdmKornstatDb *m_kornstatInfo;
+    TdmOptionsDb *m_optionInfo;
     TdmMSTFileClient *m_masterLists = nullptr;
     QString m_memoryPath;
 
-    TThermoOptRec rReportOpts;
+    TThermoOptRec m_reportOpts;
     FarmOptionsSummary m_summary;
     TReportDest m_dest = rdNone;
     QString m_destFileName;
-    bool FbStateChanged = false;
-    bool FbRegionChanged = false;
-    bool m_programmatic = false; // tick changes of our own, not the user's
-    int m_locationRow = -1;      // the location list shown
+    bool m_stateChanged = false;
+    bool m_regionChanged = false;
+    int m_locationRow = -1; // the location list shown
 
     FarmReportRun::WaitForLines m_wait;
     FarmReportRun::ConfigureReport m_configure;

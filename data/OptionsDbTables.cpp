@@ -8,7 +8,6 @@
 
 #include <climits>
 #include <cmath>
-#include <functional>
 
 namespace OptionsDb {
 
@@ -37,60 +36,146 @@ public:
         return true;
     }
 
-    int integer(const QString &column) const
+    int integer(const char *column) const
     {
         // Whole numbers stored as floating point read as the nearest whole
         // number (half to even); NULL reads as 0.
-        const QVariant v = m_query.value(m_index.value(column));
+        const QVariant v = value(column);
         const double d = v.isNull() ? 0.0 : std::nearbyint(v.toDouble());
         return std::isfinite(d) && d >= INT_MIN && d <= INT_MAX ? int(d) : 0;
     }
-    QString text(const QString &column) const { return m_query.value(m_index.value(column)).toString(); }
-    bool boolean(const QString &column) const { return integer(column) != 0; }
+    QString text(const char *column) const { return value(column).toString(); }
+    bool boolean(const char *column) const { return integer(column) != 0; }
 
 private:
+    QVariant value(const char *column) const
+    {
+        return m_query.value(m_index.value(QString::fromLatin1(column)));
+    }
+
     QSqlQuery &m_query;
     QString m_table;
     QHash<QString, int> m_index;
 };
 
-// Runs a statement and hands every row to read.
-template <class Row>
-bool readAll(DbConnection &connection, const QString &table, const QString &sql, const QStringList &columns,
-             const std::function<Row(const RowReader &)> &read, std::vector<Row> *out, QString *error)
+CategoryRow categoryRow(const RowReader &r)
 {
+    return CategoryRow{r.integer("CategoryId"), r.integer("SubCategoryId"), r.text("SubCategory")};
+}
+
+// One table the module reads at open: its fixed statement, the columns the
+// program reads from it (all must be there) and where a row goes.
+struct TableRead
+{
+    const char *table;
+    const char *sql;
+    QStringList columns;
+    void (*addRow)(const RowReader &, Tables &);
+};
+
+// In the module's opening order. The statements are the module's own;
+// nothing in them comes from outside.
+const TableRead kTableReads[] = {
+    {"FarmReports",
+     "select * from FarmReports where availableforbenchmark <> 0 order by ID",
+     {"ID", "ReportID", "ReportDesc"},
+     [](const RowReader &r, Tables &t) {
+         t.farmReports.push_back({r.integer("ID"), r.integer("ReportID"), r.text("ReportDesc")});
+     }},
+    {"AssociationNames",
+     "select * from AssociationNames where AvailableForMyKornstat <> 0 order by ID",
+     {"ID", "AssociationName", "Tlplus_OrganizationId", "StateCode"},
+     [](const RowReader &r, Tables &t) {
+         t.associationNames.push_back({r.integer("ID"), r.text("AssociationName"),
+                                       r.text("Tlplus_OrganizationId"), r.integer("StateCode")});
+     }},
+    {"CountyNames",
+     "select * from CountyNames order by CountyId",
+     {"CountyId", "CountyName"},
+     [](const RowReader &r, Tables &t) {
+         t.countyNames.push_back({r.integer("CountyId"), r.text("CountyName")});
+     }},
+    {"States",
+     "select * from States where availableforbenchmark <> 0 order by StateId",
+     {"StateId", "StateName"},
+     [](const RowReader &r, Tables &t) {
+         t.states.push_back({r.integer("StateId"), r.text("StateName")});
+     }},
+    {"Livestock",
+     "select * from Livestock where availableforbenchmark <> 0 order by HistoricCode",
+     {"HistoricCode", "ContractCode", "Description", "Range1", "Range2", "Range3", "Range4", "Divisor1",
+      "Divisor2"},
+     [](const RowReader &r, Tables &t) {
+         t.livestock.push_back(
+             {r.integer("HistoricCode"),
+              r.integer("ContractCode"),
+              r.text("Description"),
+              {r.integer("Range1"), r.integer("Range2"), r.integer("Range3"), r.integer("Range4")},
+              r.text("Divisor1"),
+              r.text("Divisor2")});
+     }},
+    {"CropCategories",
+     "select * from CropCategories order by CategoryId, SubCategoryId",
+     {"SubCategoryId", "SubCategory", "CategoryId"},
+     [](const RowReader &r, Tables &t) { t.cropCategories.push_back(categoryRow(r)); }},
+    {"RegionNames",
+     "select * from RegionNames order by Id",
+     {"Id", "RegionId", "RegionName", "CountyId", "StateID"},
+     [](const RowReader &r, Tables &t) {
+         t.regionNames.push_back({r.integer("Id"), r.integer("RegionId"), r.text("RegionName"),
+                                  r.text("CountyId"), r.integer("StateID")});
+     }},
+    {"SpecialSorts",
+     "select * from SpecialSorts where SortAvailable <> 0 order by enterprise, itemcode",
+     {"Enterprise", "ItemCode", "ItemFullDesc", "ItemShortDesc"},
+     [](const RowReader &r, Tables &t) {
+         t.specialSorts.push_back({r.integer("Enterprise"), r.integer("ItemCode"), r.text("ItemFullDesc"),
+                                   r.text("ItemShortDesc")});
+     }},
+    {"CropsAvailable",
+     "select * from CropsAvailable where availableforbenchmark <> 0 order by HistoricCode",
+     {"Crop Historic Code", "Crop Name", "HistoricCode", "IsOrganic", "cbx_Description", "UnitDesc"},
+     [](const RowReader &r, Tables &t) {
+         t.crops.push_back({r.integer("Crop Historic Code"), r.text("Crop Name"), r.integer("HistoricCode"),
+                            r.boolean("IsOrganic"), r.text("cbx_Description"), r.text("UnitDesc")});
+     }},
+    {"LivestockCategories",
+     "select * from LivestockCategories order by CategoryId, SubCategoryId",
+     {"SubCategoryId", "SubCategory", "CategoryId"},
+     [](const RowReader &r, Tables &t) { t.livestockCategories.push_back(categoryRow(r)); }},
+    // The years table has no category column: its rows carry category 0.
+    {"YearsAvailable",
+     "select * from YearsAvailable order by SubcategoryId",
+     {"SubCategoryId", "SubCategory"},
+     [](const RowReader &r, Tables &t) {
+         t.years.push_back({0, r.integer("SubCategoryId"), r.text("SubCategory")});
+     }},
+    {"FarmCategories",
+     "select * from FarmCategories order by CategoryId, SubCategoryId",
+     {"SubCategoryId", "SubCategory", "CategoryId"},
+     [](const RowReader &r, Tables &t) { t.farmCategories.push_back(categoryRow(r)); }},
+};
+
+// Runs one table's statement and adds every row to *out.
+bool readTable(DbConnection &connection, const TableRead &read, Tables *out, QString *error)
+{
+    const QString table = QString::fromLatin1(read.table);
     QSqlQuery query(connection.database());
     query.setForwardOnly(true);
     const auto cannotRead = [&] {
         *error = QStringLiteral("The table \"%1\" cannot be read: %2").arg(table, query.lastError().text());
         return false;
     };
-    if (!query.exec(sql))
+    if (!query.exec(QString::fromLatin1(read.sql)))
         return cannotRead();
     RowReader reader(query, table);
-    if (!reader.require(columns, error))
+    if (!reader.require(read.columns, error))
         return false;
     while (query.next())
-        out->push_back(read(reader));
+        read.addRow(reader, *out);
     if (query.lastError().isValid())
         return cannotRead();
     return true;
-}
-
-bool readCategories(DbConnection &connection, const QString &table, const QString &sql, bool hasCategory,
-                    std::vector<CategoryRow> *out, QString *error)
-{
-    QStringList columns{QStringLiteral("SubCategoryId"), QStringLiteral("SubCategory")};
-    if (hasCategory)
-        columns << QStringLiteral("CategoryId");
-    return readAll<CategoryRow>(
-        connection, table, sql, columns,
-        [hasCategory](const RowReader &r) {
-            return CategoryRow{hasCategory ? r.integer(QStringLiteral("CategoryId")) : 0,
-                               r.integer(QStringLiteral("SubCategoryId")),
-                               r.text(QStringLiteral("SubCategory"))};
-        },
-        out, error);
 }
 
 } // namespace
@@ -102,120 +187,18 @@ void Tables::clear()
 
 bool load(DbConnection &c, Tables *t, QString *error)
 {
-    using R = const RowReader &;
     t->clear();
     const DbReadScope reading(&c);
     QString why;
-    // The statements and their order are the module's own; nothing in them
-    // comes from outside.
-    const bool ok =
-        readAll<FarmReportRow>(
-            c, QStringLiteral("FarmReports"),
-            QStringLiteral("select * from FarmReports where availableforbenchmark <> 0 order by ID"),
-            {QStringLiteral("ID"), QStringLiteral("ReportID"), QStringLiteral("ReportDesc")},
-            [](R r) {
-                return FarmReportRow{r.integer(QStringLiteral("ID")), r.integer(QStringLiteral("ReportID")),
-                                     r.text(QStringLiteral("ReportDesc"))};
-            },
-            &t->farmReports, &why) &&
-        readAll<AssociationRow>(
-            c, QStringLiteral("AssociationNames"),
-            QStringLiteral("select * from AssociationNames where AvailableForMyKornstat <> 0 order by ID"),
-            {QStringLiteral("ID"), QStringLiteral("AssociationName"), QStringLiteral("Tlplus_OrganizationId"),
-             QStringLiteral("StateCode")},
-            [](R r) {
-                return AssociationRow{
-                    r.integer(QStringLiteral("ID")), r.text(QStringLiteral("AssociationName")),
-                    r.text(QStringLiteral("Tlplus_OrganizationId")), r.integer(QStringLiteral("StateCode"))};
-            },
-            &t->associationNames, &why) &&
-        readAll<CountyRow>(
-            c, QStringLiteral("CountyNames"), QStringLiteral("select * from CountyNames order by CountyId"),
-            {QStringLiteral("CountyId"), QStringLiteral("CountyName")},
-            [](R r) {
-                return CountyRow{r.integer(QStringLiteral("CountyId")), r.text(QStringLiteral("CountyName"))};
-            },
-            &t->countyNames, &why) &&
-        readAll<StateRow>(
-            c, QStringLiteral("States"),
-            QStringLiteral("select * from States where availableforbenchmark <> 0 order by StateId"),
-            {QStringLiteral("StateId"), QStringLiteral("StateName")},
-            [](R r) {
-                return StateRow{r.integer(QStringLiteral("StateId")), r.text(QStringLiteral("StateName"))};
-            },
-            &t->states, &why) &&
-        readAll<LivestockRow>(
-            c, QStringLiteral("Livestock"),
-            QStringLiteral("select * from Livestock where availableforbenchmark <> 0 order by HistoricCode"),
-            {QStringLiteral("HistoricCode"), QStringLiteral("ContractCode"), QStringLiteral("Description"),
-             QStringLiteral("Range1"), QStringLiteral("Range2"), QStringLiteral("Range3"),
-             QStringLiteral("Range4"), QStringLiteral("Divisor1"), QStringLiteral("Divisor2")},
-            [](R r) {
-                LivestockRow row;
-                row.historicCode = r.integer(QStringLiteral("HistoricCode"));
-                row.contractCode = r.integer(QStringLiteral("ContractCode"));
-                row.description = r.text(QStringLiteral("Description"));
-                for (int i = 0; i < 4; ++i)
-                    row.range[i] = r.integer(QStringLiteral("Range%1").arg(i + 1));
-                row.divisor1 = r.text(QStringLiteral("Divisor1"));
-                row.divisor2 = r.text(QStringLiteral("Divisor2"));
-                return row;
-            },
-            &t->livestock, &why) &&
-        readCategories(c, QStringLiteral("CropCategories"),
-                       QStringLiteral("select * from CropCategories order by CategoryId, SubCategoryId"),
-                       true, &t->cropCategories, &why) &&
-        readAll<RegionRow>(
-            c, QStringLiteral("RegionNames"), QStringLiteral("select * from RegionNames order by Id"),
-            {QStringLiteral("Id"), QStringLiteral("RegionId"), QStringLiteral("RegionName"),
-             QStringLiteral("CountyId"), QStringLiteral("StateID")},
-            [](R r) {
-                return RegionRow{r.integer(QStringLiteral("Id")), r.integer(QStringLiteral("RegionId")),
-                                 r.text(QStringLiteral("RegionName")), r.text(QStringLiteral("CountyId")),
-                                 r.integer(QStringLiteral("StateID"))};
-            },
-            &t->regionNames, &why) &&
-        readAll<SpecialSortRow>(
-            c, QStringLiteral("SpecialSorts"),
-            QStringLiteral(
-                "select * from SpecialSorts where SortAvailable <> 0 order by enterprise, itemcode"),
-            {QStringLiteral("Enterprise"), QStringLiteral("ItemCode"), QStringLiteral("ItemFullDesc"),
-             QStringLiteral("ItemShortDesc")},
-            [](R r) {
-                return SpecialSortRow{
-                    r.integer(QStringLiteral("Enterprise")), r.integer(QStringLiteral("ItemCode")),
-                    r.text(QStringLiteral("ItemFullDesc")), r.text(QStringLiteral("ItemShortDesc"))};
-            },
-            &t->specialSorts, &why) &&
-        readAll<CropRow>(
-            c, QStringLiteral("CropsAvailable"),
-            QStringLiteral(
-                "select * from CropsAvailable where availableforbenchmark <> 0 order by HistoricCode"),
-            {QStringLiteral("Crop Historic Code"), QStringLiteral("Crop Name"),
-             QStringLiteral("HistoricCode"), QStringLiteral("IsOrganic"), QStringLiteral("cbx_Description"),
-             QStringLiteral("UnitDesc")},
-            [](R r) {
-                return CropRow{
-                    r.integer(QStringLiteral("Crop Historic Code")), r.text(QStringLiteral("Crop Name")),
-                    r.integer(QStringLiteral("HistoricCode")),       r.boolean(QStringLiteral("IsOrganic")),
-                    r.text(QStringLiteral("cbx_Description")),       r.text(QStringLiteral("UnitDesc"))};
-            },
-            &t->crops, &why) &&
-        readCategories(c, QStringLiteral("LivestockCategories"),
-                       QStringLiteral("select * from LivestockCategories order by CategoryId, SubCategoryId"),
-                       true, &t->livestockCategories, &why) &&
-        readCategories(c, QStringLiteral("YearsAvailable"),
-                       QStringLiteral("select * from YearsAvailable order by SubcategoryId"), false,
-                       &t->years, &why) &&
-        readCategories(c, QStringLiteral("FarmCategories"),
-                       QStringLiteral("select * from FarmCategories order by CategoryId, SubCategoryId"),
-                       true, &t->farmCategories, &why);
-    if (!ok) {
-        t->clear();
-        if (error)
-            *error = why;
+    for (const TableRead &read : kTableReads) {
+        if (!readTable(c, read, t, &why)) {
+            t->clear();
+            if (error)
+                *error = why;
+            return false;
+        }
     }
-    return ok;
+    return true;
 }
 
 } // namespace OptionsDb

@@ -1,3 +1,4 @@
+#include "ClientDataSet.h"
 #include "DemoPopulation.h"
 #include "FarmFileFixture.h"
 #include "FarmFileSession.h"
@@ -7,6 +8,7 @@
 #include "OptionsDbFixture.h"
 #include "OptionsPickLists.h"
 #include "Paths.h"
+#include "PickListModel.h"
 #include "PleaseWait.h"
 #include "ThermoOptRec.h"
 #include "dmHdbClient.h"
@@ -17,15 +19,16 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QListView>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
-
-using OptionsPickLists::isTicked;
 
 namespace {
 
@@ -43,6 +46,7 @@ struct FormUi
         find(cbxFarmYear, "cbxFarmYear");
         find(cbxFarmReport, "cbxFarmReport");
         find(lstbxLocation, "lstbxLocation");
+        find(lstbxSelector, "lstbxSelector");
         find(chklstStates, "chklstStates");
         find(chklstGroups, "chklstGroups");
         find(chklstRegions, "chklstRegions");
@@ -65,9 +69,10 @@ struct FormUi
     }
     QTabWidget *PageControl1;
     QComboBox *cbxFarmYear, *cbxFarmReport;
-    QListWidget *lstbxLocation, *chklstStates, *chklstGroups, *chklstRegions, *chklstCounties, *chklstYears,
-        *chklstFarmType, *chklstCropAcres, *chklstGrossInc, *chklstNetInc, *chklstFarmAssets, *chklstOperAge,
-        *chklstYearsFarm, *chklstSpecialInclude, *chklstSpecialExclude;
+    QListWidget *lstbxLocation, *lstbxSelector;
+    QListView *chklstStates, *chklstGroups, *chklstRegions, *chklstCounties, *chklstYears, *chklstFarmType,
+        *chklstCropAcres, *chklstGrossInc, *chklstNetInc, *chklstFarmAssets, *chklstOperAge, *chklstYearsFarm,
+        *chklstSpecialInclude, *chklstSpecialExclude;
     QTextEdit *reditCurrOpts;
     QPushButton *btnViewOutput, *btnPrintOutput, *btnCancel, *btnDefault;
 };
@@ -85,6 +90,7 @@ private Q_SLOTS:
     void init();
     void allRule_data();
     void allRule();
+    void mouseOnTheCheckBox();
     void defaultRequest();
     void encodesLocationsAndCharacteristics();
     void memoryRoundTrip();
@@ -97,9 +103,10 @@ private Q_SLOTS:
 
 private:
     std::unique_ptr<TfrmSummFarmOpt> window(TdmOptionsDb *options = nullptr);
-    static void click(QListWidget *list, const QString &text);
-    static void click(QListWidget *list, int row);
-    static QList<int> ticked(const QListWidget *list);
+    static PickListModel *pickList(const QListView *view);
+    static void click(QListView *list, const QString &text);
+    static void click(QListView *list, int row);
+    static QList<int> ticked(const QListView *list);
     static void selectReport(TfrmSummFarmOpt &w, int code);
     QString memoryPath() const { return m_dir.filePath(QStringLiteral("myKornstatFopts.ini")); }
 
@@ -119,13 +126,13 @@ void TestFarmOpt::initTestCase()
     QVERIFY2(m_fixture.setUp(m_dir.path(), &error), qPrintable(error));
     const QString options = OptionsDbFixture::write(m_dir.path(), &error);
     QVERIFY2(!options.isEmpty(), qPrintable(error));
-    QVERIFY2(m_options.OpenOptionsDb(options), qPrintable(m_options.LastError()));
+    QVERIFY2(m_options.OpenOptionsDb(options), qPrintable(m_options.lastError()));
     OptionsDbFixture::Options withPlan;
     withPlan.extraSql << QStringLiteral(
         "UPDATE FarmReports SET AvailableForBenchmark = 1 WHERE ReportID = 29");
     const QString planFile = m_dir.filePath(QStringLiteral("plan.mdb"));
     QVERIFY2(OptionsDbFixture::writeFile(planFile, withPlan, &error), qPrintable(error));
-    QVERIFY2(m_optionsWithPlan.OpenOptionsDb(planFile), qPrintable(m_optionsWithPlan.LastError()));
+    QVERIFY2(m_optionsWithPlan.OpenOptionsDb(planFile), qPrintable(m_optionsWithPlan.lastError()));
 }
 
 void TestFarmOpt::init()
@@ -139,28 +146,40 @@ std::unique_ptr<TfrmSummFarmOpt> TestFarmOpt::window(TdmOptionsDb *options)
     auto w = std::make_unique<TfrmSummFarmOpt>(nullptr, FarmFileFixture::farmName(), m_fixture.history(),
                                                nullptr, options ? options : &m_options);
     w->setOptionMemoryPath(memoryPath());
-    w->PrepareDialog();
+    w->prepareDialog();
     return w;
 }
 
-void TestFarmOpt::click(QListWidget *list, int row)
+PickListModel *TestFarmOpt::pickList(const QListView *view)
 {
-    QListWidgetItem *item = list->item(row);
-    item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+    auto *model = qobject_cast<PickListModel *>(view->model());
+    if (!model)
+        qFatal("%s shows no pick list", qPrintable(view->objectName()));
+    return model;
 }
 
-void TestFarmOpt::click(QListWidget *list, const QString &text)
+// What the view does when the user clicks an item's check box.
+void TestFarmOpt::click(QListView *list, int row)
 {
-    const auto found = list->findItems(text, Qt::MatchExactly);
+    PickListModel *model = pickList(list);
+    const QModelIndex index = model->index(row);
+    const bool ticked = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+    QVERIFY(model->setData(index, ticked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole));
+}
+
+void TestFarmOpt::click(QListView *list, const QString &text)
+{
+    const QModelIndexList found =
+        list->model()->match(list->model()->index(0, 0), Qt::DisplayRole, text, -1, Qt::MatchExactly);
     QVERIFY2(found.size() == 1, qPrintable(text));
-    click(list, list->row(found.first()));
+    click(list, found.first().row());
 }
 
-QList<int> TestFarmOpt::ticked(const QListWidget *list)
+QList<int> TestFarmOpt::ticked(const QListView *list)
 {
     QList<int> rows;
-    for (int i = 0; i < list->count(); ++i) {
-        if (isTicked(list, i))
+    for (int i = 0; i < list->model()->rowCount(); ++i) {
+        if (list->model()->index(i, 0).data(Qt::CheckStateRole).toInt() == Qt::Checked)
             rows << i;
     }
     return rows;
@@ -173,7 +192,7 @@ void TestFarmOpt::selectReport(TfrmSummFarmOpt &w, int code)
         if (OptionsPickLists::record<TFarmReportCbxRec>(reports, i)->iReportHistoricCode == code)
             reports->setCurrentIndex(i);
     }
-    QCOMPARE(FarmOptEncoding::ChosenReportCode(w.Controls()), code);
+    QCOMPARE(FarmOptEncoding::chosenReportCode(w.controls()), code);
 }
 
 void TestFarmOpt::allRule_data()
@@ -193,7 +212,7 @@ void TestFarmOpt::allRule()
     QFETCH(QList<int>, clicks);
     QFETCH(QList<int>, expected);
     auto w = window();
-    for (QListWidget *list : {FormUi(w.get()).chklstFarmType, FormUi(w.get()).chklstGroups}) {
+    for (QListView *list : {FormUi(w.get()).chklstFarmType, FormUi(w.get()).chklstGroups}) {
         QCOMPARE(ticked(list), QList<int>{0});
         for (const int row : clicks)
             click(list, row);
@@ -201,11 +220,63 @@ void TestFarmOpt::allRule()
     }
 }
 
+// The views hand a real click on an item's check box to the pick list, so
+// the rule and the dependent lists follow the mouse as they follow setData.
+void TestFarmOpt::mouseOnTheCheckBox()
+{
+    auto w = window();
+    FormUi ui(w.get());
+    w->show();
+    const auto clickBox = [](QListView *view, int row) {
+        const QModelIndex index = view->model()->index(row, 0);
+        QStyleOptionViewItem option;
+        option.initFrom(view);
+        option.rect = view->visualRect(index);
+        option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+        option.text = index.data().toString();
+        const QRect box = view->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, view);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, box.center());
+    };
+
+    ui.PageControl1->setCurrentIndex(2);
+    ui.lstbxSelector->setCurrentRow(1);
+    QVERIFY(ui.chklstFarmType->isVisible() && ui.chklstFarmType->isEnabled());
+    clickBox(ui.chklstFarmType, 2);
+    QCOMPARE(ticked(ui.chklstFarmType), QList<int>{2});
+    clickBox(ui.chklstFarmType, 0);
+    QCOMPARE(ticked(ui.chklstFarmType), QList<int>{0});
+
+    // A state clicked with the mouse: the groups follow once the list is left.
+    ui.PageControl1->setCurrentIndex(1);
+    ui.lstbxLocation->setCurrentRow(0);
+    const int groupsBefore = pickList(ui.chklstGroups)->count();
+    const int iowa = pickList(ui.chklstStates)->rowOf(QStringLiteral("Iowa"));
+    QVERIFY(iowa > 0);
+    clickBox(ui.chklstStates, iowa);
+    QCOMPARE(ticked(ui.chklstStates).size(), 2);
+    QCOMPARE(pickList(ui.chklstGroups)->count(), groupsBefore);
+    ui.lstbxLocation->setCurrentRow(1);
+    QVERIFY(pickList(ui.chklstGroups)->count() > groupsBefore);
+}
+
 void TestFarmOpt::defaultRequest()
 {
     auto w = window();
+    // The year box lists the farm history's years in the history's order,
+    // the last one chosen.
+    QStringList historyYears;
+    ClientDataSet &history = *m_fixture.history()->cdsFmGeneric;
+    for (history.first(); !history.eof(); history.next())
+        historyYears << history.fieldByName(QStringLiteral("Year")).asString();
+    QComboBox *years = FormUi(w.get()).cbxFarmYear;
+    QStringList shown;
+    for (int i = 0; i < years->count(); ++i)
+        shown << years->itemText(i);
+    QCOMPARE(shown, historyYears);
+    QCOMPARE(years->currentText(), QStringLiteral("2024"));
+
     w->FillOptRecord();
-    const TThermoOptRec &r = w->ReportOpts();
+    const TThermoOptRec &r = w->reportOpts();
     QCOMPARE(r.Enterprise, 4);
     QCOMPARE(r.FarmOption, 1);
     QCOMPARE(r.ReportType, 2);
@@ -238,14 +309,14 @@ void TestFarmOpt::encodesLocationsAndCharacteristics()
     click(ui.chklstCounties, QStringLiteral("Minnesota East County"));
     click(ui.chklstCounties, QStringLiteral("Minnesota West County"));
     w->FillOptRecord();
-    QCOMPARE(w->ReportOpts().County, QStringLiteral("27003,27007"));
-    QCOMPARE(w->ReportOpts().Region, QStringLiteral("0"));
+    QCOMPARE(w->reportOpts().County, QStringLiteral("27003,27007"));
+    QCOMPARE(w->reportOpts().Region, QStringLiteral("0"));
 
     // A second state: the dependent lists follow once the state list is left.
     ui.lstbxLocation->setCurrentRow(0);
     click(ui.chklstStates, QStringLiteral("Iowa"));
     ui.lstbxLocation->setCurrentRow(2);
-    QCOMPARE(ui.chklstCounties->count(), 1); // only "All" for two states
+    QCOMPARE(pickList(ui.chklstCounties)->count(), 1); // only "All" for two states
     click(ui.chklstRegions, QStringLiteral("Iowa Southwest"));
     click(ui.chklstRegions, QStringLiteral("Minnesota Northeast"));
     ui.lstbxLocation->setCurrentRow(1);
@@ -261,7 +332,7 @@ void TestFarmOpt::encodesLocationsAndCharacteristics()
     click(ui.chklstSpecialExclude, QStringLiteral("Custom work income"));
 
     w->FillOptRecord();
-    const TThermoOptRec &r = w->ReportOpts();
+    const TThermoOptRec &r = w->reportOpts();
     QCOMPARE(r.State, QStringLiteral("19,27"));
     QCOMPARE(r.Region, QStringLiteral("2,3"));
     // The regions' counties stand for the county choice.
@@ -299,7 +370,7 @@ void TestFarmOpt::memoryRoundTrip()
     click(ui.chklstSpecialInclude, QStringLiteral("Irrigated farm"));
     w->FillOptRecord();
     w->SaveOptToFile();
-    const TThermoOptRec saved = w->ReportOpts();
+    const TThermoOptRec saved = w->reportOpts();
 
     // The file keeps the lists as the request carries them, commas and all.
     QFile file(memoryPath());
@@ -321,7 +392,7 @@ void TestFarmOpt::memoryRoundTrip()
     QCOMPARE(ticked(ui2.chklstYears), (QList<int>{1, 2, 3, 4, 5})); // every year, one by one
     QCOMPARE(ticked(ui2.chklstFarmType), (QList<int>{2, 4}));
     again->FillOptRecord();
-    const TThermoOptRec &restored = again->ReportOpts();
+    const TThermoOptRec &restored = again->reportOpts();
     QCOMPARE(restored.ReportType, saved.ReportType);
     QCOMPARE(restored.State, saved.State);
     QCOMPARE(restored.GroupName, saved.GroupName);
@@ -336,7 +407,7 @@ void TestFarmOpt::memoryRoundTrip()
     // Without a path of its own the window remembers in the program's
     // personal folder.
     TfrmSummFarmOpt plain(nullptr, QString(), nullptr, nullptr, &m_options);
-    QCOMPARE(plain.OptionMemoryPath(),
+    QCOMPARE(plain.optionMemoryPath(),
              Paths::personalDir() + QStringLiteral("myKornstat/myKornstatFopts.ini"));
 }
 
@@ -360,8 +431,8 @@ void TestFarmOpt::restoreKeepsAChoiceInEveryList()
     QCOMPARE(ui.cbxFarmYear->currentText(), QStringLiteral("2023"));
     QCOMPARE(ui.cbxFarmReport->currentIndex(), 1);
     // Codes that are no longer offered leave "All", never an empty choice.
-    for (QListWidget *list : {ui.chklstStates, ui.chklstGroups, ui.chklstRegions, ui.chklstCounties,
-                              ui.chklstCropAcres, ui.chklstNetInc, ui.chklstFarmAssets})
+    for (QListView *list : {ui.chklstStates, ui.chklstGroups, ui.chklstRegions, ui.chklstCounties,
+                            ui.chklstCropAcres, ui.chklstNetInc, ui.chklstFarmAssets})
         QCOMPARE(ticked(list), QList<int>{0});
     QCOMPARE(ticked(ui.chklstYears), QList<int>{1}); // the default year
     QCOMPARE(ticked(ui.chklstFarmType), QList<int>{3});
@@ -370,8 +441,8 @@ void TestFarmOpt::restoreKeepsAChoiceInEveryList()
     QVERIFY(ticked(ui.chklstSpecialExclude).isEmpty());
 
     w->FillOptRecord();
-    QCOMPARE(w->ReportOpts().State, QStringLiteral("0"));
-    QCOMPARE(w->ReportOpts().Years, QStringLiteral("2023"));
+    QCOMPARE(w->reportOpts().State, QStringLiteral("0"));
+    QCOMPARE(w->reportOpts().Years, QStringLiteral("2023"));
 }
 
 void TestFarmOpt::memoryWithoutFarmYearRestoresNothing()
@@ -381,7 +452,7 @@ void TestFarmOpt::memoryWithoutFarmYearRestoresNothing()
     QVERIFY(ini.writeString(QStringLiteral("FARM"), QStringLiteral("FarmYear"), QString()));
     auto w = window();
     w->FillOptRecord();
-    QCOMPARE(w->ReportOpts().State, QStringLiteral("27"));
+    QCOMPARE(w->reportOpts().State, QStringLiteral("27"));
 }
 
 void TestFarmOpt::defaultButtonResets()
@@ -389,7 +460,7 @@ void TestFarmOpt::defaultButtonResets()
     auto w = window();
     FormUi ui(w.get());
     w->FillOptRecord();
-    const TThermoOptRec defaults = w->ReportOpts();
+    const TThermoOptRec defaults = w->reportOpts();
 
     ui.cbxFarmYear->setCurrentIndex(0);
     ui.cbxFarmReport->setCurrentIndex(2);
@@ -399,13 +470,13 @@ void TestFarmOpt::defaultButtonResets()
     click(ui.chklstOperAge, 2);
     click(ui.chklstSpecialExclude, 1);
     w->FillOptRecord();
-    QVERIFY(w->ReportOpts().State != defaults.State);
-    const int groupItems = ui.chklstGroups->count();
+    QVERIFY(w->reportOpts().State != defaults.State);
+    const int groupItems = pickList(ui.chklstGroups)->count();
 
     ui.btnDefault->click();
-    QCOMPARE(ui.chklstGroups->count(), groupItems); // the location lists are not refilled
+    QCOMPARE(pickList(ui.chklstGroups)->count(), groupItems); // the location lists are not refilled
     w->FillOptRecord();
-    const TThermoOptRec &r = w->ReportOpts();
+    const TThermoOptRec &r = w->reportOpts();
     QCOMPARE(r.FarmYrToCompare, defaults.FarmYrToCompare);
     QCOMPARE(r.ReportType, defaults.ReportType);
     QCOMPARE(r.State, QStringLiteral("27"));
@@ -449,7 +520,7 @@ void TestFarmOpt::summaryText()
         box << QStringLiteral("     ") + QString::fromLatin1(title) << QStringLiteral("          All");
     box << QStringLiteral("     Including special sort items: ") << QStringLiteral("          Organic farm")
         << QStringLiteral("     No special sort items to exclude");
-    QCOMPARE(w->Summary().boxLines, box);
+    QCOMPARE(w->summary().boxLines, box);
     QCOMPARE(ui.reditCurrOpts->toPlainText(), box.join(QLatin1Char('\n')));
 
     const QStringList listing{QStringLiteral("My Information"),
@@ -464,8 +535,8 @@ void TestFarmOpt::summaryText()
                               QStringLiteral("     Farm Type: Dairy; Hog"),
                               QStringLiteral("     Including special sort items:Organic farm")};
     QCOMPARE(w->slAllOptions(), listing);
-    QCOMPARE(w->Summary().farmInfoLine, QStringLiteral("Prairie Demo Farm; 2024 analysis"));
-    QCOMPARE(w->Summary().reportDescLine, QStringLiteral("Financial Standards Measures"));
+    QCOMPARE(w->summary().farmInfoLine, QStringLiteral("Prairie Demo Farm; 2024 analysis"));
+    QCOMPARE(w->summary().reportDescLine, QStringLiteral("Financial Standards Measures"));
 }
 
 void TestFarmOpt::destinations()
@@ -504,7 +575,7 @@ void TestFarmOpt::executeRemembersOnlyWhenRun()
         QTimer::singleShot(0, &w, [&w, act] { act(w); });
         w.Execute();
         QCOMPARE(PleaseWaitNesting(), 0);
-        QCOMPARE(FormUi(&w).chklstStates->count(), 0); // the pick lists are released
+        QCOMPARE(pickList(FormUi(&w).chklstStates)->count(), 0); // the pick lists are released
     };
     execute(&m_options, [](TfrmSummFarmOpt &w) { FormUi(&w).btnCancel->click(); });
     execute(&m_options, [](TfrmSummFarmOpt &w) { w.close(); });

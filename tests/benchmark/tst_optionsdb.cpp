@@ -3,12 +3,12 @@
 #include "OptionsDbFixture.h"
 #include "dmOptionsDb.h"
 
-#include <QApplication>
 #include <QComboBox>
+
+#include <QApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <QListWidget>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
@@ -19,29 +19,30 @@ using namespace OptionsPickLists;
 
 namespace {
 
-QStringList texts(const QListWidget *list)
+// Read through the model interface, as a view reads it.
+QStringList texts(const PickListModel *list)
 {
     QStringList out;
-    for (int row = 0; row < list->count(); ++row)
-        out << list->item(row)->text();
+    for (int row = 0; row < list->rowCount(); ++row)
+        out << list->index(row).data(Qt::DisplayRole).toString();
     return out;
 }
 
-QList<int> tickedRows(const QListWidget *list)
+QList<int> tickedRows(const PickListModel *list)
 {
     QList<int> out;
-    for (int row = 0; row < list->count(); ++row) {
-        if (isTicked(list, row))
+    for (int row = 0; row < list->rowCount(); ++row) {
+        if (list->index(row).data(Qt::CheckStateRole).toInt() == Qt::Checked)
             out << row;
     }
     return out;
 }
 
 // Ticks exactly the items whose state code is in codes.
-void tickStates(QListWidget *states, const QList<int> &codes)
+void tickStates(PickListModel *states, const QList<int> &codes)
 {
     for (int row = 0; row < states->count(); ++row)
-        setTicked(states, row, codes.contains(record<TStateChkLstRec>(states->item(row))->iStateCode));
+        states->setTicked(row, codes.contains(states->recordAs<TStateChkLstRec>(row)->iStateCode));
 }
 
 QByteArray digest(const QString &file)
@@ -102,7 +103,7 @@ void TestOptionsDb::initTestCase()
 void TestOptionsDb::init()
 {
     m_db = std::make_unique<TdmOptionsDb>();
-    QVERIFY2(m_db->OpenOptionsDb(m_file), qPrintable(m_db->LastError()));
+    QVERIFY2(m_db->OpenOptionsDb(m_file), qPrintable(m_db->lastError()));
 }
 
 bool TestOptionsDb::openWith(TdmOptionsDb &db, const QStringList &extraSql)
@@ -123,8 +124,8 @@ bool TestOptionsDb::openWith(TdmOptionsDb &db, const QStringList &extraSql)
 void TestOptionsDb::openReadsEveryListReadOnly()
 {
     const QByteArray before = digest(m_file);
-    QVERIFY(m_db->IsOpen());
-    const OptionsDb::Tables &t = m_db->Tables();
+    QVERIFY(m_db->isOpen());
+    const OptionsDb::Tables &t = m_db->tables();
     QCOMPARE(t.farmReports.size(), size_t(3));
     QCOMPARE(t.states.size(), size_t(DemoData::states().size()));
     QCOMPARE(t.regionNames.size(), size_t(DemoData::regions().size() + 1));
@@ -142,11 +143,11 @@ void TestOptionsDb::openReadsEveryListReadOnly()
                            [](auto &a, auto &b) { return a.historicCode < b.historicCode; }));
 
     m_db->CloseOptionsDb();
-    QVERIFY(!m_db->IsOpen());
-    QVERIFY(m_db->Tables().states.empty());
+    QVERIFY(!m_db->isOpen());
+    QVERIFY(m_db->tables().states.empty());
     QCOMPARE(digest(m_file), before);
     QVERIFY(m_db->OpenOptionsDb(m_file)); // reopens after a close
-    QCOMPARE(TdmOptionsDb::ConnectionText(QStringLiteral("/p/x.mdb")),
+    QCOMPARE(TdmOptionsDb::connectionText(QStringLiteral("/p/x.mdb")),
              QStringLiteral(
                  "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=\"/p/x.mdb\";Persist Security Info=False"));
 }
@@ -187,19 +188,19 @@ void TestOptionsDb::openFailures()
 
     TdmOptionsDb db;
     QVERIFY(!db.OpenOptionsDb(file));
-    QVERIFY(!db.IsOpen());
-    QVERIFY2(db.LastError().contains(file), qPrintable(db.LastError()));
-    QVERIFY(db.Tables().states.empty() && db.Tables().farmReports.empty());
+    QVERIFY(!db.isOpen());
+    QVERIFY2(db.lastError().contains(file), qPrintable(db.lastError()));
+    QVERIFY(db.tables().states.empty() && db.tables().farmReports.empty());
     if (kind == u"missing")
         QVERIFY(!QFile::exists(file)); // never created
     else
         QCOMPARE(digest(file), before);
     if (kind == u"table")
-        QVERIFY(db.LastError().contains(QStringLiteral("LivestockCategories")));
+        QVERIFY(db.lastError().contains(QStringLiteral("LivestockCategories")));
     if (kind == u"column")
-        QVERIFY(db.LastError().contains(QStringLiteral("Crop Name")));
+        QVERIFY(db.lastError().contains(QStringLiteral("Crop Name")));
     // Lists filled from a module that did not open stay empty.
-    QComboBox box;
+    PickListModel box(PickListModel::Kind::NotCheckable);
     db.FillFarmReportComboBox(&box);
     QCOMPARE(box.count(), 0);
 }
@@ -207,14 +208,14 @@ void TestOptionsDb::openFailures()
 void TestOptionsDb::failedOpenClosesThePreviousFile()
 {
     QVERIFY(!m_db->OpenOptionsDb(m_dir.filePath(QStringLiteral("nowhere/") + OptionsDbFixture::fileName())));
-    QVERIFY(!m_db->IsOpen());
-    QVERIFY(m_db->Tables().states.empty());
+    QVERIFY(!m_db->isOpen());
+    QVERIFY(m_db->tables().states.empty());
 }
 
 void TestOptionsDb::reportBox()
 {
-    QComboBox box;
-    box.addItem(QStringLiteral("left over"));
+    PickListModel box(PickListModel::Kind::NotCheckable);
+    box.setItems({{QStringLiteral("left over"), {}}});
     m_db->FillFarmReportComboBox(&box);
     QStringList names;
     QList<int> codes;
@@ -227,17 +228,26 @@ void TestOptionsDb::reportBox()
     QCOMPARE(codes, (QList<int>{2, 3, 4})); // the demo offers no one-page plan (29)
     QCOMPARE(box.count(), names.size());
     for (int i = 0; i < box.count(); ++i) {
-        QCOMPARE(box.itemText(i), names.at(i));
-        const auto rec = record<TFarmReportCbxRec>(&box, i);
+        QCOMPARE(box.text(i), names.at(i));
+        const auto rec = box.recordAs<TFarmReportCbxRec>(i);
         QVERIFY(rec);
         QCOMPARE(rec->iReportHistoricCode, codes.at(i));
         QCOMPARE(rec->sReportName, names.at(i));
     }
-    QCOMPARE(box.currentIndex(), 0);
-    QVERIFY(!record<TStateChkLstRec>(&box, 0)); // a record is read only as its own kind
+    QVERIFY(tickedRows(&box).isEmpty());        // a box's entries have no ticks
+    QVERIFY(!box.recordAs<TStateChkLstRec>(0)); // a record is read only as its own kind
 
-    TdmOptionsDb::FreeFarmReportComboBox(&box);
+    // In the window's box the first entry is the chosen one, and the entry's
+    // record is read back through the box.
+    QComboBox combo;
+    combo.setModel(&box);
+    combo.setCurrentIndex(0);
+    QCOMPARE(combo.currentText(), names.first());
+    QCOMPARE(record<TFarmReportCbxRec>(&combo, 1)->iReportHistoricCode, codes.at(1));
+
+    box.clear();
     QCOMPARE(box.count(), 0);
+    QCOMPARE(combo.count(), 0);
 }
 
 void TestOptionsDb::stateList_data()
@@ -257,13 +267,13 @@ void TestOptionsDb::stateList()
     QFETCH(QList<int>, tickedCodes);
     TdmOptionsDb db;
     QVERIFY(openWith(db, extraSql));
-    QListWidget list;
+    PickListModel list;
     db.FillKornstatStateCheckList(&list);
     QList<int> codes;
     for (int row = 0; row < list.count(); ++row) {
-        const auto rec = record<TStateChkLstRec>(list.item(row));
+        const auto rec = list.recordAs<TStateChkLstRec>(row);
         QVERIFY(rec);
-        QCOMPARE(rec->sStateName, list.item(row)->text());
+        QCOMPARE(rec->sStateName, list.text(row));
         codes << rec->iStateCode;
     }
     QVERIFY(std::is_sorted(codes.begin(), codes.end()));
@@ -274,9 +284,9 @@ void TestOptionsDb::stateList()
     QCOMPARE(codes.at(ticked.first()), tickedCodes.first());
     // With 27 twice, the later one is ticked.
     QCOMPARE(ticked.first(), int(codes.lastIndexOf(tickedCodes.first())));
-    QVERIFY(list.item(0)->flags() & Qt::ItemIsUserCheckable);
+    QVERIFY(list.flags(list.index(0)) & Qt::ItemIsUserCheckable);
 
-    TdmOptionsDb::FreeKornstatStateCheckList(&list);
+    list.clear();
     QCOMPARE(list.count(), 0);
 }
 
@@ -295,7 +305,7 @@ void TestOptionsDb::regionAndGroupLists()
 {
     QFETCH(QList<int>, tickedStates);
     QFETCH(QList<int>, listedStates);
-    QListWidget states, regions, groups;
+    PickListModel states, regions, groups;
     m_db->FillKornstatStateCheckList(&states);
     tickStates(&states, tickedStates);
     m_db->FillKornstatRegionCheckList(&states, &regions);
@@ -313,9 +323,9 @@ void TestOptionsDb::regionAndGroupLists()
     }
     QCOMPARE(texts(&regions), wantRegions); // the RegionId 0 row is never listed
     QCOMPARE(tickedRows(&regions), QList<int>{0});
-    QCOMPARE(record<TRegionChkLstRec>(regions.item(0))->iRegionId, 0);
+    QCOMPARE(regions.recordAs<TRegionChkLstRec>(0)->iRegionId, 0);
     for (int row = 0; row < regions.count(); ++row)
-        QCOMPARE(record<TRegionChkLstRec>(regions.item(row))->sCountyIdList, wantCounties.at(row));
+        QCOMPARE(regions.recordAs<TRegionChkLstRec>(row)->sCountyIdList, wantCounties.at(row));
 
     QStringList wantGroups{QStringLiteral("All")}, wantIds{allGroupsId()};
     for (const DemoData::GroupItem &g : DemoData::groups()) {
@@ -327,16 +337,16 @@ void TestOptionsDb::regionAndGroupLists()
     QCOMPARE(texts(&groups), wantGroups); // the unavailable association never shows
     QCOMPARE(tickedRows(&groups), QList<int>{0});
     for (int row = 0; row < groups.count(); ++row)
-        QCOMPARE(record<TGroupChkLstRec>(groups.item(row))->sOrganizationId, wantIds.at(row));
+        QCOMPARE(groups.recordAs<TGroupChkLstRec>(row)->sOrganizationId, wantIds.at(row));
 
-    TdmOptionsDb::FreeKornstatRegionCheckList(&regions);
-    TdmOptionsDb::FreeKornstatGroupCheckList(&groups);
+    regions.clear();
+    groups.clear();
     QCOMPARE(regions.count() + groups.count(), 0);
 }
 
 void TestOptionsDb::countyList()
 {
-    QListWidget states, regions, counties;
+    PickListModel states, regions, counties;
     m_db->FillKornstatStateCheckList(&states); // home state 27 ticked
     m_db->FillKornstatRegionCheckList(&states, &regions);
     m_db->FillKornstatCountyCheckList(&states, &regions, &counties);
@@ -348,16 +358,16 @@ void TestOptionsDb::countyList()
     }
     QCOMPARE(texts(&counties), want);
     QCOMPARE(tickedRows(&counties), QList<int>{0});
-    QCOMPARE(countyListTag(&counties), 27);
-    QCOMPARE(record<TCountyChkLstRec>(counties.item(0))->iCombinedCode, 0);
-    const auto first = record<TCountyChkLstRec>(counties.item(1));
+    QCOMPARE(counties.tag(), 27);
+    QCOMPARE(counties.recordAs<TCountyChkLstRec>(0)->iCombinedCode, 0);
+    const auto first = counties.recordAs<TCountyChkLstRec>(1);
     QCOMPARE(first->iCombinedCode, 27001);
     QCOMPARE(first->iStateCode, 27);
     QCOMPARE(first->iCountyCode, 1);
 
     // Refilled for the same state: the user's ticks stay.
-    setTicked(&counties, 0, false);
-    setTicked(&counties, 2, true);
+    counties.setTicked(0, false);
+    counties.setTicked(2, true);
     m_db->FillKornstatCountyCheckList(&states, &regions, &counties);
     QCOMPARE(counties.count(), want.size());
     QCOMPARE(tickedRows(&counties), QList<int>{2});
@@ -370,26 +380,26 @@ void TestOptionsDb::countyList()
     };
     for (const Case &c : {Case{{27, 38}, true}, Case{{0}, true}, Case{{}, true}, Case{{27}, false}}) {
         tickStates(&states, c.states);
-        setTicked(&regions, 0, c.allRegions);
+        regions.setTicked(0, c.allRegions);
         m_db->FillKornstatCountyCheckList(&states, &regions, &counties);
         QCOMPARE(texts(&counties), QStringList{QStringLiteral("All")});
         QCOMPARE(tickedRows(&counties), QList<int>{0});
-        QCOMPARE(countyListTag(&counties), 0);
+        QCOMPARE(counties.tag(), 0);
     }
 
     // Another single state lists its own counties.
     tickStates(&states, {38});
-    setTicked(&regions, 0, true);
+    regions.setTicked(0, true);
     m_db->FillKornstatCountyCheckList(&states, &regions, &counties);
-    QCOMPARE(countyListTag(&counties), 38);
+    QCOMPARE(counties.tag(), 38);
     for (int row = 1; row < counties.count(); ++row)
-        QCOMPARE(record<TCountyChkLstRec>(counties.item(row))->iStateCode, 38);
+        QCOMPARE(counties.recordAs<TCountyChkLstRec>(row)->iStateCode, 38);
     QCOMPARE(counties.count(), 5);
 
-    // Freed, the list is filled again for the same state.
-    TdmOptionsDb::FreeKornstatCountyCheckList(&counties);
+    // Cleared, the list is filled again for the same state.
+    counties.clear();
     QCOMPARE(counties.count(), 0);
-    QCOMPARE(countyListTag(&counties), 0);
+    QCOMPARE(counties.tag(), 0);
     m_db->FillKornstatCountyCheckList(&states, &regions, &counties);
     QCOMPARE(counties.count(), 5);
 }
@@ -421,7 +431,7 @@ void TestOptionsDb::yearsList()
     QFETCH(int, ticked);
     TdmOptionsDb db;
     QVERIFY(openWith(db, extraSql));
-    QListWidget list;
+    PickListModel list;
     db.FillKornstatYearsCheckList(&list);
     QCOMPARE(texts(&list), items);
     QCOMPARE(tickedRows(&list), QList<int>{ticked});
@@ -429,7 +439,7 @@ void TestOptionsDb::yearsList()
 
 void TestOptionsDb::categoryLists()
 {
-    QListWidget list;
+    PickListModel list;
     for (const DemoData::CategoryItem &c : DemoData::farmCategories()) {
         m_db->FillKornstatFarmCatCheckList(c.categoryId, &list);
         QCOMPARE(texts(&list), QStringList(c.items));
@@ -440,7 +450,7 @@ void TestOptionsDb::categoryLists()
     QCOMPARE(tickedRows(&list), QList<int>{0});
     m_db->FillKornstatCropCatCheckList(205, &list);
     QCOMPARE(list.count(), 11);
-    QCOMPARE(list.item(10)->text(), QStringLiteral("High 10%"));
+    QCOMPARE(list.text(10), QStringLiteral("High 10%"));
     m_db->FillKornstatLvstCatCheckList(304, &list);
     QCOMPARE(texts(&list), (QStringList{"All", "Size Group 1", "Size Group 2", "Size Group 3", "Size Group 4",
                                         "Size Group 5"}));
@@ -451,7 +461,7 @@ void TestOptionsDb::categoryLists()
 
 void TestOptionsDb::specialSorts()
 {
-    QListWidget list;
+    PickListModel list(PickListModel::Kind::Plain);
     for (int enterprise : {1, 2, 3}) {
         m_db->FillKornstatSpecialSortList(enterprise, &list);
         QList<int> want;
@@ -461,15 +471,15 @@ void TestOptionsDb::specialSorts()
         }
         QList<int> codes;
         for (int row = 0; row < list.count(); ++row) {
-            const auto rec = record<TSpecialSortRec>(list.item(row));
-            QCOMPARE(rec->sItemFullDesc, list.item(row)->text());
+            const auto rec = list.recordAs<TSpecialSortRec>(row);
+            QCOMPARE(rec->sItemFullDesc, list.text(row));
             QVERIFY(!rec->sItemShortDesc.isEmpty());
             codes << rec->iItemCode;
         }
         QCOMPARE(codes, want); // the unavailable sort 199 is not among them
         QVERIFY(tickedRows(&list).isEmpty());
     }
-    TdmOptionsDb::FreeKornstatSpecialSortList(&list);
+    list.clear();
     QCOMPARE(list.count(), 0);
 }
 
@@ -479,22 +489,22 @@ void TestOptionsDb::cropsAndLivestock()
     QCOMPARE(m_db->GetCropNameFromCode(OptionsDbFixture::UnavailableCropCode), QStringLiteral("Unavailable"));
     QCOMPARE(m_db->GetCropNameFromCode(9999), QStringLiteral("Unavailable"));
 
-    const OptionsDb::CropRow *organic = m_db->FindCrop(140, true);
+    const OptionsDb::CropRow *organic = m_db->findCrop(140, true);
     QVERIFY(organic);
     QVERIFY(organic->isOrganic);
     QCOMPARE(organic->cbxDescription, QStringLiteral("Soybeans (Organic)"));
     QCOMPARE(organic->unitDesc, QStringLiteral("bu"));
-    QVERIFY(!m_db->FindCrop(OptionsDbFixture::UnavailableCropCode, false));
+    QVERIFY(!m_db->findCrop(OptionsDbFixture::UnavailableCropCode, false));
 
     for (int code : {DemoData::kDairyLivestockCode, DemoData::kCombinedDairyCode}) {
         for (int contract : {0, 1, 2}) {
-            const OptionsDb::LivestockRow *row = m_db->FindLivestock(code, contract);
+            const OptionsDb::LivestockRow *row = m_db->findLivestock(code, contract);
             QVERIFY(row);
             QCOMPARE(row->contractCode, contract);
         }
     }
-    QVERIFY(!m_db->FindLivestock(DemoData::kDairyLivestockCode, 3));
-    QVERIFY(!m_db->FindLivestock(OptionsDbFixture::UnavailableLivestockCode, 2));
+    QVERIFY(!m_db->findLivestock(DemoData::kDairyLivestockCode, 3));
+    QVERIFY(!m_db->findLivestock(OptionsDbFixture::UnavailableLivestockCode, 2));
 }
 
 void TestOptionsDb::sizeAndUnit_data()
@@ -534,9 +544,9 @@ void TestOptionsDb::sizeAndUnit()
     QFETCH(QString, unit);
     TdmOptionsDb db;
     QVERIFY(openWith(db, extraSql));
-    QListWidget sizeList, unitList;
-    addCheckItem(&sizeList, QStringLiteral("design item"));
-    addCheckItem(&unitList, QStringLiteral("design item"));
+    PickListModel sizeList, unitList;
+    sizeList.setItems({{QStringLiteral("design item"), {}}});
+    unitList.setItems({{QStringLiteral("design item"), {}}});
     QString sUnit = QStringLiteral("before");
     db.ResetSizeAndUnit(code, &sizeList, sUnit, &unitList);
     QCOMPARE(texts(&sizeList), sizes);
@@ -551,8 +561,8 @@ void TestOptionsDb::sizeAndUnit()
 void TestOptionsDb::closeEmptiesEveryList()
 {
     m_db->CloseOptionsDb();
-    QComboBox box;
-    QListWidget states, regions, counties, years, cats, sorts;
+    PickListModel box(PickListModel::Kind::NotCheckable);
+    PickListModel states, regions, counties, years, cats, sorts(PickListModel::Kind::Plain);
     m_db->FillFarmReportComboBox(&box);
     m_db->FillKornstatStateCheckList(&states);
     m_db->FillKornstatRegionCheckList(&states, &regions);
@@ -581,7 +591,7 @@ void TestOptionsDb::pickListsMatchThePopulation()
         years << f.year;
         groups << f.organizationId;
     }
-    const OptionsDb::Tables &t = m_db->Tables();
+    const OptionsDb::Tables &t = m_db->tables();
     for (const OptionsDb::StateRow &s : t.states)
         QVERIFY2(s.stateId == 0 || states.contains(s.stateId), qPrintable(s.stateName));
     for (const OptionsDb::CountyRow &c : t.countyNames)

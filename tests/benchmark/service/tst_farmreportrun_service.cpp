@@ -92,7 +92,7 @@ void TestFarmReportRunService::initTestCase()
 
     const QString options = OptionsDbFixture::write(m_dir.path(), &error);
     QVERIFY2(!options.isEmpty(), qPrintable(error));
-    QVERIFY2(m_options.OpenOptionsDb(options), qPrintable(m_options.LastError()));
+    QVERIFY2(m_options.OpenOptionsDb(options), qPrintable(m_options.lastError()));
 
     // The demo farm without its working capital of 2023: that line must
     // print "n/a" rather than a zero.
@@ -125,10 +125,10 @@ void TestFarmReportRunService::init()
 FarmOptMemory::Values TestFarmReportRunService::allFarms()
 {
     FarmOptMemory::Values v;
-    v.FarmYear = QStringLiteral("2023");
-    v.ReportCode = QStringLiteral("2");
-    v.State = QStringLiteral("0");
-    v.Years = QStringLiteral("0");
+    v.farmYear = QStringLiteral("2023");
+    v.reportCode = QStringLiteral("2");
+    v.state = QStringLiteral("0");
+    v.years = QStringLiteral("0");
     return v;
 }
 
@@ -249,15 +249,15 @@ void TestFarmReportRunService::tooSmallAGroupSaysSo()
     FarmOptMemory::Values v = allFarms();
     for (const DemoData::GroupItem &g : DemoData::groups()) {
         if (g.tiny) {
-            v.State = QString::number(g.stateCode);
-            v.GroupName = g.organizationId;
+            v.state = QString::number(g.stateCode);
+            v.groupName = g.organizationId;
         }
     }
-    v.Years = QStringLiteral("2023"); // one year of a small group
-    QVERIFY(!v.GroupName.isEmpty());
+    v.years = QStringLiteral("2023"); // one year of a small group
+    QVERIFY(!v.groupName.isEmpty());
     const HeadlessFarmReportResult r = FarmReportHeadless::run(job(*m_db, v));
     QCOMPARE(*r.outcome, FarmReportRun::Outcome::NoData);
-    QCOMPARE(r.request.GroupName, v.GroupName);
+    QCOMPARE(r.request.GroupName, v.groupName);
     QCOMPARE(m_messages.texts(), QStringList{FarmReportRun::NotEnoughDataMessage()});
     QVERIFY(!QFile::exists(pdf()));
     QCOMPARE(PleaseWaitNesting(), 0);
