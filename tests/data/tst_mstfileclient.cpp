@@ -192,11 +192,17 @@ void TestMSTFileClient::refusedFiles_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("content"); // empty: no file at all
     QTest::addColumn<QString>("provider");
-    QTest::newRow("missing") << QStringLiteral("missing/TlLists.MST") << QByteArray() << Jet;
-    QTest::newRow("text file") << QStringLiteral("text/TlLists.MST") << QByteArray("not a database\n") << Jet;
+    QTest::addColumn<QString>("errorPart");
+    const QString notADatabase = QStringLiteral("is not a database this program can open");
+    QTest::newRow("missing") << QStringLiteral("missing/TlLists.MST") << QByteArray() << Jet
+                             << QStringLiteral("does not exist");
+    QTest::newRow("text file") << QStringLiteral("text/TlLists.MST") << QByteArray("not a database\n") << Jet
+                               << notADatabase;
     QTest::newRow("Jet header") << QStringLiteral("jet/TlLists.MST")
-                                << QByteArray("\x00\x01\x00\x00Standard Jet DB\x00", 20) << Jet;
-    QTest::newRow("unknown provider") << QStringLiteral("provider/TlLists.MST") << QByteArray() << "SQLOLEDB";
+                                << QByteArray("\x00\x01\x00\x00Standard Jet DB\x00", 20) << Jet
+                                << notADatabase;
+    QTest::newRow("unknown provider") << QStringLiteral("provider/TlLists.MST") << QByteArray() << "SQLOLEDB"
+                                      << QStringLiteral("is not supported");
 }
 
 void TestMSTFileClient::refusedFiles()
@@ -204,6 +210,7 @@ void TestMSTFileClient::refusedFiles()
     QFETCH(QString, name);
     QFETCH(QByteArray, content);
     QFETCH(QString, provider);
+    QFETCH(QString, errorPart);
     QString file = m_dir.filePath(name);
     QVERIFY(QDir().mkpath(QFileInfo(file).path()));
     if (provider != Jet) {
@@ -225,6 +232,7 @@ void TestMSTFileClient::refusedFiles()
     QVERIFY(!server.Connected());
     QVERIFY(server.FileName().isEmpty());
     QVERIFY2(server.LastError().contains(file), qPrintable(server.LastError()));
+    QVERIFY2(server.LastError().contains(errorPart), qPrintable(server.LastError()));
     // Nothing created or changed.
     if (before.isEmpty()) {
         QVERIFY(!QFileInfo::exists(file));
