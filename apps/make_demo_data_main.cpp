@@ -1,9 +1,9 @@
-#include "FarmFileFixture.h"
+#include "FarmFileBuilder.h"
 #include "IniFile.h"
-#include "MasterListFixture.h"
+#include "MasterListBuilder.h"
 #include "MruList.h"
-#include "OptionsDbFixture.h"
-#include "SetupFixture.h"
+#include "OptionsDbBuilder.h"
+#include "SetupDbBuilder.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -70,12 +70,12 @@ bool makeDemo(const QString &root, int servicePort, QString &farmFile)
     }
 
     QString error;
-    if (MasterListFixture::write(program, &error).isEmpty())
-        return fail(MasterListFixture::fileName(), error);
-    if (SetupFixture::write(program, &error).isEmpty())
-        return fail(SetupFixture::fileName(), error);
-    if (OptionsDbFixture::write(program, &error).isEmpty())
-        return fail(OptionsDbFixture::fileName(), error);
+    if (MasterListBuilder::write(program, &error).isEmpty())
+        return fail(MasterListBuilder::fileName(), error);
+    if (SetupDbBuilder::write(program, &error).isEmpty())
+        return fail(SetupDbBuilder::fileName(), error);
+    if (OptionsDbBuilder::write(program, &error).isEmpty())
+        return fail(OptionsDbBuilder::fileName(), error);
     if (!writeSpellingFiles(program))
         return false;
 
@@ -87,7 +87,7 @@ bool makeDemo(const QString &root, int servicePort, QString &farmFile)
                          base + QStringLiteral("Korn.dll/generate?RecId=")))
         return fail(ini.path(), QStringLiteral("cannot write the settings"));
 
-    farmFile = FarmFileFixture::writeDemoFarm(dataDir, &error);
+    farmFile = FarmFileBuilder::writeDemoFarm(dataDir, &error);
     if (farmFile.isEmpty())
         return fail(QStringLiteral("demo farm"), error);
 

@@ -5,7 +5,7 @@
 // history (years in every table); the demo farm is the everyday size.
 #include "ClientDataSet.h"
 #include "DmFarmFileSql.h"
-#include "FarmFileFixture.h"
+#include "FarmFileBuilder.h"
 #include "dmHdbClient.h"
 
 #include "bench_main.h"
@@ -25,8 +25,8 @@ QString farmFile(int years)
     static std::map<int, QString> files;
     auto it = files.find(years);
     if (it == files.end()) {
-        const QString file = years > 0 ? FarmFileFixture::writeLargeFarm(dir.path(), years)
-                                       : FarmFileFixture::writeDemoFarm(dir.path());
+        const QString file = years > 0 ? FarmFileBuilder::writeLargeFarm(dir.path(), years)
+                                       : FarmFileBuilder::writeDemoFarm(dir.path());
         it = files.emplace(years, file).first;
     }
     return it->second;

@@ -2,9 +2,9 @@
 // files: creating the three server/client pairs, checking the required
 // files, opening and loading the master lists, then opening and loading the
 // setup database (what the benchmark program does before its window shows).
-#include "MasterListFixture.h"
+#include "MasterListBuilder.h"
 #include "Messenger.h"
-#include "SetupFixture.h"
+#include "SetupDbBuilder.h"
 #include "TlGlobal.h"
 #include "dmTlSetFileClient.h"
 
@@ -33,8 +33,8 @@ struct ProgramFolder
             if (f.open(QIODevice::WriteOnly))
                 f.write("SET UTF-8\n");
         }
-        MasterListFixture::write(prog);
-        SetupFixture::write(prog);
+        MasterListBuilder::write(prog);
+        SetupDbBuilder::write(prog);
         qputenv("ZEPH_PROGRAM_DIR", prog.toUtf8());
         qputenv("ZEPH_COMMON_DIR", dir.filePath(QStringLiteral("common")).toUtf8());
         qputenv("ZEPH_PERSONAL_DIR", dir.filePath(QStringLiteral("personal")).toUtf8());

@@ -1,9 +1,8 @@
 #pragma once
 
-#include "FarmFileFixture.h"
+#include "FarmFileBuilder.h"
 #include "FarmFileSession.h"
-#include "MasterListFixture.h"
-#include "TestFolders.h"
+#include "MasterListBuilder.h"
 #include "dmMSTFileClient.h"
 #include "dmTlHdbServer.h"
 #include "dmTlMSTFileServer.h"
@@ -13,21 +12,18 @@
 #include <functional>
 #include <memory>
 
-// The common ground of the farm report tests: the programs' folders moved
-// into the test's own, the fixture master lists loaded and the demo farm
-// open. Header only, so that the service tests next door share it.
+// The common ground of the farm report tests: the master lists loaded and
+// the demo farm open. Header only, so that the service tests next door share it.
 class FarmRunFixture
 {
 public:
-    static void moveFoldersInto(const QString &dir) { TestFolders::moveAllInto(dir); }
-
-    // Writes the master lists and the demo farm into dir and opens both;
-    // patchFarm may change the farm file before it is opened.
+    // Writes the master lists and the demo farm into dir (where the test
+    // moved its folders) and opens both; patchFarm may change the farm file
+    // before it is opened.
     bool setUp(const QString &dir, QString *error,
                const std::function<bool(const QString &farmFile)> &patchFarm = {})
     {
-        moveFoldersInto(dir);
-        const QString masterFile = MasterListFixture::write(dir, error);
+        const QString masterFile = MasterListBuilder::write(dir, error);
         if (masterFile.isEmpty())
             return false;
         m_masterServer = std::make_shared<TdmTlMSTFileServer>();
@@ -41,7 +37,7 @@ public:
             *error = m_master->LoadDataErrMsg;
             return false;
         }
-        m_farmFile = FarmFileFixture::writeDemoFarm(dir, error);
+        m_farmFile = FarmFileBuilder::writeDemoFarm(dir, error);
         if (m_farmFile.isEmpty() || (patchFarm && !patchFarm(m_farmFile)))
             return false;
         RegisterTlHdbServer();
@@ -58,7 +54,7 @@ public:
     const QString &farmFile() const { return m_farmFile; }
     QString masterFile(const QString &dir) const
     {
-        return dir + QLatin1Char('/') + MasterListFixture::fileName();
+        return dir + QLatin1Char('/') + MasterListBuilder::fileName();
     }
 
 private:

@@ -1,10 +1,10 @@
 #include "testsupport_mainapp.h"
 
 #include "CommandLine.h"
-#include "FarmFileFixture.h"
-#include "OptionsDbFixture.h"
+#include "FarmFileBuilder.h"
+#include "OptionsDbBuilder.h"
 #include "ServerModule.h"
-#include "SetupFixture.h"
+#include "SetupDbBuilder.h"
 #include "TlGlobal.h"
 #include "dmTlCustomServer.h"
 #include "frmMainApp.h"
@@ -21,10 +21,6 @@ MainAppTestEnv::MainAppTestEnv()
         const QString folder = root() + QLatin1String(sub);
         QDir().mkpath(folder);
     }
-    qputenv("ZEPH_COMMON_DIR", (root() + QStringLiteral("common")).toUtf8());
-    qputenv("ZEPH_PERSONAL_DIR", (root() + QStringLiteral("personal")).toUtf8());
-    qputenv("ZEPH_TEMP_DIR", (root() + QStringLiteral("temp")).toUtf8());
-    qputenv("XDG_CONFIG_HOME", (root() + QStringLiteral("config")).toUtf8());
     useProgramDir(QStringLiteral("program"));
     RegisterTlServerDataModules();
     m_valid = true;
@@ -42,11 +38,11 @@ QString MainAppTestEnv::useProgramDir(const QString &name)
 {
     m_programDir = root() + name + QLatin1Char('/');
     QDir().mkpath(m_programDir);
-    qputenv("ZEPH_PROGRAM_DIR", m_programDir.toUtf8());
+    m_dir.setProgramDir(m_programDir);
     return m_programDir;
 }
 
-bool MainAppTestEnv::writeProgramFiles(const QStringList &skip, const MasterListFixture::Options &master)
+bool MainAppTestEnv::writeProgramFiles(const QStringList &skip, const MasterListBuilder::Options &master)
 {
     bool ok = true;
     for (const char *name : {"en_US.aff", "en_US.dic"}) {
@@ -55,12 +51,12 @@ bool MainAppTestEnv::writeProgramFiles(const QStringList &skip, const MasterList
         QFile file(m_programDir + QLatin1String(name));
         ok = ok && file.open(QIODevice::WriteOnly) && file.write("SET UTF-8\n") > 0;
     }
-    if (!skip.contains(MasterListFixture::fileName()))
-        ok = ok && !MasterListFixture::write(m_programDir, master).isEmpty();
-    if (!skip.contains(SetupFixture::fileName()))
-        ok = ok && !SetupFixture::write(m_programDir).isEmpty();
-    if (!skip.contains(OptionsDbFixture::fileName()))
-        ok = ok && !OptionsDbFixture::write(m_programDir).isEmpty();
+    if (!skip.contains(MasterListBuilder::fileName()))
+        ok = ok && !MasterListBuilder::write(m_programDir, master).isEmpty();
+    if (!skip.contains(SetupDbBuilder::fileName()))
+        ok = ok && !SetupDbBuilder::write(m_programDir).isEmpty();
+    if (!skip.contains(OptionsDbBuilder::fileName()))
+        ok = ok && !OptionsDbBuilder::write(m_programDir).isEmpty();
     return ok;
 }
 
@@ -83,5 +79,5 @@ std::unique_ptr<TfrmMainApp> MainAppTestEnv::makeWindow(const QStringList &argum
 
 QString MainAppTestEnv::demoFarm()
 {
-    return FarmFileFixture::writeDemoFarm(dataDir());
+    return FarmFileBuilder::writeDemoFarm(dataDir());
 }

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "MasterListFixture.h"
+#include "MasterListBuilder.h"
 #include "Messenger.h"
 #include "ProcessLauncher.h"
+#include "TestFolders.h"
 
 #include <QStringList>
-#include <QTemporaryDir>
 
 #include <memory>
 
@@ -15,7 +15,7 @@ class TmyKornstatProgramVars;
 
 // The folders of one run of myKornstat in a temporary directory (program,
 // common, personal with its Tillora data folder, temporary, user
-// configuration), moved there through ZEPH_* and XDG_CONFIG_HOME, with a
+// configuration), moved there by TestFolders, with a
 // recording Messenger and process launcher installed. GUI-free until a
 // window is asked for.
 class MainAppTestEnv
@@ -37,7 +37,7 @@ public:
 
     // Writes the files the program needs into the program folder, leaving
     // out those named in skip.
-    bool writeProgramFiles(const QStringList &skip = {}, const MasterListFixture::Options &master = {});
+    bool writeProgramFiles(const QStringList &skip = {}, const MasterListBuilder::Options &master = {});
     // Creates the program-variables objects (and sets the program-wide
     // pointers) and initialises them as start-up does.
     bool initVars(const QStringList &arguments = {});
@@ -52,7 +52,7 @@ public:
     RecordingProcessLauncher launcher;
 
 private:
-    QTemporaryDir m_dir;
+    TestFolders m_dir;
     bool m_valid = false;
     QString m_programDir;
     MessengerScope m_messengerScope{messenger};

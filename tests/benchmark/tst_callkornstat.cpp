@@ -13,7 +13,6 @@
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -70,7 +69,7 @@ private:
     // Ticks the dialog n times, a second each.
     void tick(TfrmCallKornstat &dlg, int n);
 
-    QTemporaryDir m_dir;
+    TestFolders m_dir{TestFolders::Layout::Shared};
     std::unique_ptr<FakeClock> m_clock;
     std::unique_ptr<ClockScope> m_clockScope;
     ProbeMessenger m_messages;
@@ -82,7 +81,6 @@ private:
 void TestCallKornstat::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    TestFolders::moveAllInto(m_dir.path());
     IniFile(m_dir.filePath(QStringLiteral("myKornstat.INI")))
         .writeString(QStringLiteral("LOGIN"), QStringLiteral("DefaultServer"),
                      QStringLiteral("http://kornstat.test/mykornstatisapi.dll/soap/ISOAPdmMain"));

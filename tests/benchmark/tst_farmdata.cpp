@@ -1,11 +1,12 @@
 #include "ClientDataSet.h"
 #include "DemoReportLines.h"
 #include "FarmDataGathering.h"
-#include "FarmFileFixture.h"
+#include "FarmFileBuilder.h"
 #include "FarmFileSession.h"
 #include "Field.h"
-#include "MasterListFixture.h"
+#include "MasterListBuilder.h"
 #include "ServerModule.h"
+#include "TestFolders.h"
 #include "ThermoOptRec.h"
 #include "ZephTypes.h"
 #include "dmHdbClient.h"
@@ -16,7 +17,6 @@
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <cmath>
@@ -48,7 +48,7 @@ private:
     static std::unique_ptr<ClientDataSet> results();
     static void addLine(ClientDataSet &ds, int line, int code, const DecileBounds &bounds);
 
-    QTemporaryDir m_dir;
+    TestFolders m_dir{TestFolders::Layout::Shared};
     FarmRunFixture m_fixture;
 };
 
@@ -257,7 +257,7 @@ void TestFarmData::gatherReadsTheDemoFarm()
         QCOMPARE(r.data.vars.at(i).iHistoricCode, line.variableCode);
         QCOMPARE(r.data.vars.at(i).bSortAscending, line.sortAscending);
         QCOMPARE(r.data.farmRow.at(i).toDouble(),
-                 FarmFileFixture::demoValue(line.tableName, line.columnName, 2024));
+                 FarmFileBuilder::demoValue(line.tableName, line.columnName, 2024));
     }
 }
 

@@ -3,7 +3,7 @@
 #include "ClientDataSet.h"
 #include "DbConnection.h"
 #include "DmFarmFileSql.h"
-#include "FarmFileFixture.h"
+#include "FarmFileBuilder.h"
 #include "MruList.h"
 #include "TlGlobal.h"
 #include "TlSettings.h"
@@ -217,11 +217,11 @@ void TestFarmFileOpen::refusedFiles()
     const QString dir = m_env->dataDir();
     QString file;
     if (kind == QLatin1String("old"))
-        file = FarmFileFixture::writeOldVersion(dir);
+        file = FarmFileBuilder::writeOldVersion(dir);
     else if (kind == QLatin1String("type"))
-        file = FarmFileFixture::writeWrongFileType(dir);
+        file = FarmFileBuilder::writeWrongFileType(dir);
     else if (kind == QLatin1String("text"))
-        file = FarmFileFixture::writeNotADatabase(dir);
+        file = FarmFileBuilder::writeNotADatabase(dir);
     else
         file = dir + QStringLiteral("Nowhere.TLD");
     QVERIFY(!file.isEmpty());
@@ -281,7 +281,7 @@ void TestFarmFileOpen::anotherFolderBecomesTheDataFolder()
     QCOMPARE(m_window->OpenDialogSetup().initialDir, m_env->dataDir());
     const QString other = m_env->root() + QStringLiteral("elsewhere/");
     QVERIFY(QDir().mkpath(other));
-    const QString farm = FarmFileFixture::writeDemoFarm(other);
+    const QString farm = FarmFileBuilder::writeDemoFarm(other);
     QVERIFY(!farm.isEmpty());
 
     // Through the Open action, with the dialog answered.

@@ -1,11 +1,11 @@
 #include "ClientDataSet.h"
 #include "DemoPopulation.h"
-#include "FarmFileFixture.h"
+#include "FarmFileBuilder.h"
 #include "FarmFileSession.h"
 #include "FarmOptMemory.h"
 #include "IniFile.h"
 #include "Messenger.h"
-#include "OptionsDbFixture.h"
+#include "OptionsDbBuilder.h"
 #include "OptionsPickLists.h"
 #include "Paths.h"
 #include "PickListModel.h"
@@ -124,14 +124,14 @@ void TestFarmOpt::initTestCase()
     m_messengerScope = std::make_unique<MessengerScope>(m_messages);
     QString error;
     QVERIFY2(m_fixture.setUp(m_dir.path(), &error), qPrintable(error));
-    const QString options = OptionsDbFixture::write(m_dir.path(), &error);
+    const QString options = OptionsDbBuilder::write(m_dir.path(), &error);
     QVERIFY2(!options.isEmpty(), qPrintable(error));
     QVERIFY2(m_options.OpenOptionsDb(options), qPrintable(m_options.lastError()));
-    OptionsDbFixture::Options withPlan;
+    OptionsDbBuilder::Options withPlan;
     withPlan.extraSql << QStringLiteral(
         "UPDATE FarmReports SET AvailableForBenchmark = 1 WHERE ReportID = 29");
     const QString planFile = m_dir.filePath(QStringLiteral("plan.mdb"));
-    QVERIFY2(OptionsDbFixture::writeFile(planFile, withPlan, &error), qPrintable(error));
+    QVERIFY2(OptionsDbBuilder::writeFile(planFile, withPlan, &error), qPrintable(error));
     QVERIFY2(m_optionsWithPlan.OpenOptionsDb(planFile), qPrintable(m_optionsWithPlan.lastError()));
 }
 
@@ -143,7 +143,7 @@ void TestFarmOpt::init()
 
 std::unique_ptr<TfrmSummFarmOpt> TestFarmOpt::window(TdmOptionsDb *options)
 {
-    auto w = std::make_unique<TfrmSummFarmOpt>(nullptr, FarmFileFixture::farmName(), m_fixture.history(),
+    auto w = std::make_unique<TfrmSummFarmOpt>(nullptr, FarmFileBuilder::farmName(), m_fixture.history(),
                                                nullptr, options ? options : &m_options);
     w->setOptionMemoryPath(memoryPath());
     w->prepareDialog();
@@ -570,7 +570,7 @@ void TestFarmOpt::destinations()
 void TestFarmOpt::executeRemembersOnlyWhenRun()
 {
     const auto execute = [this](TdmOptionsDb *options, const std::function<void(TfrmSummFarmOpt &)> &act) {
-        TfrmSummFarmOpt w(nullptr, FarmFileFixture::farmName(), m_fixture.history(), nullptr, options);
+        TfrmSummFarmOpt w(nullptr, FarmFileBuilder::farmName(), m_fixture.history(), nullptr, options);
         w.setOptionMemoryPath(memoryPath());
         QTimer::singleShot(0, &w, [&w, act] { act(w); });
         w.Execute();

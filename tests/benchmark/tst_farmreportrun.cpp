@@ -1,14 +1,15 @@
 #include "Clock.h"
-#include "FarmFileFixture.h"
+#include "FarmFileBuilder.h"
 #include "FarmFileSession.h"
 #include "FarmReportRun.h"
 #include "FieldDef.h"
 #include "IniFile.h"
 #include "KornstatDb.h"
-#include "MasterListFixture.h"
+#include "MasterListBuilder.h"
 #include "Messenger.h"
 #include "PleaseWait.h"
 #include "RowStore.h"
+#include "TestFolders.h"
 #include "ZephTypes.h"
 #include "dmMSTFileClient.h"
 #include "dmTlHdbServer.h"
@@ -17,7 +18,6 @@
 #include "testsupport_farmrun.h"
 
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 
 // The run's roads against a scripted service: every way it ends, each with
@@ -45,7 +45,7 @@ private:
     void addLine(FakeKornstat &fake, int reportId, int line, int code, const QString &title);
     QString pdf() const { return m_dir.filePath(QStringLiteral("report.pdf")); }
 
-    QTemporaryDir m_dir;
+    TestFolders m_dir{TestFolders::Layout::Shared};
     QString m_ini;
     FarmRunFixture m_fixture;
     RecordingMessenger m_messages;

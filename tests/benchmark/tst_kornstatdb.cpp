@@ -6,7 +6,6 @@
 #include "TestFolders.h"
 #include "testsupport_fakekornstat.h"
 
-#include <QTemporaryDir>
 #include <QTest>
 #include <QXmlStreamReader>
 
@@ -33,7 +32,8 @@ private Q_SLOTS:
     void finishedRule();
     void findOrStore_data();
     void findOrStore();
-    void storedRowHoldsTheRecordAndTextsAreBound();
+    void storedRowHoldsTheRecord();
+    void matchBindsTextsAsParameters();
     void livestockCodeRule_data();
     void livestockCodeRule();
     void rejectedOrFailedStoreAnswersMinusOne();
@@ -48,7 +48,10 @@ private Q_SLOTS:
 
 private:
     std::unique_ptr<TdmKornstatDb> makeDb(FakeKornstat &fake);
-    QTemporaryDir m_dir;
+    // A farm-window record with every kind of option set, texts among them
+    // that must never reach the statement text.
+    static TThermoOptRec optionsWithTexts();
+    TestFolders m_dir{TestFolders::Layout::Shared};
     QString m_ini;
     std::unique_ptr<FakeClock> m_clock;
     std::unique_ptr<ClockScope> m_clockScope;
@@ -60,7 +63,6 @@ private:
 void TestKornstatDb::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    TestFolders::moveAllInto(m_dir.path());
     m_ini = m_dir.filePath(QStringLiteral("myKornstat.INI"));
 }
 
@@ -183,10 +185,8 @@ void TestKornstatDb::findOrStore()
     QVERIFY(m_reconciled.isEmpty());
 }
 
-void TestKornstatDb::storedRowHoldsTheRecordAndTextsAreBound()
+TThermoOptRec TestKornstatDb::optionsWithTexts()
 {
-    FakeKornstat fake;
-    auto db = makeDb(fake);
     TThermoOptRec r = TThermoOptRec::FarmWindowDefaults();
     r.ReportType = 3;
     r.State = QStringLiteral("27,38");
@@ -199,7 +199,14 @@ void TestKornstatDb::storedRowHoldsTheRecordAndTextsAreBound()
     r.PossibleError = 1;
     r.QueryDesc = QStringLiteral("My description");
     r.FarmYrToCompare = 2022;
+    return r;
+}
 
+void TestKornstatDb::storedRowHoldsTheRecord()
+{
+    FakeKornstat fake;
+    auto db = makeDb(fake);
+    const TThermoOptRec r = optionsWithTexts();
     QCOMPARE(db->PutOptionsAndGetReportID(r), 0);
     const int id = fake.nextId - 1;
     for (const ThermoOptColumn &c : ThermoOptColumns()) {
@@ -221,8 +228,15 @@ void TestKornstatDb::storedRowHoldsTheRecordAndTextsAreBound()
     QVERIFY(fake.requestValue(id, QStringLiteral("RecGuid")).isNull());
     QCOMPARE(fake.requestValue(id, QStringLiteral("RecDate")).toDateTime(), kStart);
     QCOMPARE(db->CurrentReportTime(), kStart);
+}
 
-    // The match names every option column; texts only as parameters.
+// The match names every option column; texts only as parameters.
+void TestKornstatDb::matchBindsTextsAsParameters()
+{
+    FakeKornstat fake;
+    auto db = makeDb(fake);
+    const TThermoOptRec r = optionsWithTexts();
+    QCOMPARE(db->PutOptionsAndGetReportID(r), 0);
     const FakeKornstat::Call *match = fake.lastCall(QStringLiteral("SAS_GetRecords"));
     QVERIFY(match);
     QVERIFY(match->commandText.startsWith(

@@ -3,7 +3,7 @@
 #include "MainAppEvents.h"
 #include "MainMdiArea.h"
 #include "MruList.h"
-#include "OptionsDbFixture.h"
+#include "OptionsDbBuilder.h"
 #include "TlGlobal.h"
 #include "TlSettings.h"
 #include "dmOptionsDb.h"
@@ -444,12 +444,12 @@ void TestMainApp::help()
 
 void TestMainApp::optionsDatabaseBroken()
 {
-    QVERIFY(!OptionsDbFixture::writeDamaged(m_env->programDir()).isEmpty());
+    QVERIFY(!OptionsDbBuilder::writeDamaged(m_env->programDir()).isEmpty());
     QVERIFY(!m_window->GetOptionsDbIsOpen());
     QVERIFY(!m_window->dmOptionsDb());
-    QVERIFY(m_window->OptionsDbError().contains(OptionsDbFixture::fileName()));
+    QVERIFY(m_window->OptionsDbError().contains(OptionsDbBuilder::fileName()));
     // Repaired: the next call opens it and keeps the module.
-    QVERIFY(!OptionsDbFixture::write(m_env->programDir()).isEmpty());
+    QVERIFY(!OptionsDbBuilder::write(m_env->programDir()).isEmpty());
     QVERIFY(m_window->GetOptionsDbIsOpen());
     TdmOptionsDb *module = m_window->dmOptionsDb();
     QVERIFY(module);

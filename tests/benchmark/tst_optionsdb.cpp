@@ -1,6 +1,6 @@
 #include "DemoPopulation.h"
 #include "DemoReportLines.h"
-#include "OptionsDbFixture.h"
+#include "OptionsDbBuilder.h"
 #include "dmOptionsDb.h"
 
 #include <QComboBox>
@@ -96,7 +96,7 @@ void TestOptionsDb::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     QString error;
-    m_file = OptionsDbFixture::write(m_dir.path(), &error);
+    m_file = OptionsDbBuilder::write(m_dir.path(), &error);
     QVERIFY2(!m_file.isEmpty(), qPrintable(error));
 }
 
@@ -110,10 +110,10 @@ bool TestOptionsDb::openWith(TdmOptionsDb &db, const QStringList &extraSql)
 {
     const QString folder = m_dir.filePath(QString::number(qHash(extraSql.join(u';'))));
     QDir().mkpath(folder);
-    OptionsDbFixture::Options options;
+    OptionsDbBuilder::Options options;
     options.extraSql = extraSql;
     QString error;
-    const QString file = OptionsDbFixture::write(folder, options, &error);
+    const QString file = OptionsDbBuilder::write(folder, options, &error);
     if (file.isEmpty()) {
         qWarning() << error;
         return false;
@@ -168,13 +168,13 @@ void TestOptionsDb::openFailures()
     QFETCH(QString, kind);
     const QString folder = m_dir.filePath(QStringLiteral("bad-") + kind);
     QVERIFY(QDir().mkpath(folder));
-    QString file = QDir(folder).filePath(OptionsDbFixture::fileName());
+    QString file = QDir(folder).filePath(OptionsDbBuilder::fileName());
     QString error;
-    OptionsDbFixture::Options options;
+    OptionsDbBuilder::Options options;
     if (kind == u"text")
-        file = OptionsDbFixture::writeNotADatabase(folder, &error);
+        file = OptionsDbBuilder::writeNotADatabase(folder, &error);
     else if (kind == u"damaged")
-        file = OptionsDbFixture::writeDamaged(folder, &error);
+        file = OptionsDbBuilder::writeDamaged(folder, &error);
     else if (kind == u"table")
         options.omitTables << QStringLiteral("LivestockCategories");
     else if (kind == u"column")
@@ -182,7 +182,7 @@ void TestOptionsDb::openFailures()
     else if (kind == u"folder")
         QVERIFY(QDir().mkpath(file));
     if (kind == u"table" || kind == u"column")
-        file = OptionsDbFixture::write(folder, options, &error);
+        file = OptionsDbBuilder::write(folder, options, &error);
     QVERIFY2(!file.isEmpty(), qPrintable(error));
     const QByteArray before = digest(file);
 
@@ -207,7 +207,7 @@ void TestOptionsDb::openFailures()
 
 void TestOptionsDb::failedOpenClosesThePreviousFile()
 {
-    QVERIFY(!m_db->OpenOptionsDb(m_dir.filePath(QStringLiteral("nowhere/") + OptionsDbFixture::fileName())));
+    QVERIFY(!m_db->OpenOptionsDb(m_dir.filePath(QStringLiteral("nowhere/") + OptionsDbBuilder::fileName())));
     QVERIFY(!m_db->isOpen());
     QVERIFY(m_db->tables().states.empty());
 }
@@ -277,7 +277,7 @@ void TestOptionsDb::stateList()
         codes << rec->iStateCode;
     }
     QVERIFY(std::is_sorted(codes.begin(), codes.end()));
-    QVERIFY(!codes.contains(OptionsDbFixture::UnavailableStateCode));
+    QVERIFY(!codes.contains(OptionsDbBuilder::UnavailableStateCode));
     QCOMPARE(codes.first(), 0); // the first row stands for all states
     const QList<int> ticked = tickedRows(&list);
     QCOMPARE(ticked.size(), 1);
@@ -486,7 +486,7 @@ void TestOptionsDb::specialSorts()
 void TestOptionsDb::cropsAndLivestock()
 {
     QCOMPARE(m_db->GetCropNameFromCode(125), QStringLiteral("Corn"));
-    QCOMPARE(m_db->GetCropNameFromCode(OptionsDbFixture::UnavailableCropCode), QStringLiteral("Unavailable"));
+    QCOMPARE(m_db->GetCropNameFromCode(OptionsDbBuilder::UnavailableCropCode), QStringLiteral("Unavailable"));
     QCOMPARE(m_db->GetCropNameFromCode(9999), QStringLiteral("Unavailable"));
 
     const OptionsDb::CropRow *organic = m_db->findCrop(140, true);
@@ -494,7 +494,7 @@ void TestOptionsDb::cropsAndLivestock()
     QVERIFY(organic->isOrganic);
     QCOMPARE(organic->cbxDescription, QStringLiteral("Soybeans (Organic)"));
     QCOMPARE(organic->unitDesc, QStringLiteral("bu"));
-    QVERIFY(!m_db->findCrop(OptionsDbFixture::UnavailableCropCode, false));
+    QVERIFY(!m_db->findCrop(OptionsDbBuilder::UnavailableCropCode, false));
 
     for (int code : {DemoData::kDairyLivestockCode, DemoData::kCombinedDairyCode}) {
         for (int contract : {0, 1, 2}) {
@@ -504,7 +504,7 @@ void TestOptionsDb::cropsAndLivestock()
         }
     }
     QVERIFY(!m_db->findLivestock(DemoData::kDairyLivestockCode, 3));
-    QVERIFY(!m_db->findLivestock(OptionsDbFixture::UnavailableLivestockCode, 2));
+    QVERIFY(!m_db->findLivestock(OptionsDbBuilder::UnavailableLivestockCode, 2));
 }
 
 void TestOptionsDb::sizeAndUnit_data()

@@ -3,7 +3,7 @@
 #include "CommandLine.h"
 #include "IniFile.h"
 #include "MruList.h"
-#include "OptionsDbFixture.h"
+#include "OptionsDbBuilder.h"
 #include "RunMainProgram.h"
 #include "TlGlobal.h"
 #include "dmMSTFileClient.h"
@@ -96,13 +96,13 @@ void TestStartup::optionsDatabaseDoesNotOpen()
     MainAppTestEnv env;
     QVERIFY(env.isValid());
     QVERIFY(env.writeProgramFiles());
-    const QString options = env.programDir() + OptionsDbFixture::fileName();
+    const QString options = env.programDir() + OptionsDbBuilder::fileName();
     if (kind == QLatin1String("text"))
-        QVERIFY(!OptionsDbFixture::writeNotADatabase(env.programDir()).isEmpty());
+        QVERIFY(!OptionsDbBuilder::writeNotADatabase(env.programDir()).isEmpty());
     else if (kind == QLatin1String("damaged"))
-        QVERIFY(!OptionsDbFixture::writeDamaged(env.programDir()).isEmpty());
+        QVERIFY(!OptionsDbBuilder::writeDamaged(env.programDir()).isEmpty());
     else
-        QVERIFY(OptionsDbFixture::writeFile(options, {{QStringLiteral("SpecialSorts")}, {}}));
+        QVERIFY(OptionsDbBuilder::writeFile(options, {{QStringLiteral("SpecialSorts")}, {}}));
 
     TMainProgram program(CommandLine({QStringLiteral("myKornstat")}));
     QVERIFY(program.Prepare());

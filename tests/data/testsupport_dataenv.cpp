@@ -2,20 +2,11 @@
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QUuid>
 
 #include <functional>
 
 namespace DataTestSupport {
-
-void moveFoldersInto(const QTemporaryDir &dir)
-{
-    qputenv("ZEPH_PERSONAL_DIR", dir.filePath(QStringLiteral("personal")).toUtf8());
-    qputenv("ZEPH_COMMON_DIR", dir.filePath(QStringLiteral("common")).toUtf8());
-    qputenv("ZEPH_TEMP_DIR", dir.filePath(QStringLiteral("temp")).toUtf8());
-    qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toUtf8());
-}
 
 namespace {
 // Runs work on a connection of its own to file, removed afterwards.

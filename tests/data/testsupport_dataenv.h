@@ -8,14 +8,8 @@
 #include <QStringList>
 #include <QVariant>
 
-class QTemporaryDir;
-
 // What the tests of the family's database modules set up alike.
 namespace DataTestSupport {
-
-// Moves the personal, common, temporary and configuration folders into dir,
-// so nothing outside it is touched.
-void moveFoldersInto(const QTemporaryDir &dir);
 
 // A standing clock and a recording messenger, installed while it lives:
 // make one per test function.

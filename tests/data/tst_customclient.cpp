@@ -2,9 +2,9 @@
 #include "CrashReporter.h"
 #include "DataPacketXml.h"
 #include "Messenger.h"
+#include "TestFolders.h"
 #include "testsupport_example.h"
 
-#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace Example;
@@ -37,7 +37,7 @@ private Q_SLOTS:
 private:
     std::unique_ptr<TdmExampleClient> makeClient();
 
-    QTemporaryDir m_dir;
+    TestFolders m_dir;
     QString m_file;
     std::unique_ptr<FakeClock> m_clock;
     std::unique_ptr<ClockScope> m_clockScope;
@@ -48,10 +48,6 @@ private:
 void TestCustomClient::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    qputenv("ZEPH_PERSONAL_DIR", m_dir.filePath(QStringLiteral("personal")).toUtf8());
-    qputenv("ZEPH_COMMON_DIR", m_dir.filePath(QStringLiteral("common")).toUtf8());
-    qputenv("ZEPH_TEMP_DIR", m_dir.filePath(QStringLiteral("temp")).toUtf8());
-    qputenv("XDG_CONFIG_HOME", m_dir.filePath(QStringLiteral("config")).toUtf8());
     ServerModuleRegistry::instance().registerModule(IdmExampleServer,
                                                     [] { return std::make_shared<TdmExampleServer>(); });
 }

@@ -71,7 +71,10 @@ private Q_SLOTS:
     void setupIsIdempotentAndSorts();
     void toggleAndReset();
     void reorderLoans();
-    void populateAndCopies();
+    void populateOverwritesOrAppends();
+    void sameDataSetCopyKeepsTheCursor();
+    void structureCopyDropsNestedFields();
+    void duplicateKeepsTheFilter();
 };
 
 void TestDisplayOrder::insertBeforeRenumbers()
@@ -236,7 +239,7 @@ void TestDisplayOrder::reorderLoans()
     QCOMPARE(bands.orders(), (QStringList{"B1:1", "B2:3", "U:10001"}));
 }
 
-void TestDisplayOrder::populateAndCopies()
+void TestDisplayOrder::populateOverwritesOrAppends()
 {
     MemoryClient source(false);
     source.add("S", 9);
@@ -259,16 +262,24 @@ void TestDisplayOrder::populateAndCopies()
     const QStringList bad{QStringLiteral("not a number")};
     QVERIFY(!dest.PopulateDS(source.cds, dest.cds, 1, true, nullptr, &names, &bad));
     QCOMPARE(dest.cds->recordCount(), 3);
+}
 
-    // Same dataset copy keeps the cursor on the copied row.
+void TestDisplayOrder::sameDataSetCopyKeepsTheCursor()
+{
+    MemoryClient source(false);
+    source.add("S", 9);
+    source.add("T", 11);
     QVERIFY(source.go("S"));
     AppendRecordCopy(source.cds, source.cds, QStringLiteral("{S2}"), 0);
     QCOMPARE(source.cds->fieldByName(QStringLiteral("Description")).asString(), QStringLiteral("S"));
     QCOMPARE(source.cds->recordCount(), 3);
     QVERIFY(source.cds->locate(QStringLiteral("LineGuid"), QStringLiteral("{S2}")));
     QCOMPARE(source.cds->fieldByName(QStringLiteral("DisplayOrder")).asInteger(), 9);
+}
 
-    // Structure copies drop nested fields and keep size and required flag.
+// Structure copies drop nested fields and keep size and required flag.
+void TestDisplayOrder::structureCopyDropsNestedFields()
+{
     ClientDataSet withNested;
     withNested.addFieldDef(FieldDef(QStringLiteral("Key"), FieldType::Guid, 38, true));
     FieldDef nested(QStringLiteral("Details"), FieldType::DataSet);
@@ -282,7 +293,16 @@ void TestDisplayOrder::populateAndCopies()
     QCOMPARE(copy.fieldNames(), (QStringList{"Key", "Name"}));
     QCOMPARE(copy.fieldDefs().at(0).required, true);
     QCOMPARE(copy.fieldDefs().at(1).size, 25);
+    DeleteAllRecords(&copy);
+}
 
+void TestDisplayOrder::duplicateKeepsTheFilter()
+{
+    MemoryClient source(false);
+    source.add("S", 9);
+    source.add("T", 11);
+    source.add("S2", 9);
+    MemoryClient dest(false);
     ClientDataSet duplicate;
     source.cds->setFilterText(QStringLiteral("DisplayOrder = 9"));
     source.cds->setFiltered(true);
@@ -291,7 +311,6 @@ void TestDisplayOrder::populateAndCopies()
     QCOMPARE(duplicate.recordCount(), 2);
     DeleteAllRecords(&duplicate);
     QVERIFY(duplicate.isEmpty());
-    DeleteAllRecords(&copy);
 }
 
 QTEST_GUILESS_MAIN(TestDisplayOrder)

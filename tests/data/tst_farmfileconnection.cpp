@@ -1,6 +1,6 @@
 #include "DbConnection.h"
 #include "DmFarmFileSql.h"
-#include "FarmFileFixture.h"
+#include "FarmFileBuilder.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -56,7 +56,7 @@ void TestFarmFileConnection::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     QString error;
-    m_demo = FarmFileFixture::writeDemoFarm(m_dir.path(), &error);
+    m_demo = FarmFileBuilder::writeDemoFarm(m_dir.path(), &error);
     QVERIFY2(!m_demo.isEmpty(), qPrintable(error));
 }
 
@@ -78,13 +78,13 @@ void TestFarmFileConnection::opensTheDemoFarmForReadingOnly()
              qPrintable(farm.LastError()));
     QVERIFY(farm.sdsGeneric().isForwardOnly());
     QVERIFY(farm.sdsGeneric().next());
-    QCOMPARE(farm.sdsGeneric().value(QStringLiteral("Version")).toInt(), FarmFileFixture::defaultVersion());
+    QCOMPARE(farm.sdsGeneric().value(QStringLiteral("Version")).toInt(), FarmFileBuilder::defaultVersion());
     QCOMPARE(farm.sdsGeneric().value(QStringLiteral("FileType")).toInt(), 1);
     QVERIFY(!farm.sdsGeneric().next());
 
     QVERIFY(farm.OpenGeneric(QStringLiteral("select * from CustomerInfo")));
     QVERIFY(farm.sdsGeneric().next());
-    QCOMPARE(farm.sdsGeneric().value(QStringLiteral("BusinessName")).toString(), FarmFileFixture::farmName());
+    QCOMPARE(farm.sdsGeneric().value(QStringLiteral("BusinessName")).toString(), FarmFileBuilder::farmName());
     QCOMPARE(farm.sdsGeneric().value(QStringLiteral("BusinessType")).toString(), QStringLiteral("2"));
 
     // A statement that does not read names the file.
@@ -119,7 +119,7 @@ void TestFarmFileConnection::filesItCannotOpen_data()
     QTest::addColumn<QString>("provider");
     QTest::addColumn<bool>("exists");
     QString error;
-    const QString notDb = FarmFileFixture::writeNotADatabase(m_dir.path(), &error);
+    const QString notDb = FarmFileBuilder::writeNotADatabase(m_dir.path(), &error);
     QVERIFY2(!notDb.isEmpty(), qPrintable(error));
     QTest::newRow("missing") << m_dir.filePath(QStringLiteral("Missing.TLD")) << Jet << false;
     QTest::newRow("not a database") << notDb << Jet << true;
@@ -152,12 +152,12 @@ void TestFarmFileConnection::negativeFilesOpenButCarryTheirOwnCustomerInfo_data(
     QTest::addColumn<int>("version");
     QTest::addColumn<int>("fileType");
     QString error;
-    const QString old = FarmFileFixture::writeOldVersion(m_dir.path(), &error);
+    const QString old = FarmFileBuilder::writeOldVersion(m_dir.path(), &error);
     QVERIFY2(!old.isEmpty(), qPrintable(error));
-    const QString other = FarmFileFixture::writeWrongFileType(m_dir.path(), &error);
+    const QString other = FarmFileBuilder::writeWrongFileType(m_dir.path(), &error);
     QVERIFY2(!other.isEmpty(), qPrintable(error));
-    QTest::newRow("old version") << old << FarmFileFixture::defaultVersion() - 1 << 1;
-    QTest::newRow("wrong file type") << other << FarmFileFixture::defaultVersion() << 2;
+    QTest::newRow("old version") << old << FarmFileBuilder::defaultVersion() - 1 << 1;
+    QTest::newRow("wrong file type") << other << FarmFileBuilder::defaultVersion() << 2;
 }
 
 void TestFarmFileConnection::negativeFilesOpenButCarryTheirOwnCustomerInfo()

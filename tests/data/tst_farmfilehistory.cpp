@@ -4,7 +4,7 @@
 #include "DbConnection.h"
 #include "DemoReportLines.h"
 #include "DmFarmFileSql.h"
-#include "FarmFileFixture.h"
+#include "FarmFileBuilder.h"
 #include "OleDate.h"
 #include "dmHdbClient.h"
 #include "dmHdbClientDefaults.h"
@@ -97,7 +97,7 @@ void TestFarmFileHistory::initTestCase()
     QVERIFY(m_dir.isValid());
     RegisterTlServerDataModules();
     QString error;
-    m_demo = FarmFileFixture::writeDemoFarm(m_dir.path(), &error);
+    m_demo = FarmFileBuilder::writeDemoFarm(m_dir.path(), &error);
     QVERIFY2(!m_demo.isEmpty(), qPrintable(error));
 }
 
@@ -136,7 +136,7 @@ void TestFarmFileHistory::historyQueriesSelectTheFarmsOwnAnalyses()
         QCOMPARE(fm->fieldByName(QStringLiteral("Year")).asInteger(), year);
         QCOMPARE(
             fm->fieldByName(QStringLiteral("TotalCropAcres")).asFloat(),
-            FarmFileFixture::demoValue(QStringLiteral("FM_GENIN"), QStringLiteral("TotalCropAcres"), year));
+            FarmFileBuilder::demoValue(QStringLiteral("FM_GENIN"), QStringLiteral("TotalCropAcres"), year));
     }
     // Fm_Genin.* brings every column of the table after the year.
     QCOMPARE(fm->fieldCount(), 1 + 42);
@@ -148,10 +148,10 @@ void TestFarmFileHistory::historyQueriesSelectTheFarmsOwnAnalyses()
     year = 2019;
     for (lv->first(); !lv->eof(); lv->next(), ++year) {
         QCOMPARE(lv->fieldByName(QStringLiteral("LivestockHistoricCode")).asInteger(),
-                 FarmFileFixture::DairyCode);
+                 FarmFileBuilder::DairyCode);
         QCOMPARE(lv->fieldByName(QStringLiteral("Year")).asInteger(), year);
         QCOMPARE(lv->fieldByName(QStringLiteral("AverageNumberOfHead")).asFloat(),
-                 FarmFileFixture::demoValue(QStringLiteral("LV_GENIN"), QStringLiteral("AverageNumberOfHead"),
+                 FarmFileBuilder::demoValue(QStringLiteral("LV_GENIN"), QStringLiteral("AverageNumberOfHead"),
                                             year));
     }
 }
@@ -181,8 +181,8 @@ void TestFarmFileHistory::historyQueriesOrderCropsAndLivestock()
     QCOMPARE(cp->fieldByName(QStringLiteral("Year")).type(), FieldType::Integer);
     QVERIFY(cp->locate(QStringLiteral("Year;CropHistoricCode;IsOrganic"), QVariantList{2022, 140, false}));
     QCOMPARE(cp->fieldByName(QStringLiteral("Yield")).asFloat(),
-             FarmFileFixture::demoValue(QStringLiteral("CP_GENIN"), QStringLiteral("Yield"), 2022,
-                                        FarmFileFixture::SoybeanCode));
+             FarmFileBuilder::demoValue(QStringLiteral("CP_GENIN"), QStringLiteral("Yield"), 2022,
+                                        FarmFileBuilder::SoybeanCode));
 }
 
 void TestFarmFileHistory::genericDatasetsCannotWrite()
@@ -220,10 +220,10 @@ void TestFarmFileHistory::demoFarmHasAValueForEveryReportLine()
                     .arg(column, table);
             int code = 0;
             if (report.enterprise == DemoData::kEnterpriseCrop) {
-                code = FarmFileFixture::CornCode;
+                code = FarmFileBuilder::CornCode;
                 sql += QStringLiteral(" AND CropHistoricCode = :Code AND IsOrganic = 0");
             } else if (report.enterprise == DemoData::kEnterpriseLivestock) {
-                code = FarmFileFixture::DairyCode;
+                code = FarmFileBuilder::DairyCode;
                 sql += QStringLiteral(" AND LivestockHistoricCode = :Code");
             }
             generic->close();
@@ -238,7 +238,7 @@ void TestFarmFileHistory::demoFarmHasAValueForEveryReportLine()
                 const Field value = generic->fieldByName(QStringLiteral("FarmValue"));
                 QVERIFY2(!value.isNull(), qPrintable(line.tableName + u'.' + line.columnName));
                 QCOMPARE(value.asFloat(),
-                         FarmFileFixture::demoValue(line.tableName, line.columnName, year, code));
+                         FarmFileBuilder::demoValue(line.tableName, line.columnName, year, code));
             }
         }
     }
@@ -268,22 +268,22 @@ void TestFarmFileHistory::loadNestsEverySectionUnderItsMainRow()
         client.dataSet(QStringLiteral("cdsFm_PrfLq"))
             ->fieldByName(QStringLiteral("GrossFarmIncomeAccr"))
             .asFloat(),
-        FarmFileFixture::demoValue(QStringLiteral("FM_PRFLQ"), QStringLiteral("GrossFarmIncomeAccr"), 2023));
+        FarmFileBuilder::demoValue(QStringLiteral("FM_PRFLQ"), QStringLiteral("GrossFarmIncomeAccr"), 2023));
     QCOMPARE(client.dataSet(QStringLiteral("cdsFm_CapAd"))->recordCount(), 0);
 
     QCOMPARE(cpGenin, client.dataSet(QStringLiteral("cdsCp_Genin"))); // same objects after the load
     QCOMPARE(cpGenin->recordCount(), 3);                              // corn, soybeans, spring wheat
-    QVERIFY(cpGenin->locate(QStringLiteral("CropHistoricCode"), FarmFileFixture::CornCode));
+    QVERIFY(cpGenin->locate(QStringLiteral("CropHistoricCode"), FarmFileBuilder::CornCode));
     QCOMPARE(cpDirex->recordCount(), 2);
     ClientDataSet *flat = client.dataSet(QStringLiteral("cdsCp_Direx_Flat"));
     QCOMPARE(flat->recordCount(), 1);
     QCOMPARE(flat->fieldByName(QStringLiteral("5030")).asFloat(), 118.4);
-    QVERIFY(cpGenin->locate(QStringLiteral("CropHistoricCode"), FarmFileFixture::SoybeanCode));
+    QVERIFY(cpGenin->locate(QStringLiteral("CropHistoricCode"), FarmFileBuilder::SoybeanCode));
     QCOMPARE(cpDirex->recordCount(), 0);
 
     ClientDataSet *lvGenin = client.dataSet(QStringLiteral("cdsLv_Genin"));
     QCOMPARE(lvGenin->recordCount(), 2);
-    QVERIFY(lvGenin->locate(QStringLiteral("LivestockHistoricCode"), FarmFileFixture::DairyCode));
+    QVERIFY(lvGenin->locate(QStringLiteral("LivestockHistoricCode"), FarmFileBuilder::DairyCode));
     QCOMPARE(client.dataSet(QStringLiteral("cdsLv_FdExp"))->recordCount(), 1);
 
     // A key no main row has: the load fails and loads nothing.
@@ -294,7 +294,7 @@ void TestFarmFileHistory::loadNestsEverySectionUnderItsMainRow()
 void TestFarmFileHistory::aFullFileLoadsEveryTable()
 {
     QString error;
-    const QString large = FarmFileFixture::writeLargeFarm(m_dir.path(), 3, &error);
+    const QString large = FarmFileBuilder::writeLargeFarm(m_dir.path(), 3, &error);
     QVERIFY2(!large.isEmpty(), qPrintable(error));
     OpenFarm farm;
     QVERIFY(farm.open(large));

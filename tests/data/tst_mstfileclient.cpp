@@ -2,8 +2,9 @@
 #include "CrashReporter.h"
 #include "DbConnection.h"
 #include "DemoReportLines.h"
-#include "MasterListFixture.h"
+#include "MasterListBuilder.h"
 #include "Messenger.h"
+#include "TestFolders.h"
 #include "dmMSTFileClient.h"
 #include "dmMSTFileDataSets.h"
 #include "dmTlMSTFileServer.h"
@@ -68,7 +69,7 @@ private:
     Pair open(const QString &file);
     Pair loaded();
 
-    QTemporaryDir m_dir;
+    TestFolders m_dir;
     QString m_file;
     RecordingMessenger m_messenger;
 };
@@ -76,10 +77,8 @@ private:
 void TestMSTFileClient::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    qputenv("ZEPH_PROGRAM_DIR", m_dir.filePath(QStringLiteral("program")).toUtf8());
-    DataTestSupport::moveFoldersInto(m_dir);
     QString error;
-    m_file = MasterListFixture::write(m_dir.path(), &error);
+    m_file = MasterListBuilder::write(m_dir.path(), &error);
     QVERIFY2(!m_file.isEmpty(), qPrintable(error));
     RegisterTlServerDataModules();
 }
@@ -193,11 +192,17 @@ void TestMSTFileClient::refusedFiles_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("content"); // empty: no file at all
     QTest::addColumn<QString>("provider");
-    QTest::newRow("missing") << QStringLiteral("missing/TlLists.MST") << QByteArray() << Jet;
-    QTest::newRow("text file") << QStringLiteral("text/TlLists.MST") << QByteArray("not a database\n") << Jet;
+    QTest::addColumn<QString>("errorPart");
+    const QString notADatabase = QStringLiteral("is not a database this program can open");
+    QTest::newRow("missing") << QStringLiteral("missing/TlLists.MST") << QByteArray() << Jet
+                             << QStringLiteral("does not exist");
+    QTest::newRow("text file") << QStringLiteral("text/TlLists.MST") << QByteArray("not a database\n") << Jet
+                               << notADatabase;
     QTest::newRow("Jet header") << QStringLiteral("jet/TlLists.MST")
-                                << QByteArray("\x00\x01\x00\x00Standard Jet DB\x00", 20) << Jet;
-    QTest::newRow("unknown provider") << QStringLiteral("provider/TlLists.MST") << QByteArray() << "SQLOLEDB";
+                                << QByteArray("\x00\x01\x00\x00Standard Jet DB\x00", 20) << Jet
+                                << notADatabase;
+    QTest::newRow("unknown provider") << QStringLiteral("provider/TlLists.MST") << QByteArray() << "SQLOLEDB"
+                                      << QStringLiteral("is not supported");
 }
 
 void TestMSTFileClient::refusedFiles()
@@ -205,6 +210,7 @@ void TestMSTFileClient::refusedFiles()
     QFETCH(QString, name);
     QFETCH(QByteArray, content);
     QFETCH(QString, provider);
+    QFETCH(QString, errorPart);
     QString file = m_dir.filePath(name);
     QVERIFY(QDir().mkpath(QFileInfo(file).path()));
     if (provider != Jet) {
@@ -226,6 +232,7 @@ void TestMSTFileClient::refusedFiles()
     QVERIFY(!server.Connected());
     QVERIFY(server.FileName().isEmpty());
     QVERIFY2(server.LastError().contains(file), qPrintable(server.LastError()));
+    QVERIFY2(server.LastError().contains(errorPart), qPrintable(server.LastError()));
     // Nothing created or changed.
     if (before.isEmpty()) {
         QVERIFY(!QFileInfo::exists(file));
@@ -296,12 +303,12 @@ void TestMSTFileClient::loadDataOpensTheLists()
 
 void TestMSTFileClient::currentVersionRowIsTheHighest()
 {
-    MasterListFixture::Options options;
+    MasterListBuilder::Options options;
     options.version = 2;
     options.olderVersions = {1, 0};
     QTemporaryDir dir;
     QString error;
-    const QString file = MasterListFixture::write(dir.path(), options, &error);
+    const QString file = MasterListBuilder::write(dir.path(), options, &error);
     QVERIFY2(!file.isEmpty(), qPrintable(error));
     Pair pair = open(file);
     // Another version still opens and loads: judging it is the caller's business.
@@ -312,11 +319,11 @@ void TestMSTFileClient::currentVersionRowIsTheHighest()
 
 void TestMSTFileClient::loadStopsAtFirstFailure()
 {
-    MasterListFixture::Options options;
+    MasterListBuilder::Options options;
     options.omitTables = {QStringLiteral("BusinessType")};
     QTemporaryDir dir;
     QString error;
-    const QString file = MasterListFixture::write(dir.path(), options, &error);
+    const QString file = MasterListBuilder::write(dir.path(), options, &error);
     QVERIFY2(!file.isEmpty(), qPrintable(error));
     Pair pair = open(file);
     QVERIFY(pair.server->Connected());
@@ -352,7 +359,7 @@ void TestMSTFileClient::lookupsByCode_data()
     row("VaddShortDesc", 7, QStringLiteral("FarmMkt"));
     row("VaddShortDesc", 8, QStringLiteral("Agritourism")); // no short name: the description
     row("VaddShortDesc", 57, QString());
-    row("LaborCatDesc", MasterListFixture::LaborCategoryCode, QStringLiteral("Hired Labor"));
+    row("LaborCatDesc", MasterListBuilder::LaborCategoryCode, QStringLiteral("Hired Labor"));
     row("LaborCatDesc", 57, QStringLiteral("57"));
     row("MktChEntShort", 41, QStringLiteral("Veg"));
     row("MktChEntLong", 41, QStringLiteral("Vegetables"));
@@ -438,16 +445,16 @@ void TestMSTFileClient::kornstatGroups()
     TdmMSTFileClient &c = *pair.client;
     QString tenant = QStringLiteral("stale"), organization = QStringLiteral("stale");
     QVERIFY(
-        c.GetTenantOrgIdsWithKornstatGroupCode(MasterListFixture::KornstatGroupCode, tenant, organization));
-    QCOMPARE(tenant, MasterListFixture::kornstatTenantId());
-    QCOMPARE(organization, MasterListFixture::kornstatOrganizationId());
-    QVERIFY(!c.GetTenantOrgIdsWithKornstatGroupCode(MasterListFixture::InactiveKornstatGroupCode, tenant,
+        c.GetTenantOrgIdsWithKornstatGroupCode(MasterListBuilder::KornstatGroupCode, tenant, organization));
+    QCOMPARE(tenant, MasterListBuilder::kornstatTenantId());
+    QCOMPARE(organization, MasterListBuilder::kornstatOrganizationId());
+    QVERIFY(!c.GetTenantOrgIdsWithKornstatGroupCode(MasterListBuilder::InactiveKornstatGroupCode, tenant,
                                                     organization));
     QVERIFY(tenant.isEmpty() && organization.isEmpty());
-    QCOMPARE(c.GetKornstatGroupCodeWithTenantOrgIds(MasterListFixture::kornstatTenantId().toLower(),
-                                                    MasterListFixture::kornstatOrganizationId()),
-             MasterListFixture::KornstatGroupCode);
-    QCOMPARE(c.GetKornstatGroupCodeWithTenantOrgIds(MasterListFixture::kornstatTenantId(), QString()), 0);
+    QCOMPARE(c.GetKornstatGroupCodeWithTenantOrgIds(MasterListBuilder::kornstatTenantId().toLower(),
+                                                    MasterListBuilder::kornstatOrganizationId()),
+             MasterListBuilder::KornstatGroupCode);
+    QCOMPARE(c.GetKornstatGroupCodeWithTenantOrgIds(MasterListBuilder::kornstatTenantId(), QString()), 0);
 }
 
 void TestMSTFileClient::countyByZip_data()

@@ -3,15 +3,15 @@
 #include "DataProvider.h"
 #include "DbConnection.h"
 #include "HDBReportVarsHelper.h"
-#include "MasterListFixture.h"
+#include "MasterListBuilder.h"
 #include "Messenger.h"
 #include "RiskReportVarsHelper.h"
+#include "TestFolders.h"
 #include "dmHDBReportsSetupClient.h"
 #include "dmMSTFileClient.h"
 #include "dmTlMSTFileServer.h"
 #include "testsupport_dataenv.h"
 
-#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -77,7 +77,7 @@ private Q_SLOTS:
 private:
     std::unique_ptr<TdmHDBReportsSetupClient> reportsClient();
 
-    QTemporaryDir m_dir;
+    TestFolders m_dir;
     std::shared_ptr<TdmTlMSTFileServer> m_server;
     std::unique_ptr<TdmMSTFileClient> m_master;
     QString m_setupFile;
@@ -87,10 +87,8 @@ private:
 void TestReportVarHelpers::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    qputenv("ZEPH_PROGRAM_DIR", m_dir.filePath(QStringLiteral("program")).toUtf8());
-    DataTestSupport::moveFoldersInto(m_dir);
     QString error;
-    const QString file = MasterListFixture::write(m_dir.path(), &error);
+    const QString file = MasterListBuilder::write(m_dir.path(), &error);
     QVERIFY2(!file.isEmpty(), qPrintable(error));
     m_server = std::make_shared<TdmTlMSTFileServer>();
     QVERIFY(m_server->OpenConnection(file, QStringLiteral("Microsoft.Jet.OLEDB.4.0"), true));
@@ -168,7 +166,7 @@ void TestReportVarHelpers::reportVariablesByCode()
 void TestReportVarHelpers::reportVariableNotFound()
 {
     THDBReportVarsHelperClass &h = *m_master->HDBReportVarsInfo();
-    const int code = MasterListFixture::UnknownCode;
+    const int code = MasterListBuilder::UnknownCode;
     QCOMPARE(h.GetDecimalPlaces(code), -1);
     QVERIFY(!h.GetIsDollars(code));
     QVERIFY(!h.GetShowZero(code));

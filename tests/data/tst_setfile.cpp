@@ -3,7 +3,8 @@
 #include "CrashReporter.h"
 #include "DbConnection.h"
 #include "Messenger.h"
-#include "SetupFixture.h"
+#include "SetupDbBuilder.h"
+#include "TestFolders.h"
 #include "TextDigest.h"
 #include "dmHDBReportsSetupClient.h"
 #include "dmTlSetFileClient.h"
@@ -11,7 +12,6 @@
 #include "testsupport_dataenv.h"
 
 #include <QPointer>
-#include <QTemporaryDir>
 #include <QtTest>
 
 using DataTestSupport::execOn;
@@ -55,9 +55,9 @@ private:
         std::unique_ptr<TDmSetFileClient> client;
     };
     Pair open(const QString &file, bool readOnly = false);
-    QString writeFixture(const SetupFixture::Options &options = {});
+    QString writeFixture(const SetupDbBuilder::Options &options = {});
 
-    QTemporaryDir m_dir;
+    TestFolders m_dir;
     std::unique_ptr<ClientDataSet> m_versionRow;
     std::unique_ptr<DataTestSupport::Scopes> m_env;
 };
@@ -65,7 +65,6 @@ private:
 void TestSetFile::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    DataTestSupport::moveFoldersInto(m_dir);
 }
 
 void TestSetFile::init()
@@ -85,13 +84,13 @@ void TestSetFile::cleanup()
     m_env.reset();
 }
 
-QString TestSetFile::writeFixture(const SetupFixture::Options &options)
+QString TestSetFile::writeFixture(const SetupDbBuilder::Options &options)
 {
     static int n = 0;
     const QString folder = m_dir.filePath(QStringLiteral("setup%1").arg(++n));
     QDir().mkpath(folder);
     QString error;
-    const QString file = SetupFixture::write(folder, options, &error);
+    const QString file = SetupDbBuilder::write(folder, options, &error);
     if (file.isEmpty())
         qWarning() << error;
     return file;
@@ -136,14 +135,14 @@ void TestSetFile::loadsListsAndDetails()
     QCOMPARE(p.client->cdsTlGeneral->fieldByName(QStringLiteral("TlGeneral_GUID")).type(), FieldType::Guid);
     QCOMPARE(p.client->cdsTlGeneral->fieldByName(QStringLiteral("InUseByDesc")).size(), 80);
     // A nested detail follows its master's row, in DisplayOrder.
-    QVERIFY(
-        p.client->cdsLvstEnt->locate(QStringLiteral("LvstEnterprise_Guid"), SetupFixture::beefEnterprise()));
+    QVERIFY(p.client->cdsLvstEnt->locate(QStringLiteral("LvstEnterprise_Guid"),
+                                         SetupDbBuilder::beefEnterprise()));
     QVERIFY(p.client->cdsLvstProd);
     QCOMPARE(p.client->cdsLvstProd->recordCount(), 2);
     QCOMPARE(p.client->cdsLvstProd->fieldByName(QStringLiteral("ProductName")).asString(),
              QStringLiteral("Cull cows"));
-    QVERIFY(
-        p.client->cdsLvstEnt->locate(QStringLiteral("LvstEnterprise_Guid"), SetupFixture::dairyEnterprise()));
+    QVERIFY(p.client->cdsLvstEnt->locate(QStringLiteral("LvstEnterprise_Guid"),
+                                         SetupDbBuilder::dairyEnterprise()));
     QCOMPARE(p.client->cdsLvstProd->recordCount(), 1);
     QCOMPARE(p.client->cdsLvstProd->fieldByName(QStringLiteral("ProductName")).asString(),
              QStringLiteral("Milk"));
@@ -156,7 +155,7 @@ void TestSetFile::loadsListsAndDetails()
 
 void TestSetFile::versionMismatchStopsTheLoad()
 {
-    SetupFixture::Options options;
+    SetupDbBuilder::Options options;
     options.version = 5;
     auto p = open(writeFixture(options));
     m_versionRow->edit();
@@ -181,7 +180,7 @@ void TestSetFile::masterListsNotLoaded()
 
 void TestSetFile::unreadableGeneralRow()
 {
-    SetupFixture::Options options;
+    SetupDbBuilder::Options options;
     options.omitTables = {QStringLiteral("TlGeneral")};
     auto p = open(writeFixture(options));
     QVERIFY(!p.client->LoadData(QString()));
@@ -206,7 +205,7 @@ void TestSetFile::country()
     QFETCH(int, code);
     QFETCH(int, expectedCountry);
     QFETCH(double, barley);
-    SetupFixture::Options options;
+    SetupDbBuilder::Options options;
     options.countryCode = code;
     options.dictionaryCode = code == 0 ? 0 : 7;
     auto p = open(writeFixture(options));
@@ -233,10 +232,10 @@ void TestSetFile::otherInfoRowsFollowTheGuid()
 {
     auto p = open(writeFixture());
     QVERIFY(p.client->LoadData(QString()));
-    ClientDataSet *beef = p.client->GetLvstAnOtherOutput(SetupFixture::beefOtherInfo());
+    ClientDataSet *beef = p.client->GetLvstAnOtherOutput(SetupDbBuilder::beefOtherInfo());
     QCOMPARE(beef->recordCount(), 2);
     // Keys written by other programs may differ in case.
-    ClientDataSet *dairy = p.client->GetLvstAnOtherOutput(SetupFixture::dairyOtherInfo().toLower());
+    ClientDataSet *dairy = p.client->GetLvstAnOtherOutput(SetupDbBuilder::dairyOtherInfo().toLower());
     QCOMPARE(dairy, beef);
     QCOMPARE(dairy->recordCount(), 3);
     QList<int> codes;
@@ -245,7 +244,7 @@ void TestSetFile::otherInfoRowsFollowTheGuid()
     QCOMPARE(codes, (QList<int>{601, 602, 603}));
     QVERIFY(
         p.client->GetLvstAnOtherOutput(QStringLiteral("{00000000-0000-0000-0000-000000000000}"))->isEmpty());
-    QCOMPARE(p.client->GetLvstAnOtherInput(SetupFixture::beefOtherInfo())->recordCount(), 2);
+    QCOMPARE(p.client->GetLvstAnOtherInput(SetupDbBuilder::beefOtherInfo())->recordCount(), 2);
 }
 
 void TestSetFile::childClientsCreatedOnceAndReleased()
@@ -298,7 +297,7 @@ void TestSetFile::lockStates()
     QFETCH(int, pauses);
     QFETCH(QString, ownerAfter);
     QFETCH(bool, lockedBefore);
-    SetupFixture::Options options;
+    SetupDbBuilder::Options options;
     options.lockOwner = owner;
     options.lockMachineId = ownerMachine;
     const QString file = writeFixture(options);
@@ -312,7 +311,7 @@ void TestSetFile::lockStates()
 
 void TestSetFile::unlockOnlyByOwnerForceByAnyone()
 {
-    SetupFixture::Options options;
+    SetupDbBuilder::Options options;
     options.lockOwner = QStringLiteral("lee; ws2");
     options.lockMachineId = 22;
     const QString file = writeFixture(options);
@@ -350,7 +349,7 @@ void TestSetFile::readOnlyFileRefusesLock()
 
 void TestSetFile::missingGeneralTableCountsAsLocked()
 {
-    SetupFixture::Options options;
+    SetupDbBuilder::Options options;
     options.omitTables = {QStringLiteral("TlGeneral")};
     auto p = open(writeFixture(options));
     QVERIFY(p.client->SetupDBIsLocked());
@@ -390,7 +389,7 @@ void TestSetFile::passwordDigestRoundTrip()
 
 void TestSetFile::passwordChangedMeanwhileIsReconciled()
 {
-    SetupFixture::Options options;
+    SetupDbBuilder::Options options;
     options.password = DigestRipeMD256(QStringLiteral("old"));
     const QString file = writeFixture(options);
     auto p = open(file);

@@ -4,13 +4,13 @@
 #include "DbConnection.h"
 #include "LocalFileFixture.h"
 #include "Messenger.h"
+#include "TestFolders.h"
 #include "TlplusControlTicket.h"
 #include "dmTlPlusLocalDbClient.h"
 #include "dmTlPlusLocalDbServer.h"
 #include "testsupport_dataenv.h"
 
 #include <QFile>
-#include <QTemporaryDir>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(std::optional<int>)
@@ -61,14 +61,13 @@ private:
     };
     Pair open(const QString &file);
 
-    QTemporaryDir m_dir;
+    TestFolders m_dir;
     std::unique_ptr<DataTestSupport::Scopes> m_env;
 };
 
 void TestTlPlusLocalDb::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    DataTestSupport::moveFoldersInto(m_dir);
 }
 
 void TestTlPlusLocalDb::init()

@@ -2,9 +2,10 @@
 #include "Clock.h"
 #include "CrashReporter.h"
 #include "LocalFileFixture.h"
-#include "MasterListFixture.h"
+#include "MasterListBuilder.h"
 #include "Messenger.h"
-#include "SetupFixture.h"
+#include "SetupDbBuilder.h"
+#include "TestFolders.h"
 #include "TlGlobal.h"
 #include "TlSettings.h"
 #include "dmMSTFileClient.h"
@@ -17,7 +18,6 @@
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QUuid>
 #include <QtTest>
 
@@ -48,7 +48,7 @@ private Q_SLOTS:
 
 private:
     // A fresh program folder with the family's files; returns it.
-    QString programFolder(const QStringList &skip = {}, const MasterListFixture::Options &master = {});
+    QString programFolder(const QStringList &skip = {}, const MasterListBuilder::Options &master = {});
     std::unique_ptr<TTlProgramVars> makeVars(const QStringList &args = {});
     static QString requiredText(const QString &path)
     {
@@ -57,7 +57,7 @@ private:
             .arg(path);
     }
 
-    QTemporaryDir m_dir;
+    TestFolders m_dir;
     QString m_prog;
     std::unique_ptr<DataTestSupport::Scopes> m_env;
 };
@@ -65,7 +65,6 @@ private:
 void TestTlProgramVars::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    DataTestSupport::moveFoldersInto(m_dir);
 }
 
 void TestTlProgramVars::init()
@@ -80,12 +79,12 @@ void TestTlProgramVars::cleanup()
     m_env.reset();
 }
 
-QString TestTlProgramVars::programFolder(const QStringList &skip, const MasterListFixture::Options &master)
+QString TestTlProgramVars::programFolder(const QStringList &skip, const MasterListBuilder::Options &master)
 {
     static int n = 0;
     m_prog = m_dir.filePath(QStringLiteral("prog%1/").arg(++n));
     QDir().mkpath(m_prog);
-    qputenv("ZEPH_PROGRAM_DIR", m_prog.toUtf8());
+    m_dir.setProgramDir(m_prog);
     for (const char *name : {"en_US.aff", "en_US.dic"}) {
         if (skip.contains(QLatin1String(name)))
             continue;
@@ -94,9 +93,9 @@ QString TestTlProgramVars::programFolder(const QStringList &skip, const MasterLi
             f.write("SET UTF-8\n");
     }
     if (!skip.contains(QStringLiteral("TlLists.MST")))
-        MasterListFixture::write(m_prog, master);
+        MasterListBuilder::write(m_prog, master);
     if (!skip.contains(QStringLiteral("TlSetup.MST")))
-        SetupFixture::write(m_prog);
+        SetupDbBuilder::write(m_prog);
     return m_prog;
 }
 
@@ -144,7 +143,7 @@ void TestTlProgramVars::dictionariesFromTheSystem()
 
 void TestTlProgramVars::initializeTakesMasterListValues()
 {
-    MasterListFixture::Options master;
+    MasterListBuilder::Options master;
     master.errorFileURL = QStringLiteral("https://reports.example.invalid/upload");
     master.sendFileURL = QStringLiteral("https://files.example.invalid/send");
     programFolder({}, master);
@@ -170,7 +169,7 @@ void TestTlProgramVars::wrongMasterListVersion_data()
 void TestTlProgramVars::wrongMasterListVersion()
 {
     QFETCH(bool, reporterActive);
-    MasterListFixture::Options master;
+    MasterListBuilder::Options master;
     master.version = 2;
     programFolder({}, master);
     CrashReporter::instance().setActive(reporterActive);
@@ -185,7 +184,7 @@ void TestTlProgramVars::wrongMasterListVersion()
 
 void TestTlProgramVars::masterListsThatDoNotLoad()
 {
-    MasterListFixture::Options master;
+    MasterListBuilder::Options master;
     master.omitTables = {QStringLiteral("LoanCalcPaymentFrequency")};
     programFolder({}, master);
     auto vars = makeVars();
@@ -209,7 +208,7 @@ void TestTlProgramVars::openSetupTwiceReloads()
         const QString name = QUuid::createUuid().toString();
         {
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-            db.setDatabaseName(prog + SetupFixture::fileName());
+            db.setDatabaseName(prog + SetupDbBuilder::fileName());
             QVERIFY(db.open());
             QVERIFY(QSqlQuery(db).exec(QStringLiteral(
                 "INSERT INTO crops (Crops_Guid, HistoricCode, Description) VALUES ('{C}', 3, 'Oats')")));
@@ -225,7 +224,7 @@ void TestTlProgramVars::openSetupTwiceReloads()
 
 void TestTlProgramVars::setupOfAnotherVersion()
 {
-    MasterListFixture::Options master;
+    MasterListBuilder::Options master;
     master.versionSetup = 2;
     programFolder({}, master);
     auto vars = makeVars();
@@ -243,7 +242,7 @@ void TestTlProgramVars::missingSetupFile()
     QVERIFY(!vars->OpenSetupDB(QString(), false));
     QVERIFY(!vars->SetupDBServer()->Connected());
     // Nothing was created in its place.
-    QVERIFY(!QFile::exists(prog + SetupFixture::fileName()));
+    QVERIFY(!QFile::exists(prog + SetupDbBuilder::fileName()));
 }
 
 void TestTlProgramVars::updaterModeOpensNothing()
@@ -254,7 +253,7 @@ void TestTlProgramVars::updaterModeOpensNothing()
     QVERIFY(m_env->messenger.texts().isEmpty());
     QVERIFY(!vars->MasterListsDBServer()->Connected());
     // The updater opens the setup without loading it.
-    QVERIFY(vars->OpenSetupDB(prog + SetupFixture::fileName(), true));
+    QVERIFY(vars->OpenSetupDB(prog + SetupDbBuilder::fileName(), true));
     QVERIFY(!vars->SetupDB()->cdsTlGeneral->isActive());
 }
 
@@ -285,7 +284,7 @@ void TestTlProgramVars::fileServerAddress()
 
 void TestTlProgramVars::localFileUpgradedThroughMasterLists()
 {
-    MasterListFixture::Options master;
+    MasterListBuilder::Options master;
     master.versionTlPlusLocalDb = 2;
     master.scripts = {{3, 1, 2, 1, QStringLiteral("CREATE TABLE Extra (Id INTEGER)")}};
     programFolder({}, master);

@@ -36,6 +36,24 @@ QStringList column(ClientDataSet &ds, const QString &field)
 
 } // namespace
 
+namespace {
+
+// Ann 10, Bob 20 and Cid 30, loaded (no changes).
+void loadPeople(ClientDataSet &ds)
+{
+    ds.setFieldDefs(peopleDefs());
+    ClientDataSet::BulkLoader loader(ds);
+    const char *names[] = {"Ann", "Bob", "Cid"};
+    for (int i = 0; i < 3; ++i) {
+        QVariant *row = loader.addRow();
+        row[0] = QStringLiteral("{%1}").arg(i);
+        row[1] = QString::fromLatin1(names[i]);
+        row[2] = 10 * (i + 1);
+    }
+}
+
+} // namespace
+
 class TestClientDataSet : public QObject
 {
     Q_OBJECT
@@ -51,7 +69,9 @@ private Q_SLOTS:
     void filterText();
     void rangeOnIndex();
     void cloneSharesRowsNotHooks();
-    void changeLogAndCancel();
+    void changeLogHoldsEveryKindOfChange();
+    void cancelUpdatesPutsRowsBack();
+    void mergeChangeLogKeepsTheValues();
     void deleteLoopReachesEof();
     void nestedDetailsFollowMaster();
     void bulkLoadAndControls();
@@ -356,20 +376,10 @@ void TestClientDataSet::cloneSharesRowsNotHooks()
     QCOMPARE(plain->recordCount(), 2);
 }
 
-void TestClientDataSet::changeLogAndCancel()
+void TestClientDataSet::changeLogHoldsEveryKindOfChange()
 {
     ClientDataSet ds;
-    ds.setFieldDefs(peopleDefs());
-    {
-        ClientDataSet::BulkLoader loader(ds);
-        const char *names[] = {"Ann", "Bob", "Cid"};
-        for (int i = 0; i < 3; ++i) {
-            QVariant *row = loader.addRow();
-            row[0] = QStringLiteral("{%1}").arg(i);
-            row[1] = QString::fromLatin1(names[i]);
-            row[2] = 10 * (i + 1);
-        }
-    }
+    loadPeople(ds);
     QCOMPARE(ds.changeCount(), 0); // loaded rows are not changes
     QVERIFY(ds.locate("Name", "Bob"));
     ds.edit();
@@ -398,13 +408,33 @@ void TestClientDataSet::changeLogAndCancel()
     ds.fieldByName("Age").setAsInteger(10);
     ds.post();
     QCOMPARE(ds.changeCount(), 3);
+}
+
+void TestClientDataSet::cancelUpdatesPutsRowsBack()
+{
+    ClientDataSet ds;
+    loadPeople(ds);
+    QVERIFY(ds.locate("Name", "Bob"));
+    ds.edit();
+    ds.fieldByName("Age").setAsInteger(22);
+    ds.post();
+    QVERIFY(ds.locate("Name", "Cid"));
+    ds.deleteRecord();
+    addPerson(ds, "{N}", "New", 5);
+    QCOMPARE(ds.changeCount(), 3);
 
     ds.cancelUpdates();
     QCOMPARE(ds.changeCount(), 0);
     QCOMPARE(column(ds, "Name"), QStringList({"Ann", "Bob", "Cid"})); // deleted row back in its place
     QVERIFY(ds.locate("Name", "Bob"));
     QCOMPARE(ds.fieldByName("Age").asInteger(), 20);
+}
 
+void TestClientDataSet::mergeChangeLogKeepsTheValues()
+{
+    ClientDataSet ds;
+    loadPeople(ds);
+    QVERIFY(ds.locate("Name", "Bob"));
     ds.edit();
     ds.fieldByName("Age").setAsInteger(23);
     ds.post();

@@ -1,10 +1,10 @@
 #include "CrashReporter.h"
 #include "Messenger.h"
+#include "TestFolders.h"
 #include "VersionInfo.h"
 #include "frmAboutBox.h"
 
 #include <QLabel>
-#include <QTemporaryDir>
 #include <QtTest>
 
 class TestAboutBox : public QObject
@@ -24,16 +24,12 @@ private Q_SLOTS:
 
 private:
     QString writeMemInfo(const QByteArray &content);
-    QTemporaryDir m_dir;
+    TestFolders m_dir;
 };
 
 void TestAboutBox::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    qputenv("ZEPH_PERSONAL_DIR", m_dir.filePath(QStringLiteral("personal")).toUtf8());
-    qputenv("ZEPH_COMMON_DIR", m_dir.filePath(QStringLiteral("common")).toUtf8());
-    qputenv("ZEPH_TEMP_DIR", m_dir.filePath(QStringLiteral("temp")).toUtf8());
-    qputenv("XDG_CONFIG_HOME", m_dir.filePath(QStringLiteral("config")).toUtf8());
 }
 
 void TestAboutBox::cleanup()
@@ -107,7 +103,7 @@ void TestAboutBox::versionText()
 void TestAboutBox::showFillsLabels()
 {
     QLocale::setDefault(QLocale(QStringLiteral("en_US")));
-    const QString exe = m_dir.filePath(QStringLiteral("program"));
+    const QString exe = m_dir.filePath(QStringLiteral("myKornstat"));
     {
         QFile file(exe);
         QVERIFY(file.open(QIODevice::WriteOnly));

@@ -5,6 +5,7 @@
 #include "IniFile.h"
 #include "Messenger.h"
 #include "Paths.h"
+#include "TestFolders.h"
 #include "UserStore.h"
 #include "testsupport_files.h"
 
@@ -12,7 +13,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -57,22 +57,17 @@ private Q_SLOTS:
 private:
     QString dir(const char *sub) const { return m_root.filePath(QLatin1String(sub)) + QLatin1Char('/'); }
 
-    QTemporaryDir m_root;
+    TestFolders m_root;
 };
 
 void TestMyKornstatSettings::initTestCase()
 {
     QVERIFY(m_root.isValid());
-    qputenv("ZEPH_PROGRAM_DIR", QFile::encodeName(dir("prog")));
-    qputenv("ZEPH_COMMON_DIR", QFile::encodeName(dir("common")));
-    qputenv("ZEPH_PERSONAL_DIR", QFile::encodeName(dir("personal")));
-    qputenv("ZEPH_TEMP_DIR", QFile::encodeName(dir("temp")));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir("config")));
 }
 
 void TestMyKornstatSettings::init()
 {
-    for (const char *sub : {"prog", "common", "personal", "temp", "config"})
+    for (const char *sub : {"program", "common", "personal", "temp", "config"})
         emptyFolder(dir(sub));
     QLocale::setDefault(QLocale::c());
 }
@@ -104,7 +99,7 @@ void TestMyKornstatSettings::programSettingsDefaults()
     TmyKornstatProgramSettings settings(plainCommandLine());
     settings.GetAllProgramSettings(QString());
 
-    QCOMPARE(settings.ProgDir, dir("prog"));
+    QCOMPARE(settings.ProgDir, dir("program"));
     QCOMPARE(settings.HelpFile, settings.CommonAppDir() + QStringLiteral("myKornstat.CHM"));
     QCOMPARE(settings.TempDir, settings.PersonalDir());
     QCOMPARE(settings.NetworkInstall, false);
@@ -142,7 +137,7 @@ void TestMyKornstatSettings::inHouseSwitch()
 void TestMyKornstatSettings::networkInstallation()
 {
     // Written by hand on a file server, possibly in another letter case.
-    touch(dir("prog") + QStringLiteral("network.set"),
+    touch(dir("program") + QStringLiteral("network.set"),
           "[Main]\nCheckTestSiteForUpdates=1\n[myKornstat User]\nName=Network Name\n");
     TmyKornstatProgramSettings local(plainCommandLine());
     IniFile(local.GetSettingsFilePath(true))
@@ -151,7 +146,7 @@ void TestMyKornstatSettings::networkInstallation()
     TmyKornstatProgramSettings settings(plainCommandLine());
     settings.GetAllProgramSettings(QString());
     QVERIFY(settings.NetworkInstall);
-    QCOMPARE(settings.GetSettingsFilePath(false), dir("prog") + QStringLiteral("network.set"));
+    QCOMPARE(settings.GetSettingsFilePath(false), dir("program") + QStringLiteral("network.set"));
     QCOMPARE(settings.GetSettingsFilePath(true), settings.CommonAppDir() + QStringLiteral("myKornstat.INI"));
     QCOMPARE(settings.CheckTestSiteForUpdates(), 1);
     QCOMPARE(settings.UserName, QStringLiteral("Local Name"));
@@ -159,8 +154,8 @@ void TestMyKornstatSettings::networkInstallation()
     settings.SetProgramLocation();
     QCOMPARE(IniFile(settings.GetSettingsFilePath(true))
                  .readString(QStringLiteral("Main"), QStringLiteral("ProgramLocation")),
-             dir("prog"));
-    QVERIFY(!IniFile(dir("prog") + QStringLiteral("network.set"))
+             dir("program"));
+    QVERIFY(!IniFile(dir("program") + QStringLiteral("network.set"))
                  .valueExists(QStringLiteral("Main"), QStringLiteral("ProgramLocation")));
 }
 
@@ -185,7 +180,7 @@ void TestMyKornstatSettings::programLocationIsWrittenToTheLocalFile()
     TmyKornstatProgramSettings settings(plainCommandLine());
     settings.GetAllProgramSettings(QString());
     settings.SetProgramLocation();
-    QCOMPARE(settings.GetProgramLocation(QStringLiteral("/x/")), dir("prog"));
+    QCOMPARE(settings.GetProgramLocation(QStringLiteral("/x/")), dir("program"));
 }
 
 void TestMyKornstatSettings::printMarginsDefaults()
@@ -270,13 +265,13 @@ void TestMyKornstatSettings::updaterMode()
     QFETCH(bool, networkSetBesideUpdater);
     QFETCH(QString, expectedProgDir);
     if (expectedProgDir.isEmpty())
-        expectedProgDir = dir("prog");
+        expectedProgDir = dir("program");
     QVERIFY(QDir().mkpath(dir("common") + QStringLiteral("myKornstat")));
     if (!recorded.isNull())
         IniFile(dir("common") + QStringLiteral("myKornstat/myKornstat.INI"))
             .writeString(QStringLiteral("Main"), QStringLiteral("ProgramLocation"), recorded);
     if (networkSetBesideUpdater)
-        touch(dir("prog") + QStringLiteral("NETWORK.SET"), "[Main]\n");
+        touch(dir("program") + QStringLiteral("NETWORK.SET"), "[Main]\n");
 
     RecordingMessenger messenger;
     MessengerScope scope(messenger);
@@ -310,14 +305,14 @@ void TestMyKornstatSettings::requiredFiles()
     QFETCH(QStringList, present);
     QFETCH(QString, missing);
     for (const QString &name : present)
-        touch(dir("prog") + name);
+        touch(dir("program") + name);
 
     RecordingMessenger messenger;
     MessengerScope scope(messenger);
     TmyKornstatProgramVars vars(plainCommandLine());
     const bool ok = vars.Initialize(true, false);
 
-    QCOMPARE(vars.Settings()->ProgDir, dir("prog"));
+    QCOMPARE(vars.Settings()->ProgDir, dir("program"));
     if (missing.isEmpty()) {
         QVERIFY(ok);
         QVERIFY(messenger.messages().isEmpty());
@@ -326,7 +321,7 @@ void TestMyKornstatSettings::requiredFiles()
     QVERIFY(!ok);
     QCOMPARE(messenger.messages().size(), 1);
     QCOMPARE(messenger.messages().first().icon, Messenger::Icon::Error);
-    QCOMPARE(messenger.messages().first().text, kRequiredText.arg(dir("prog") + missing));
+    QCOMPARE(messenger.messages().first().text, kRequiredText.arg(dir("program") + missing));
 }
 
 QTEST_GUILESS_MAIN(TestMyKornstatSettings)

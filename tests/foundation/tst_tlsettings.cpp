@@ -1,3 +1,4 @@
+#include "TestFolders.h"
 #include "TlSettings.h"
 
 #include "DbProviderProbe.h"
@@ -9,7 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -70,22 +70,17 @@ private:
     QString dir(const char *sub) const { return m_root.filePath(QLatin1String(sub)) + QLatin1Char('/'); }
     QString localIni() const { return dir("common") + QStringLiteral("Tillora/Tillora.INI"); }
 
-    QTemporaryDir m_root;
+    TestFolders m_root;
 };
 
 void TestTlSettings::initTestCase()
 {
     QVERIFY(m_root.isValid());
-    qputenv("ZEPH_PROGRAM_DIR", QFile::encodeName(dir("prog")));
-    qputenv("ZEPH_COMMON_DIR", QFile::encodeName(dir("common")));
-    qputenv("ZEPH_PERSONAL_DIR", QFile::encodeName(dir("personal")));
-    qputenv("ZEPH_TEMP_DIR", QFile::encodeName(dir("temp")));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir("config")));
 }
 
 void TestTlSettings::init()
 {
-    for (const char *sub : {"prog", "common", "personal", "temp", "config", "cache"})
+    for (const char *sub : {"program", "common", "personal", "temp", "config", "cache"})
         emptyFolder(dir(sub));
     QDir().mkpath(dir("common") + QStringLiteral("Tillora"));
 }
@@ -120,8 +115,8 @@ void TestTlSettings::programSettingsDefaults()
     TTlProgramSettings settings(plainCommandLine());
     settings.GetAllProgramSettings(QString());
 
-    QCOMPARE(settings.ProgDir, dir("prog"));
-    QCOMPARE(settings.GetSetupDBDirectory(), dir("prog"));
+    QCOMPARE(settings.ProgDir, dir("program"));
+    QCOMPARE(settings.GetSetupDBDirectory(), dir("program"));
     QCOMPARE(settings.HelpFile, settings.CommonAppDir() + QStringLiteral("TlHELP.CHM"));
     QCOMPARE(settings.TempDir, settings.PersonalDir());
     QVERIFY(!settings.UserSettingsInRegistry && !settings.NetworkInstall && !settings.InHouse);
@@ -193,7 +188,7 @@ void TestTlSettings::programOptionsFromRegistry()
 
 void TestTlSettings::registrySwitchOnlyInNetworkSetIsNotSeen()
 {
-    touch(dir("prog") + QStringLiteral("NETWORK.SET"), "[Main]\nUserSettingsInRegistry=1\n");
+    touch(dir("program") + QStringLiteral("NETWORK.SET"), "[Main]\nUserSettingsInRegistry=1\n");
     touch(localIni(), "[ProgramOptions]\nScreenFontSize=9\n");
     UserStore(kRegistryKey).writeInteger(QStringLiteral("ScreenFontSize"), 14);
 
@@ -271,7 +266,7 @@ void TestTlSettings::providerProbe()
     QFETCH(QString, expected);
     touch(localIni(), "[Main]\nDBProvider=" + provider.toUtf8() + "\n");
     if (probeFilePresent)
-        touch(dir("prog") + QStringLiteral("tlfile.mst"));
+        touch(dir("program") + QStringLiteral("tlfile.mst"));
 
     TTlProgramSettings settings(plainCommandLine());
     settings.GetAllProgramSettings(QString());
@@ -290,7 +285,7 @@ void TestTlSettings::installedProbeDecides()
     settings.GetAllProgramSettings(QString());
     QCOMPARE(settings.DBProvider, QStringLiteral("Custom.Provider"));
     QCOMPARE(asked,
-             QStringList{QStringLiteral("Custom.Provider|") + dir("prog") + QStringLiteral("TlFile.MST")});
+             QStringList{QStringLiteral("Custom.Provider|") + dir("program") + QStringLiteral("TlFile.MST")});
 
     // The standard provider is never probed.
     touch(localIni(), "[Main]\nDBProvider=Microsoft.Jet.OLEDB.4.0\n");
@@ -473,7 +468,7 @@ void TestTlSettings::userLogoFileName()
     TTlProgramSettings settings(plainCommandLine());
     settings.GetAllProgramSettings(QString());
     const QString common = settings.CommonAppDir() + QStringLiteral("UserLogo.bmp");
-    const QString prog = dir("prog") + QStringLiteral("UserLogo.bmp");
+    const QString prog = dir("program") + QStringLiteral("UserLogo.bmp");
     QCOMPARE(settings.GetUserLogoFileName(false), common);
     QCOMPARE(settings.GetUserLogoFileName(true), prog);
     touch(common);

@@ -1,3 +1,4 @@
+#include "TestFolders.h"
 #include "ZephProgramSettings.h"
 
 #include "UserStore.h"
@@ -5,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -73,20 +73,15 @@ private Q_SLOTS:
     void programLocation();
 
 private:
-    QTemporaryDir m_root;
+    TestFolders m_root;
     QString m_ini;
 };
 
 void TestZephProgramSettings::initTestCase()
 {
     QVERIFY(m_root.isValid());
-    for (const char *sub : {"prog", "common", "personal", "temp", "config", "data"})
-        QVERIFY(QDir(m_root.path()).mkpath(QLatin1String(sub)));
-    qputenv("ZEPH_PROGRAM_DIR", QFile::encodeName(m_root.filePath(QStringLiteral("prog"))));
-    qputenv("ZEPH_COMMON_DIR", QFile::encodeName(m_root.filePath(QStringLiteral("common"))));
-    qputenv("ZEPH_PERSONAL_DIR", QFile::encodeName(m_root.filePath(QStringLiteral("personal"))));
-    qputenv("ZEPH_TEMP_DIR", QFile::encodeName(m_root.filePath(QStringLiteral("temp"))));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_root.filePath(QStringLiteral("config"))));
+    QVERIFY(m_root.makeFolders());
+    QVERIFY(QDir(m_root.path()).mkpath(QStringLiteral("data")));
     m_ini = m_root.filePath(QStringLiteral("common/test.INI"));
 }
 

@@ -3,6 +3,7 @@
 #include "CrashReporter.h"
 #include "Messenger.h"
 #include "ProcessLauncher.h"
+#include "TestFolders.h"
 #include "ZephUtils.h"
 
 #include <QDir>
@@ -63,17 +64,12 @@ private Q_SLOTS:
     void crashWrappersActOnlyWhileTheReporterIsActive();
 
 private:
-    QTemporaryDir m_home;
+    TestFolders m_home;
 };
 
 void TestZephUtils::initTestCase()
 {
     QVERIFY(m_home.isValid());
-    qputenv("ZEPH_PERSONAL_DIR", QFile::encodeName(m_home.filePath(QStringLiteral("personal"))));
-    qputenv("ZEPH_COMMON_DIR", QFile::encodeName(m_home.filePath(QStringLiteral("common"))));
-    qputenv("ZEPH_PROGRAM_DIR", QFile::encodeName(m_home.filePath(QStringLiteral("program"))));
-    qputenv("ZEPH_TEMP_DIR", QFile::encodeName(m_home.filePath(QStringLiteral("temp"))));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home.filePath(QStringLiteral("config"))));
 }
 
 void TestZephUtils::justify_data()

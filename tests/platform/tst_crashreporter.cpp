@@ -1,11 +1,11 @@
 #include "Clock.h"
 #include "CrashReporter.h"
 #include "Messenger.h"
+#include "TestFolders.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <csignal>
@@ -19,7 +19,7 @@ class TestCrashReporter : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
+    TestFolders m_dir;
     QString m_out;
 
     static QString readText(const QString &path)
@@ -31,11 +31,7 @@ private:
     QStringList reports() const { return QDir(m_out).entryList({"crash-*.txt"}, QDir::Files, QDir::Name); }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QVERIFY(m_dir.isValid());
-        qputenv("ZEPH_PERSONAL_DIR", QFile::encodeName(m_dir.filePath(QStringLiteral("personal"))));
-    }
+    void initTestCase() { QVERIFY(m_dir.isValid()); }
 
     void init()
     {
@@ -307,4 +303,5 @@ int main(int argc, char **argv)
     return QTest::qExec(&test, argc, argv);
 }
 
+#include "TestFolders.h"
 #include "tst_crashreporter.moc"

@@ -1,8 +1,8 @@
+#include "TestFolders.h"
 #include "UserStore.h"
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QtTest>
 
 // The per-user store that stands in for the registry keys of the current user.
@@ -11,16 +11,15 @@ class TestUserStore : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
+    TestFolders m_dir;
     QString m_config;
 
 private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        m_config = m_dir.filePath(QStringLiteral("config"));
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config));
-        qputenv("HOME", QFile::encodeName(m_dir.path()));
+        m_config = m_dir.configDir();
+        m_dir.set("HOME", m_dir.path());
     }
 
     void init() { QDir(m_config).removeRecursively(); }

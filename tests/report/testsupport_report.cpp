@@ -5,8 +5,6 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
-#include <QProcess>
-#include <QRegularExpression>
 
 void TestReport::NewPageHeader(const pageheaderproc &SpecialHeader)
 {
@@ -28,48 +26,10 @@ void TestReport::NewPageHeader(const pageheaderproc &SpecialHeader)
 
 namespace ReportTest {
 
-void setUpEnvironment(const QString &root)
+bool setUpEnvironment(const TestFolders &folders)
 {
-    for (const char *var : {"ZEPH_PROGRAM_DIR", "ZEPH_COMMON_DIR", "ZEPH_PERSONAL_DIR", "ZEPH_TEMP_DIR"}) {
-        const QString dir = root + QLatin1Char('/') + QString::fromLatin1(var);
-        QDir().mkpath(dir);
-        qputenv(var, dir.toUtf8());
-    }
-    qputenv("XDG_CONFIG_HOME", (root + QStringLiteral("/xdg")).toUtf8());
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-}
-
-QByteArray runTool(const QString &program, const QStringList &arguments)
-{
-    QProcess p;
-    p.start(program, arguments);
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        return {};
-    return p.readAllStandardOutput();
-}
-
-static QString infoField(const QString &file, const QString &field)
-{
-    const QString info = QString::fromUtf8(runTool(QStringLiteral("pdfinfo"), {file}));
-    const QRegularExpression re(QStringLiteral("^%1:\\s*(.*)$").arg(field),
-                                QRegularExpression::MultilineOption);
-    return re.match(info).captured(1).trimmed();
-}
-
-int pdfPageCount(const QString &file)
-{
-    return infoField(file, QStringLiteral("Pages")).toInt();
-}
-
-QString pdfPageSize(const QString &file)
-{
-    return infoField(file, QStringLiteral("Page size"));
-}
-
-QString pdfText(const QString &file)
-{
-    return QString::fromUtf8(
-        runTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")}));
+    return folders.makeFolders();
 }
 
 QString writeTemp(const QString &dir, const QString &name, const QByteArray &bytes)

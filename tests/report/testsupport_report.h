@@ -1,6 +1,8 @@
 #pragma once
 
+#include "PdfTools.h"
 #include "RecordingSurface.h"
+#include "TestFolders.h"
 #include "ZephReportControl.h"
 
 #include <QByteArray>
@@ -18,14 +20,9 @@ public:
 
 namespace ReportTest {
 
-// Moves every folder into a temporary one and fixes the number format.
-void setUpEnvironment(const QString &root);
-// Runs a poppler tool; its standard output (empty on failure).
-QByteArray runTool(const QString &program, const QStringList &arguments);
-// pdfinfo's "Pages:" and "Page size:" lines of a PDF file.
-int pdfPageCount(const QString &file);
-QString pdfPageSize(const QString &file);
-QString pdfText(const QString &file);
+// Creates the folders the tests moved into their temporary directory and
+// fixes the number format; false when a folder cannot be made.
+bool setUpEnvironment(const TestFolders &folders);
 QString writeTemp(const QString &dir, const QString &name, const QByteArray &bytes);
 // A recording surface of a Letter page.
 std::unique_ptr<RecordingSurface> letterRecorder(int dpi, bool landscape);

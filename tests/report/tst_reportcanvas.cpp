@@ -2,7 +2,6 @@
 // and the bitmap page.
 #include "testsupport_report.h"
 
-#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -58,13 +57,13 @@ private Q_SLOTS:
     void bitmapPageAndCrop();
 
 private:
-    QTemporaryDir m_dir;
+    TestFolders m_dir;
 };
 
 void TestReportCanvas::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    ReportTest::setUpEnvironment(m_dir.path());
+    QVERIFY(ReportTest::setUpEnvironment(m_dir));
 }
 
 void TestReportCanvas::justification_data()

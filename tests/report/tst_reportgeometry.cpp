@@ -2,7 +2,6 @@
 #include "PageGeometry.h"
 #include "testsupport_report.h"
 
-#include <QTemporaryDir>
 #include <QtTest>
 
 class TestReportGeometry : public QObject
@@ -30,13 +29,13 @@ private Q_SLOTS:
     void footerReserve();
 
 private:
-    QTemporaryDir m_dir;
+    TestFolders m_dir;
 };
 
 void TestReportGeometry::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    ReportTest::setUpEnvironment(m_dir.path());
+    QVERIFY(ReportTest::setUpEnvironment(m_dir));
 }
 
 void TestReportGeometry::letterPages_data()

@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QImage>
 #include <QPrinter>
-#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -45,7 +44,7 @@ private Q_SLOTS:
 
 private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
-    QTemporaryDir m_dir;
+    TestFolders m_dir;
     RecordingMessenger m_messenger;
     RecordingProcessLauncher m_launcher;
     std::unique_ptr<MessengerScope> m_messengerScope;
@@ -55,9 +54,8 @@ private:
 void TestReportPdf::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    ReportTest::setUpEnvironment(m_dir.path());
-    if (ReportTest::runTool(QStringLiteral("pdfinfo"), {QStringLiteral("-v")}).isNull() &&
-        QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty())
+    QVERIFY(ReportTest::setUpEnvironment(m_dir));
+    if (!PdfTools::available())
         QSKIP("poppler-utils are not installed (scripts/install-deps installs them)");
     m_messengerScope = std::make_unique<MessengerScope>(m_messenger);
     m_launcherScope = std::make_unique<ProcessLauncherScope>(m_launcher);
@@ -98,9 +96,9 @@ void TestReportPdf::screenPdfReadBack()
     const QByteArray pdf = w.GetScreenResultAsStream();
     QVERIFY(pdf.startsWith("%PDF"));
     const QString file = ReportTest::writeTemp(m_dir.path(), QStringLiteral("screen.pdf"), pdf);
-    QCOMPARE(ReportTest::pdfPageCount(file), pages);
-    QCOMPARE(ReportTest::pdfPageSize(file), size);
-    const QString text = ReportTest::pdfText(file);
+    QCOMPARE(PdfTools::pageCount(file), pages);
+    QCOMPARE(PdfTools::pageSize(file), size);
+    const QString text = PdfTools::text(file);
     QVERIFY(text.contains(QLatin1String("Row 1\n")));
     QVERIFY(text.contains(QLatin1String("Page 3")));
     QVERIFY(text.contains(landscape ? QLatin1String("Row 100") : QLatin1String("Row 130")));
@@ -121,7 +119,7 @@ void TestReportPdf::pdfFileGetsExtensionAndOpens()
     w.CloseOutput(false);
     const QString file = path(QStringLiteral("out.PDF"));
     QVERIFY(QFile::exists(file));
-    QVERIFY(ReportTest::pdfText(file).contains(QLatin1String("file text")));
+    QVERIFY(PdfTools::text(file).contains(QLatin1String("file text")));
     QCOMPARE(m_launcher.calls().size(), 1);
     QCOMPARE(m_launcher.calls().first().kind, RecordingProcessLauncher::Call::Kind::Open);
     QCOMPARE(m_launcher.calls().first().program, file);
@@ -149,8 +147,7 @@ void TestReportPdf::secondOpenRestartsTheStream()
     const QByteArray pdf = w.GetScreenResultAsStream();
     QVERIFY(pdf.startsWith("%PDF"));
     QCOMPARE(pdf.count("%PDF"), 1);
-    QCOMPARE(ReportTest::pdfPageCount(ReportTest::writeTemp(m_dir.path(), QStringLiteral("two.pdf"), pdf)),
-             2);
+    QCOMPARE(PdfTools::pageCount(ReportTest::writeTemp(m_dir.path(), QStringLiteral("two.pdf"), pdf)), 2);
 }
 
 void TestReportPdf::unwritableFolderIsReported()
@@ -197,9 +194,7 @@ void TestReportPdf::filledBoxPixels()
     const QString file =
         ReportTest::writeTemp(m_dir.path(), QStringLiteral("box.pdf"), w.GetScreenResultAsStream());
     const QString prefix = path(QStringLiteral("box"));
-    ReportTest::runTool(QStringLiteral("pdftoppm"),
-                        {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"),
-                         QStringLiteral("-singlefile"), file, prefix});
+    QVERIFY(PdfTools::renderFirstPage(file, prefix, 72));
     const QImage img(prefix + QStringLiteral(".png"));
     QVERIFY(!img.isNull());
     QCOMPARE(img.size(), QSize(612, 792));
@@ -217,7 +212,7 @@ void TestReportPdf::richTextInPdf()
         "{\\rtf1 {\\b Bold} plain\\par x\\par \\trowd\\cellx1440\\cellx2880\\pard\\intbl Cell A\\cell Cell "
         "B\\cell\\row}");
     w.CloseOutput(false);
-    const QString text = ReportTest::pdfText(
+    const QString text = PdfTools::text(
         ReportTest::writeTemp(m_dir.path(), QStringLiteral("rtf.pdf"), w.GetScreenResultAsStream()));
     QVERIFY2(text.contains(QLatin1String("Bold plain")), qPrintable(text));
     QVERIFY(text.contains(QLatin1String("Cell A")));
@@ -244,9 +239,9 @@ void TestReportPdf::printerToPdfFile()
     writeLines(w, QStringLiteral("Printed "), 50);
     w.CloseOutput(false);
     const QString file = path(QStringLiteral("printed.pdf"));
-    QCOMPARE(ReportTest::pdfPageCount(file), 2);
-    QCOMPARE(ReportTest::pdfPageSize(file), QStringLiteral("792 x 612 pts (letter)"));
-    QVERIFY(ReportTest::pdfText(file).contains(QLatin1String("Printed 50")));
+    QCOMPARE(PdfTools::pageCount(file), 2);
+    QCOMPARE(PdfTools::pageSize(file), QStringLiteral("792 x 612 pts (letter)"));
+    QVERIFY(PdfTools::text(file).contains(QLatin1String("Printed 50")));
 
     TestReport cancelled;
     cancelled.setPrinterBackend(&printing);
@@ -290,13 +285,13 @@ void TestReportPdf::fileSeriesJoinsRuns()
         w.CloseOutput(false);
         QVERIFY(QFile::exists(interim));
     }
-    QCOMPARE(ReportTest::pdfPageCount(interims.at(0)), 2);
-    QCOMPARE(ReportTest::pdfPageCount(interims.at(1)), 3);
+    QCOMPARE(PdfTools::pageCount(interims.at(0)), 2);
+    QCOMPARE(PdfTools::pageCount(interims.at(1)), 3);
     m_launcher.clear();
     w.FinishPDFFileSeries();
     QCOMPARE(w.FileName(), finalName);
-    QCOMPARE(ReportTest::pdfPageCount(finalName), 3); // pages(run 1) + pages(run 2), nothing stale
-    const QString text = ReportTest::pdfText(finalName);
+    QCOMPARE(PdfTools::pageCount(finalName), 3); // pages(run 1) + pages(run 2), nothing stale
+    const QString text = PdfTools::text(finalName);
     QVERIFY(text.contains(QLatin1String("Run 1 line 70")));
     QVERIFY(text.contains(QLatin1String("Run 2 line 10")));
     QVERIFY(!text.contains(QLatin1String("stale")));

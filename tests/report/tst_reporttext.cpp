@@ -3,7 +3,6 @@
 #include "testsupport_report.h"
 
 #include <QFile>
-#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -50,13 +49,13 @@ private Q_SLOTS:
 
 private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
-    QTemporaryDir m_dir;
+    TestFolders m_dir;
 };
 
 void TestReportText::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    ReportTest::setUpEnvironment(m_dir.path());
+    QVERIFY(ReportTest::setUpEnvironment(m_dir));
 }
 
 void TestReportText::notAvailable_data()

@@ -150,36 +150,45 @@ void TestSoapCodec::faultBuildAndParse()
 void TestSoapCodec::hostileOrMalformedXmlIsRefused_data()
 {
     QTest::addColumn<QByteArray>("xml");
+    QTest::addColumn<QString>("errorPart");
     const QByteArray env = "<e:Envelope xmlns:e=\"http://schemas.xmlsoap.org/soap/envelope/\">";
-    QTest::newRow("not xml") << QByteArray("hello");
-    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("not xml") << QByteArray("hello") << QStringLiteral("XML error");
+    QTest::newRow("empty") << QByteArray() << QStringLiteral("XML error");
     QTest::newRow("billion laughs") << QByteArray("<?xml version=\"1.0\"?><!DOCTYPE e:Envelope ["
                                                   "<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;\">]>" +
-                                                  env + "<e:Body><op><v>&b;</v></op></e:Body></e:Envelope>");
+                                                  env + "<e:Body><op><v>&b;</v></op></e:Body></e:Envelope>")
+                                    << QStringLiteral("document type declarations are not accepted");
     QTest::newRow("external entity") << QByteArray(
-        "<!DOCTYPE x [<!ENTITY f SYSTEM \"file:///etc/passwd\">]>" + env +
-        "<e:Body><op><v>&f;</v></op></e:Body></e:Envelope>");
-    QTest::newRow("wrong envelope namespace") << QByteArray("<Envelope><Body><op/></Body></Envelope>");
-    QTest::newRow("no body") << QByteArray(env + "</e:Envelope>");
-    QTest::newRow("empty body") << QByteArray(env + "<e:Body/></e:Envelope>");
-    QTest::newRow("truncated") << QByteArray(env + "<e:Body><op><v>1</v>");
-    QTest::newRow("trailing garbage") << QByteArray(env + "<e:Body><op/></e:Body></e:Envelope><x/>");
+                                            "<!DOCTYPE x [<!ENTITY f SYSTEM \"file:///etc/passwd\">]>" + env +
+                                            "<e:Body><op><v>&f;</v></op></e:Body></e:Envelope>")
+                                     << QStringLiteral("document type declarations are not accepted");
+    QTest::newRow("wrong envelope namespace") << QByteArray("<Envelope><Body><op/></Body></Envelope>")
+                                              << QStringLiteral("root element is not a SOAP 1.1 Envelope");
+    QTest::newRow("no body") << QByteArray(env + "</e:Envelope>") << QStringLiteral("no SOAP Body");
+    QTest::newRow("empty body") << QByteArray(env + "<e:Body/></e:Envelope>")
+                                << QStringLiteral("empty SOAP Body");
+    QTest::newRow("truncated") << QByteArray(env + "<e:Body><op><v>1</v>") << QStringLiteral("XML error");
+    QTest::newRow("trailing garbage")
+        << QByteArray(env + "<e:Body><op/></e:Body></e:Envelope><x/>") << QStringLiteral("XML error");
     QByteArray deep = env + "<e:Body><op>";
     for (int i = 0; i < 100; ++i)
         deep += "<a>";
-    QTest::newRow("too deep") << deep;
+    QTest::newRow("too deep") << deep << QStringLiteral("elements nested too deeply");
     QTest::newRow("too large") << QByteArray(env + "<e:Body><op><v>" + QByteArray(2 * 1024 * 1024, 'x') +
-                                             "</v></op></e:Body></e:Envelope>");
+                                             "</v></op></e:Body></e:Envelope>")
+                               << QStringLiteral("message larger than 1048576 bytes");
 }
 
 void TestSoapCodec::hostileOrMalformedXmlIsRefused()
 {
     QFETCH(QByteArray, xml);
+    QFETCH(QString, errorPart);
     Limits limits;
     limits.maxBytes = 1024 * 1024;
     const ParseResult p = parse(xml, limits);
     QVERIFY(!p.ok);
     QVERIFY(!p.error.isEmpty());
+    QVERIFY2(p.error.contains(errorPart), qPrintable(p.error));
 }
 
 void TestSoapCodec::callInterpretsHttpAnswers_data()

@@ -2,7 +2,7 @@
 #include "DemoPopulation.h"
 #include "DemoSeed.h"
 #include "FarmDataGathering.h"
-#include "FarmFileFixture.h"
+#include "FarmFileBuilder.h"
 #include "FarmFileSession.h"
 #include "FarmReportHeadless.h"
 #include "Field.h"
@@ -10,10 +10,12 @@
 #include "KornstatDb.h"
 #include "KornstatService.h"
 #include "KornstatStore.h"
-#include "MasterListFixture.h"
+#include "MasterListBuilder.h"
 #include "Messenger.h"
-#include "OptionsDbFixture.h"
+#include "OptionsDbBuilder.h"
+#include "PdfTools.h"
 #include "PleaseWait.h"
+#include "TestFolders.h"
 #include "ZephTypes.h"
 #include "dmMSTFileClient.h"
 #include "dmOptionsDb.h"
@@ -25,10 +27,8 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QTest>
 
 // The farm comparison end to end, with nobody at the window: the demo farm,
@@ -51,11 +51,10 @@ private:
     HeadlessFarmReport job(TdmKornstatDb &db, const FarmOptMemory::Values &choices) const;
     static FarmOptMemory::Values allFarms();
     int triggers() const;
-    QString run(const QString &program, const QStringList &args) const;
     QString pdf() const { return m_dir.filePath(QStringLiteral("farm.pdf")); }
     QString memory() const { return m_dir.filePath(QStringLiteral("myKornstatFopts.ini")); }
 
-    QTemporaryDir m_dir;
+    TestFolders m_dir{TestFolders::Layout::Shared};
     QString m_ini;
     std::unique_ptr<KornstatStore> m_store;
     std::unique_ptr<KornstatService> m_service;
@@ -69,7 +68,6 @@ private:
 void TestFarmReportRunService::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    FarmRunFixture::moveFoldersInto(m_dir.path());
     m_messengerScope = std::make_unique<MessengerScope>(m_messages);
     QString error;
 
@@ -90,7 +88,7 @@ void TestFarmReportRunService::initTestCase()
         ini.writeString(QStringLiteral("KORNSTAT"), QStringLiteral("ReportURL"), m_service->triggerUrl()));
     m_db = std::make_unique<TdmKornstatDb>(nullptr, nullptr, m_ini);
 
-    const QString options = OptionsDbFixture::write(m_dir.path(), &error);
+    const QString options = OptionsDbBuilder::write(m_dir.path(), &error);
     QVERIFY2(!options.isEmpty(), qPrintable(error));
     QVERIFY2(m_options.OpenOptionsDb(options), qPrintable(m_options.lastError()));
 
@@ -136,7 +134,7 @@ HeadlessFarmReport TestFarmReportRunService::job(TdmKornstatDb &db,
                                                  const FarmOptMemory::Values &choices) const
 {
     HeadlessFarmReport j;
-    j.farmerName = FarmFileFixture::farmName();
+    j.farmerName = FarmFileBuilder::farmName();
     j.history = m_fixture.history();
     j.kornstat = &db;
     j.options = const_cast<TdmOptionsDb *>(&m_options);
@@ -156,15 +154,6 @@ int TestFarmReportRunService::triggers() const
     return n;
 }
 
-QString TestFarmReportRunService::run(const QString &program, const QStringList &args) const
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
-        return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
 void TestFarmReportRunService::roadEndsInAPdf()
 {
     const int triggersBefore = triggers();
@@ -181,7 +170,7 @@ void TestFarmReportRunService::roadEndsInAPdf()
     // The farm's values and deciles are in the lines.
     ClientDataSet &lines = *m_db->GetReportResults();
     const double ratio =
-        FarmFileFixture::demoValue(QStringLiteral("FM_GUIDE"), QStringLiteral("CurrentRatioEnd"), 2023);
+        FarmFileBuilder::demoValue(QStringLiteral("FM_GUIDE"), QStringLiteral("CurrentRatioEnd"), 2023);
     QVERIFY(lines.locate(QStringLiteral("LineVariableCode"), 20010));
     QCOMPARE(lines.fieldByName(QStringLiteral("FarmValue")).asFloat(), ratio);
     FarmData::DecileBounds bounds;
@@ -196,8 +185,7 @@ void TestFarmReportRunService::roadEndsInAPdf()
 
     // ... and on the pages.
     QVERIFY(QFile::exists(pdf()));
-    const QString text =
-        run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf(), QStringLiteral("-")});
+    const QString text = PdfTools::text(pdf());
     QVERIFY2(!text.isEmpty(), "pdftotext read nothing");
     for (const QString &expected :
          {QStringLiteral("Financial Standards Measures"), QStringLiteral("myKornstat"),
@@ -213,9 +201,7 @@ void TestFarmReportRunService::roadEndsInAPdf()
 
     // The farm's deciles are highlighted: yellow cells on the first page.
     const QString prefix = m_dir.filePath(QStringLiteral("page"));
-    run(QStringLiteral("pdftoppm"),
-        {QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-png"), QStringLiteral("-f"),
-         QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"), pdf(), prefix});
+    QVERIFY(PdfTools::renderPages(pdf(), prefix, 60, 1, 1));
     const QStringList pages = QDir(m_dir.path()).entryList({QStringLiteral("page*.png")});
     QCOMPARE(pages.size(), 1);
     const QImage page(m_dir.filePath(pages.first()));

@@ -11,7 +11,6 @@
 #include <QProcess>
 #include <QSslCertificate>
 #include <QSslConfiguration>
-#include <QTemporaryDir>
 #include <QTest>
 
 // The service client against our own service over HTTPS on a loopback
@@ -31,7 +30,7 @@ private:
     std::unique_ptr<KornstatService> startService(const QString &cert, const QString &key);
     void writeSettings(const KornstatService &service);
 
-    QTemporaryDir m_dir;
+    TestFolders m_dir{TestFolders::Layout::Shared};
     QString m_ini;
     std::unique_ptr<KornstatStore> m_store;
     RecordingMessenger m_messages;
@@ -53,7 +52,6 @@ bool TestKornstatClientService::openssl(const QStringList &arguments)
 void TestKornstatClientService::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    TestFolders::moveAllInto(m_dir.path());
     m_ini = m_dir.filePath(QStringLiteral("myKornstat.INI"));
     m_messengerScope = std::make_unique<MessengerScope>(m_messages);
 
