@@ -1,6 +1,6 @@
 #include "MessageBoxMessenger.h"
 #include "TfrmUpdateMain.h"
-#include "myKornstatGlobal.h"
+#include "myKornstatProgramVars.h"
 
 #include <QApplication>
 #include <QScreen>

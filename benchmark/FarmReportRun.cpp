@@ -5,11 +5,11 @@
 #include "Field.h"
 #include "KornstatDb.h"
 #include "Messenger.h"
-#include "PleaseWait.h"
 #include "ThermoGrid.h"
 #include "Translation.h"
 #include "frmCallKornstat.h"
 #include "frmPDFThermoComparePc.h"
+#include "frmPleaseWait.h"
 
 #include <QDebug>
 

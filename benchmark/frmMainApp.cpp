@@ -10,7 +10,7 @@
 #include "Paths.h"
 #include "ProcessLauncher.h"
 #include "TlGlobal.h"
-#include "TlSettings.h"
+#include "TlProgramSettings.h"
 #include "Translation.h"
 #include "VersionInfo.h"
 #include "dmHdbClient.h"
@@ -19,7 +19,7 @@
 #include "dmTlSetFileServer.h"
 #include "frmContact.h"
 #include "frmImages.h"
-#include "myKornstatGlobal.h"
+#include "myKornstatProgramVars.h"
 
 #include <QCloseEvent>
 #include <QDir>

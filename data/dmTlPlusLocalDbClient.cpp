@@ -1,8 +1,8 @@
 #include "dmTlPlusLocalDbClient.h"
 
 #include "ClientDataSet.h"
-#include "TlSettings.h"
-#include "TlplusControlTicket.h"
+#include "TlProgramSettings.h"
+#include "TlplusControlTicketInfo.h"
 #include "TraceLog.h"
 #include "Translation.h"
 #include "dmMSTFileClient.h"

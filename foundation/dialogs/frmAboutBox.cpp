@@ -16,7 +16,7 @@
 #endif
 
 namespace {
-constexpr double BytesPerShownMegabyte = 1024000.0;
+constexpr double kBytesPerShownMegabyte = 1024000.0;
 } // namespace
 
 int TfrmAboutBox::MemoryStatus::percentInUse() const
@@ -46,16 +46,16 @@ void TfrmAboutBox::setSources(const QString &meminfoPath, const QString &executa
     m_executablePath = executablePath;
 }
 
-QString TfrmAboutBox::VersionText(const QString &version, const QDate &fileDate)
+QString TfrmAboutBox::versionText(const QString &version, const QDate &fileDate)
 {
     const QLocale locale;
     const QString dateText = locale.toString(fileDate, Translation::tr("MMMM d, yyyy"));
     return dformat(Translation::tr("Release %0:s, %1:s"), {version, dateText}, locale);
 }
 
-QString TfrmAboutBox::MemoryText(const MemoryStatus &status)
+QString TfrmAboutBox::memoryText(const MemoryStatus &status)
 {
-    const double shownMegabytes = static_cast<double>(status.availableBytes) / BytesPerShownMegabyte;
+    const double shownMegabytes = static_cast<double>(status.availableBytes) / kBytesPerShownMegabyte;
     return dformat(Translation::tr("%0:.1n MB physical memory available,  %1:d %% memory in use"),
                    {shownMegabytes, status.percentInUse()}, QLocale());
 }
@@ -96,11 +96,11 @@ void TfrmAboutBox::fillLabels()
         m_executablePath.isEmpty() ? QCoreApplication::applicationFilePath() : m_executablePath;
     const QFileInfo info(executable);
     if (info.exists())
-        ui->lblVersion->setText(VersionText(VersionInfo::currentVersion(), info.lastModified().date()));
+        ui->lblVersion->setText(versionText(VersionInfo::currentVersion(), info.lastModified().date()));
     ui->lblCopyright->setText(QStringLiteral(KORNSTAT_COPYRIGHT));
     const MemoryStatus memory = readMemoryStatus(m_meminfoPath);
     if (memory.valid)
-        ui->lblPhysMemory->setText(MemoryText(memory));
+        ui->lblPhysMemory->setText(memoryText(memory));
 }
 
 void TfrmAboutBox::showEvent(QShowEvent *event)

@@ -12,7 +12,7 @@
 #include <QStyle>
 
 namespace {
-constexpr int PaperItemHeight = 14;
+constexpr int kPaperItemHeight = 14;
 } // namespace
 
 TfrmCalc2006::TfrmCalc2006(QWidget *parent)
@@ -55,24 +55,24 @@ QListWidget *TfrmCalc2006::paper() const
 
 QString TfrmCalc2006::FormatCalcStr(const QString &sInput, QChar sFunction) const
 {
-    return QStringLiteral("%1 %2").arg(sInput, FiWidth).arg(sFunction);
+    return QStringLiteral("%1 %2").arg(sInput, m_width).arg(sFunction);
 }
 
 void TfrmCalc2006::addPaperLine(const QString &line)
 {
     auto *item = new QListWidgetItem(line, ui->lstboxPaper);
-    item->setSizeHint(QSize(1, PaperItemHeight));
+    item->setSizeHint(QSize(1, kPaperItemHeight));
 }
 
 void TfrmCalc2006::ClearPaper()
 {
     // Blank lines fill the tape so that new lines appear at its bottom.
     ui->lstboxPaper->clear();
-    const int lines = ui->lstboxPaper->height() / PaperItemHeight;
+    const int lines = ui->lstboxPaper->height() / kPaperItemHeight;
     for (int i = 0; i < lines; ++i)
         addPaperLine(QStringLiteral(" "));
     ui->lstboxPaper->scrollToBottom();
-    FsEntry.clear();
+    m_entry.clear();
     ui->btnPaste->setEnabled(false);
 }
 
@@ -88,13 +88,13 @@ void TfrmCalc2006::showEvent(QShowEvent *event)
         m_pasteTarget = focus;
 
     const QString pasteCaption = QString(ui->btnPaste->text()).remove(u'&');
-    FsPasteChar = pasteCaption.isEmpty() ? QChar() : pasteCaption.at(0);
+    m_pasteChar = pasteCaption.isEmpty() ? QChar() : pasteCaption.at(0);
     ClearPaper();
     updatePasteButton();
     const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, ui->lstboxPaper);
     const int zeroWidth = qMax(1, ui->lstboxPaper->fontMetrics().horizontalAdvance(u'0'));
     // A very narrow tape would give no column at all; one character is the least.
-    FiWidth = qMax(1, (ui->lstboxPaper->width() - scrollBar) / zeroWidth - 3);
+    m_width = qMax(1, (ui->lstboxPaper->width() - scrollBar) / zeroWidth - 3);
     QDialog::showEvent(event);
     ui->clsCalc->setFocus();
 }
@@ -110,7 +110,7 @@ bool TfrmCalc2006::eventFilter(QObject *watched, QEvent *event)
                 ui->clsCalc->press(CalcEngine::Button::Clear);
                 return true;
             }
-            if (!FsPasteChar.isNull() && c.toUpper() == FsPasteChar.toUpper()) {
+            if (!m_pasteChar.isNull() && c.toUpper() == m_pasteChar.toUpper()) {
                 ui->btnPaste->click();
                 return true;
             }
@@ -125,30 +125,30 @@ void TfrmCalc2006::clsCalcButtonPressed(CalcEngine::Button button)
     const QString display = ui->clsCalc->displayText();
     QStringList lines;
     if (CalcEngine::isDigit(button)) {
-        FsEntry = display;
+        m_entry = display;
     } else {
         switch (button) {
         case B::Decimal:
         case B::Back:
-        case B::ClearEntry: FsEntry = display; break;
+        case B::ClearEntry: m_entry = display; break;
         case B::Clear: ClearPaper(); break;
-        case B::Add: lines << FormatCalcStr(FsEntry, u'+'); break;
-        case B::Subtract: lines << FormatCalcStr(FsEntry, u'-'); break;
-        case B::Multiply: lines << FormatCalcStr(FsEntry, u'*'); break;
-        case B::Divide: lines << FormatCalcStr(FsEntry, u'/'); break;
-        case B::Percent: lines << FormatCalcStr(FsEntry, u'%'); break;
+        case B::Add: lines << FormatCalcStr(m_entry, u'+'); break;
+        case B::Subtract: lines << FormatCalcStr(m_entry, u'-'); break;
+        case B::Multiply: lines << FormatCalcStr(m_entry, u'*'); break;
+        case B::Divide: lines << FormatCalcStr(m_entry, u'/'); break;
+        case B::Percent: lines << FormatCalcStr(m_entry, u'%'); break;
         case B::Sqrt:
-        case B::Invert: lines << FormatCalcStr(FsEntry, u' '); break;
+        case B::Invert: lines << FormatCalcStr(m_entry, u' '); break;
         case B::Equals:
-            if (!FsEntry.isEmpty() && FsEntry != display)
-                lines << FormatCalcStr(FsEntry, u' ');
+            if (!m_entry.isEmpty() && m_entry != display)
+                lines << FormatCalcStr(m_entry, u' ');
             lines << FormatCalcStr(display, u'=');
             break;
-        case B::MemRecall: FsEntry.clear(); break;
+        case B::MemRecall: m_entry.clear(); break;
         default: break; // change sign and the other memory keys leave the tape alone
         }
         if (!lines.isEmpty())
-            FsEntry.clear();
+            m_entry.clear();
     }
     for (const QString &line : std::as_const(lines))
         addPaperLine(line);

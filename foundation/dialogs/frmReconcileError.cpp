@@ -3,9 +3,9 @@
 #include "ClientDataSet.h"
 #include "DelphiFormat.h"
 #include "Messenger.h"
-#include "PleaseWait.h"
 #include "Translation.h"
 #include "ZephUtils.h"
+#include "frmPleaseWait.h"
 #include "ui_frmReconcileError.h"
 
 #include <QApplication>
@@ -28,7 +28,7 @@ QWidget *mainWindow()
     return nullptr;
 }
 
-constexpr int NoRecordRole = -1;
+constexpr int kNoRecordRole = -1;
 
 } // namespace
 
@@ -120,7 +120,7 @@ void TfrmReconcileError::DisplayFieldValues()
     for (int r = 0; r < rows.size(); ++r) {
         for (int c = 0; c < rows.at(r).cells.size(); ++c) {
             auto *item = new QTableWidgetItem(rows.at(r).cells.at(c));
-            item->setData(Qt::UserRole, rows.at(r).record < 0 ? NoRecordRole : rows.at(r).record);
+            item->setData(Qt::UserRole, rows.at(r).record < 0 ? kNoRecordRole : rows.at(r).record);
             Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
             // Only new values can be changed, and only to correct the row.
             if (rows.at(r).record >= 0 && m_model.canEdit(c, action))
@@ -150,7 +150,7 @@ void TfrmReconcileError::UpdateDataSetEditText(int row, int column)
     if (!item || !m_model.canEdit(column, selectedAction()))
         return;
     const int record = item->data(Qt::UserRole).toInt();
-    if (record != NoRecordRole)
+    if (record != kNoRecordRole)
         m_model.setEditText(record, item->text());
 }
 

@@ -7,11 +7,11 @@
 #include "OptionsDbFixture.h"
 #include "OptionsPickLists.h"
 #include "Paths.h"
-#include "PleaseWait.h"
 #include "ThermoOptRec.h"
 #include "dmHdbClient.h"
 #include "dmOptionsDb.h"
 #include "dmTlHdbServer.h"
+#include "frmPleaseWait.h"
 #include "frmSummFarmOpt.h"
 #include "testsupport_farmrun.h"
 
@@ -503,7 +503,7 @@ void TestFarmOpt::executeRemembersOnlyWhenRun()
         w.setOptionMemoryPath(memoryPath());
         QTimer::singleShot(0, &w, [&w, act] { act(w); });
         w.Execute();
-        QCOMPARE(PleaseWaitNesting(), 0);
+        QCOMPARE(pleaseWaitNesting(), 0);
         QCOMPARE(FormUi(&w).chklstStates->count(), 0); // the pick lists are released
     };
     execute(&m_options, [](TfrmSummFarmOpt &w) { FormUi(&w).btnCancel->click(); });

@@ -4,7 +4,7 @@
 #include "DbConnection.h"
 #include "LocalFileFixture.h"
 #include "Messenger.h"
-#include "TlplusControlTicket.h"
+#include "TlplusControlTicketInfo.h"
 #include "dmTlPlusLocalDbClient.h"
 #include "dmTlPlusLocalDbServer.h"
 #include "testsupport_dataenv.h"

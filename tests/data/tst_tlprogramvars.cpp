@@ -6,7 +6,7 @@
 #include "Messenger.h"
 #include "SetupFixture.h"
 #include "TlGlobal.h"
-#include "TlSettings.h"
+#include "TlProgramSettings.h"
 #include "dmMSTFileClient.h"
 #include "dmTlMSTFileServer.h"
 #include "dmTlPlusLocalDbServer.h"

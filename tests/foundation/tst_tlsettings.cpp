@@ -1,4 +1,4 @@
-#include "TlSettings.h"
+#include "TlProgramSettings.h"
 
 #include "DbProviderProbe.h"
 #include "IniFile.h"
@@ -391,7 +391,7 @@ void TestTlSettings::inUseByDesc()
     QFETCH(QString, user);
     QFETCH(QString, host);
     QFETCH(QString, expected);
-    const QString desc = TTlProgramSettings::MakeInUseByDesc(user, host);
+    const QString desc = TTlProgramSettings::makeInUseByDesc(user, host);
     QCOMPARE(desc, expected);
     QVERIFY(desc.size() <= 80);
 }
@@ -401,7 +401,7 @@ void TestTlSettings::userNameSettings()
     TTlProgramSettings writer(plainCommandLine());
     writer.SetUserNameSettings(QStringLiteral("Bob"), QStringLiteral("Bob's Farm"));
     QCOMPARE(writer.InUseByDesc,
-             TTlProgramSettings::MakeInUseByDesc(SystemIdentity::osUserName(), SystemIdentity::hostName()));
+             TTlProgramSettings::makeInUseByDesc(SystemIdentity::osUserName(), SystemIdentity::hostName()));
 
     TTlProgramSettings reader(plainCommandLine());
     QVERIFY(reader.InUseByDesc.isEmpty());
@@ -456,7 +456,7 @@ void TestTlSettings::timeZoneUnchangedIdentifierKeepsZone()
     const QDateTime utc(QDate(2024, 1, 15), QTime(12, 0), Qt::UTC);
     QCOMPARE(settings.UTC_AsCurrentTimeZone(utc).time(), QTime(13, 0));
     settings.SetTimeZoneDescription(QStringLiteral("Europe/Berlin"));
-    QCOMPARE(settings.DisplayTimeZone().id(), QByteArray("Europe/Berlin"));
+    QCOMPARE(settings.displayTimeZone().id(), QByteArray("Europe/Berlin"));
 }
 
 void TestTlSettings::machineIdIsStable()

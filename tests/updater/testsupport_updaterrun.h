@@ -9,7 +9,7 @@
 #include "Messenger.h"
 #include "ProcessLauncher.h"
 #include "TfrmUpdateMain.h"
-#include "myKornstatGlobal.h"
+#include "myKornstatProgramVars.h"
 
 #include <QPushButton>
 #include <QSignalSpy>
