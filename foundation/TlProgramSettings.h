@@ -47,7 +47,7 @@ public:
     // ("Central Standard Time"). An unknown identifier leaves the system's
     // zone in use.
     void SetTimeZoneDescription(const QString &sValue);
-    const QString &TimeZoneDescription() const { return m_timeZoneDescription; }
+    const QString &timeZoneDescription() const { return m_timeZoneDescription; }
     // The zone used for display: the one named, else the system's.
     QTimeZone displayTimeZone() const;
     // Times here are wall-clock values: their date and time count, not their
@@ -64,8 +64,8 @@ public:
     const QString &LocalINIFileName() const { return m_settingsFileName; }
     const QString &CommonAppDir() const { return m_commonAppDir; }
     const QString &PersonalDir() const { return m_personalDir; }
-    const QString &VirtualUiDir() const { return m_virtualUiDir; }
-    const QString &QuilletImportDir() const { return m_quilletImportDir; }
+    const QString &virtualUiDir() const { return m_virtualUiDir; }
+    const QString &quilletImportDir() const { return m_quilletImportDir; }
     int CheckTestSiteForUpdates() const { return m_checkTestSiteForUpdates; }
     TdmTlUserRoles *UserRoles() const { return m_userRoles.get(); }
     TZephNetworkPath *AzureFileShare() const { return m_azureFileShare.get(); }

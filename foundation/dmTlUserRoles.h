@@ -58,7 +58,7 @@ public:
     TdmTlUserRoles(const TdmTlUserRoles &) = delete;
     TdmTlUserRoles &operator=(const TdmTlUserRoles &) = delete;
 
-    const QString &UsersFileName() const { return m_usersFileName; }
+    const QString &usersFileName() const { return m_usersFileName; }
 
     // Rebuilds the group list from the profile file: administrators,
     // analysts, loan officers, then reviewers. Groups marked invalid become
@@ -68,7 +68,7 @@ public:
 
     void SetActiveUser(const QString &UserName);
     const QString &GetActiveUser() const { return m_activeUserName; }
-    int ActiveUserRole() const { return m_activeUserRole; }
+    int activeUserRole() const { return m_activeUserRole; }
 
     bool IsUserAdmin(const QString &UserName);
     bool IsUserAnalyst(const QString &UserName);

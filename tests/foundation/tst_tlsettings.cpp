@@ -108,8 +108,8 @@ void TestTlSettings::constructionDefaults()
     QCOMPARE(settings.CommonAppDir(), dir("common") + QStringLiteral("Tillora/"));
     QCOMPARE(settings.PersonalDir(), dir("personal") + QStringLiteral("Tillora/"));
     QVERIFY(QFileInfo(settings.PersonalDir()).isDir());
-    QCOMPARE(settings.QuilletImportDir(), settings.PersonalDir());
-    QCOMPARE(settings.TimeZoneDescription(), QString::fromUtf8(QTimeZone::systemTimeZoneId()));
+    QCOMPARE(settings.quilletImportDir(), settings.PersonalDir());
+    QCOMPARE(settings.timeZoneDescription(), QString::fromUtf8(QTimeZone::systemTimeZoneId()));
     QVERIFY(settings.UserRoles() != nullptr);
     QVERIFY(settings.AzureFileShare() != nullptr);
     QCOMPARE(ZephProgramSettings(), &settings);
@@ -128,7 +128,7 @@ void TestTlSettings::programSettingsDefaults()
     QVERIFY(!settings.AutoSaveEnabled && !settings.BackupEnabled);
     QCOMPARE(settings.ShowRemindersAfterOpen, 1);
     QCOMPARE(settings.GetDataDir(false), settings.PersonalDir());
-    QCOMPARE(settings.QuilletImportDir(), settings.PersonalDir());
+    QCOMPARE(settings.quilletImportDir(), settings.PersonalDir());
     QCOMPARE(settings.ScreenFontSize, 8);
     QCOMPARE(settings.DocAutoSaveInterval, 10);
     QCOMPARE(settings.DBProvider, QStringLiteral("Microsoft.Jet.OLEDB.4.0"));
@@ -157,7 +157,7 @@ void TestTlSettings::programOptionsFromLocalFile()
     QVERIFY(!settings.BackupEnabled);
     QCOMPARE(settings.ShowRemindersAfterOpen, 0);
     QCOMPARE(settings.GetDataDir(false), QStringLiteral("/srv/farms/%UserName%/"));
-    QCOMPARE(settings.QuilletImportDir(), QStringLiteral("/srv/quillet/"));
+    QCOMPARE(settings.quilletImportDir(), QStringLiteral("/srv/quillet/"));
     QCOMPARE(settings.ScreenFontSize, 11);
     QCOMPARE(settings.DocAutoSaveInterval, 5);
     QVERIFY(settings.AllowTestInstall);
@@ -441,7 +441,7 @@ void TestTlSettings::timeZoneConversion()
     QFETCH(QString, abbreviation);
     TTlProgramSettings settings(plainCommandLine());
     settings.SetTimeZoneDescription(zone);
-    QCOMPARE(settings.TimeZoneDescription(), zone);
+    QCOMPARE(settings.timeZoneDescription(), zone);
 
     const QDateTime converted = settings.UTC_AsCurrentTimeZone(utc);
     QCOMPARE(converted.date(), local.date());
@@ -487,10 +487,10 @@ void TestTlSettings::virtualUiDirMovesEveryFolder()
     TTlProgramSettings settings(plainCommandLine());
     settings.SetVirtualUiDir(dir("temp") + QStringLiteral("session"));
     const QString session = dir("temp") + QStringLiteral("session/");
-    QCOMPARE(settings.VirtualUiDir(), session);
+    QCOMPARE(settings.virtualUiDir(), session);
     QCOMPARE(settings.PersonalDir(), session);
     QCOMPARE(settings.GetDataDir(false), session);
-    QCOMPARE(settings.QuilletImportDir(), session);
+    QCOMPARE(settings.quilletImportDir(), session);
     QCOMPARE(settings.TempDir, session);
 }
 
