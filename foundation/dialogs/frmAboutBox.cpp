@@ -29,13 +29,13 @@ int TfrmAboutBox::MemoryStatus::percentInUse() const
 TfrmAboutBox::TfrmAboutBox(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint),
-      ui(std::make_unique<Ui::frmAboutBox>())
+      m_ui(std::make_unique<Ui::frmAboutBox>())
 {
-    ui->setupUi(this);
+    m_ui->setupUi(this);
     setWindowTitle(Translation::tr("About myKornstat"));
-    ui->btnOK->setText(Translation::tr("Close"));
+    m_ui->btnOK->setText(Translation::tr("Close"));
     setFixedSize(367, 303);
-    ui->Image1->installEventFilter(this);
+    m_ui->Image1->installEventFilter(this);
 }
 
 TfrmAboutBox::~TfrmAboutBox() = default;
@@ -96,11 +96,11 @@ void TfrmAboutBox::fillLabels()
         m_executablePath.isEmpty() ? QCoreApplication::applicationFilePath() : m_executablePath;
     const QFileInfo info(executable);
     if (info.exists())
-        ui->lblVersion->setText(versionText(VersionInfo::currentVersion(), info.lastModified().date()));
-    ui->lblCopyright->setText(QStringLiteral(KORNSTAT_COPYRIGHT));
+        m_ui->lblVersion->setText(versionText(VersionInfo::currentVersion(), info.lastModified().date()));
+    m_ui->lblCopyright->setText(QStringLiteral(KORNSTAT_COPYRIGHT));
     const MemoryStatus memory = readMemoryStatus(m_meminfoPath);
     if (memory.valid)
-        ui->lblPhysMemory->setText(memoryText(memory));
+        m_ui->lblPhysMemory->setText(memoryText(memory));
 }
 
 void TfrmAboutBox::showEvent(QShowEvent *event)
@@ -116,7 +116,7 @@ void TfrmAboutBox::showEvent(QShowEvent *event)
 
 bool TfrmAboutBox::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == ui->Image1 && event->type() == QEvent::MouseButtonRelease &&
+    if (watched == m_ui->Image1 && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
         Image1Click();
         return true;

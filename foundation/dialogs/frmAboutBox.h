@@ -56,7 +56,7 @@ protected:
 private:
     void fillLabels();
 
-    std::unique_ptr<Ui::frmAboutBox> ui;
+    std::unique_ptr<Ui::frmAboutBox> m_ui;
     QString m_meminfoPath = QStringLiteral("/proc/meminfo");
     QString m_executablePath;
 };

@@ -48,7 +48,7 @@ private:
     void addPaperLine(const QString &line);
     void updatePasteButton();
 
-    std::unique_ptr<Ui::frmCalc2006> ui;
+    std::unique_ptr<Ui::frmCalc2006> m_ui;
     QString m_entry;
     int m_width = 1;
     QChar m_pasteChar;
