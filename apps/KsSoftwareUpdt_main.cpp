@@ -1,6 +1,6 @@
 #include "MessageBoxMessenger.h"
 #include "frmUpdateMain.h"
-#include "myKornstatGlobal.h"
+#include "myKornstatProgramVars.h"
 
 #include <QApplication>
 #include <QScreen>

@@ -51,7 +51,7 @@ void BM_FloorPdf(benchmark::State &state)
         QPainter p(&pdf);
         ReportFonts fonts;
         const QFont body = fonts.font(QStringLiteral("Arial"), 8, {});
-        const QFont title = fonts.font(QStringLiteral("Arial"), 12, TFontStyles(fsBold) | fsItalic);
+        const QFont title = fonts.font(QStringLiteral("Arial"), 12, FontStyles(fsBold) | fsItalic);
         const QFont head = fonts.font(QStringLiteral("Arial"), 8, fsBold);
         const int dpi = 96, left = 38, top = 38, bottom = 816 - 38;
         const int lh = (816 - 38 - 38) / 45;

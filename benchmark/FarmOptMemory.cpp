@@ -3,7 +3,7 @@
 #include "IniFile.h"
 #include "Paths.h"
 #include "ThermoOptRec.h"
-#include "myKornstatGlobal.h"
+#include "myKornstatProgramVars.h"
 
 #include <utility>
 

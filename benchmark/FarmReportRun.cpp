@@ -6,10 +6,10 @@
 #include "KornstatDb.h"
 #include "KornstatText.h"
 #include "Messenger.h"
-#include "PleaseWait.h"
 #include "ThermoGrid.h"
 #include "frmCallKornstat.h"
 #include "frmPDFThermoComparePc.h"
+#include "frmPleaseWait.h"
 
 #include <QDebug>
 

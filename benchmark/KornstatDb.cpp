@@ -7,7 +7,7 @@
 #include "NetworkSoapTransport.h"
 #include "SystemIdentity.h"
 #include "frmReconcileError.h"
-#include "myKornstatGlobal.h"
+#include "myKornstatProgramVars.h"
 
 #include <QCoreApplication>
 #include <QDebug>

@@ -23,7 +23,7 @@
 #include "frmMainApp.h"
 #include "frmReconcileError.h"
 #include "frmSummFarmOpt.h"
-#include "myKornstatGlobal.h"
+#include "myKornstatProgramVars.h"
 
 #include <QApplication>
 #include <QFileInfo>

@@ -23,7 +23,7 @@ constexpr double kCellPadMm = 0.8;
 // cells read as one bar.
 constexpr int kCellOutline = 2;
 
-const TFontStyles kBoldItalic = TFontStyles(fsBold) | fsItalic;
+const FontStyles kBoldItalic = FontStyles(fsBold) | fsItalic;
 
 double numberRightMm(double cellLeftMm)
 {
@@ -49,20 +49,20 @@ int ThermoReportWriter::px(double mm) const
 
 int ThermoReportWriter::bodyTopPx() const
 {
-    return TopMarginPx() + px(kPageHeaderMm) + (m_detailPages ? px(kColumnTitlesMm) : 0);
+    return topMarginPx() + px(kPageHeaderMm) + (m_detailPages ? px(kColumnTitlesMm) : 0);
 }
 
 int ThermoReportWriter::bodyBottomPx() const
 {
-    return GetPageHeightPixels() - BottomMarginPx() - px(kFooterMm);
+    return GetPageHeightPixels() - bottomMarginPx() - px(kFooterMm);
 }
 
-QFont ThermoReportWriter::fontOf(int pointSize, TFontStyles styles)
+QFont ThermoReportWriter::fontOf(int pointSize, FontStyles styles)
 {
     return m_reportFonts.font(kFontName, pointSize, styles);
 }
 
-void ThermoReportWriter::writeAt(TPageJust just, double xMm, int y, int pointSize, TFontStyles styles,
+void ThermoReportWriter::writeAt(TPageJust just, double xMm, int y, int pointSize, FontStyles styles,
                                  const QString &text)
 {
     // The pen gives the cell's top; with no inch position the item is
@@ -119,7 +119,7 @@ void ThermoReportWriter::startPage(bool withColumnTitles)
 
 void ThermoReportWriter::pageHeader()
 {
-    const int top = TopMarginPx();
+    const int top = topMarginPx();
     const QFont titleFont = fontOf(kHeaderPt, kBoldItalic);
     const QFontMetrics titleMetrics(titleFont, GetActiveCanvas()->device());
     writeAt(jLeft, kTitleLeftMm, top, kHeaderPt, kBoldItalic, m_model.title);
@@ -133,13 +133,13 @@ void ThermoReportWriter::pageHeader()
                     m_model.titleAddOn);
     }
     writeAt(jRight, kRightEdgeMm, top, kHeaderPt, kBoldItalic, m_model.applicationTitle);
-    FsOutputLine.clear();
+    m_outputLine.clear();
 }
 
 void ThermoReportWriter::columnTitles()
 {
     const QFontMetrics fm(fontOf(kColumnTitlePt, fsBold), GetActiveCanvas()->device());
-    const int first = TopMarginPx() + px(kPageHeaderMm) + px(1.5);
+    const int first = topMarginPx() + px(kPageHeaderMm) + px(1.5);
     const int second = first + fm.lineSpacing();
     const struct
     {
@@ -155,7 +155,7 @@ void ThermoReportWriter::columnTitles()
     for (int k = 1; k <= 10; ++k)
         writeAt(jRight, numberRightMm(decileLeftMm(k)), second, kColumnTitlePt, fsBold,
                 m_model.decileTitles[static_cast<size_t>(k - 1)]);
-    FsOutputLine.clear();
+    m_outputLine.clear();
 }
 
 void ThermoReportWriter::pageFooter()
@@ -164,7 +164,7 @@ void ThermoReportWriter::pageFooter()
     const int y = bodyBottomPx() + (px(kFooterMm) - fm.height()) / 2;
     writeAt(jLeft, kFooterLeftMm, y, kFooterPt, {}, m_model.footerLeft);
     writeAt(jRight, kRightEdgeMm, y, kFooterPt, {}, m_model.footerRight);
-    FsOutputLine.clear();
+    m_outputLine.clear();
 }
 
 // ------------------------------------------------------------ detail
@@ -224,7 +224,7 @@ void ThermoReportWriter::writeRow(const ThermoRow &row, const QStringList &title
     // The cells first, so the averages are drawn over them.
     for (int k = 1; k <= 10; ++k)
         FillBox(QPoint(xPx(decileLeftMm(k)), m_y), kCellWidthMm / 25.4, (height + 0.5) / dpi, kCellOutline,
-                k == row.highlightedDecile ? colorFromTColor(clYellow) : colorFromTColor(clWhite));
+                k == row.highlightedDecile ? colorFromBgr(kBgrYellow) : colorFromBgr(kBgrWhite));
 
     const QFontMetrics fm(fontOf(kDetailPt, {}), GetActiveCanvas()->device());
     const int textTop = m_y + (px(kRowMm) - fm.height()) / 2;
@@ -237,7 +237,7 @@ void ThermoReportWriter::writeRow(const ThermoRow &row, const QStringList &title
     for (int k = 1; k <= 10; ++k)
         writeAt(jRight, numberRightMm(decileLeftMm(k)), textTop, kDetailPt, {},
                 row.deciles[static_cast<size_t>(k - 1)]);
-    FsOutputLine.clear();
+    m_outputLine.clear();
 }
 
 // ------------------------------------------------------------ summary
@@ -266,12 +266,12 @@ void ThermoReportWriter::writeSummary()
                 startPage(false);
             if (CancelPrint())
                 return;
-            PositionItem(LeftMarginPx() + indent, m_y);
+            PositionItem(leftMarginPx() + indent, m_y);
             WriteOutput(false, kFontName, kSummaryPt, {}, jLeft, -1, -1, 0, NoSpecialHeader, piece);
             m_y += fm.lineSpacing();
         }
     }
-    FsOutputLine.clear();
+    m_outputLine.clear();
 }
 
 // ------------------------------------------------------------ text destinations

@@ -57,12 +57,12 @@ public:
 
 private:
     int px(double mm) const;
-    int xPx(double mm) const { return LeftMarginPx() + px(mm); }
+    int xPx(double mm) const { return leftMarginPx() + px(mm); }
     int bodyTopPx() const;
     int bodyBottomPx() const;
-    QFont fontOf(int pointSize, TFontStyles styles);
+    QFont fontOf(int pointSize, FontStyles styles);
     // Writes text with its cell's top at y (device pixels).
-    void writeAt(TPageJust just, double xMm, int y, int pointSize, TFontStyles styles, const QString &text);
+    void writeAt(TPageJust just, double xMm, int y, int pointSize, FontStyles styles, const QString &text);
 
     void writeCanvasReport();
     void startPage(bool columnTitles);

@@ -5,7 +5,7 @@
 #include "Clock.h"
 #include "KornstatDb.h"
 #include "Messenger.h"
-#include "PleaseWait.h"
+#include "frmPleaseWait.h"
 
 #include <QApplication>
 #include <QDebug>

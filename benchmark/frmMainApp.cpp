@@ -11,7 +11,8 @@
 #include "Paths.h"
 #include "ProcessLauncher.h"
 #include "TlGlobal.h"
-#include "TlSettings.h"
+#include "KornstatText.h"
+#include "TlProgramSettings.h"
 #include "VersionInfo.h"
 #include "dmHdbClient.h"
 #include "dmMSTFileClient.h"
@@ -19,7 +20,7 @@
 #include "dmTlSetFileServer.h"
 #include "frmContact.h"
 #include "frmImages.h"
-#include "myKornstatGlobal.h"
+#include "myKornstatProgramVars.h"
 
 #include <QCloseEvent>
 #include <QDir>

@@ -74,7 +74,7 @@ int TfrmPDFThermoComparePc::Execute(bool bUsingAverages, const QString &sReportT
 
     if (DestStream && !isPrinterDest(OutputDest)) {
         writer.setReportDest(rdPDFScreen);
-        writer.SetExternalPDFStream(DestStream);
+        writer.setExternalPdfStream(DestStream);
         writer.setUseExternalPDFStream(true);
         return writer.writeReport();
     }

@@ -49,7 +49,7 @@ TdmTlCustomClient::~TdmTlCustomClient()
     // the dispatchers off them first, so nothing they do on the way out can
     // reach the freed handler lists.
     for (auto &entry : FAllCDSEventList) {
-        for (int e = 0; e < DataSetEventCount; ++e)
+        for (int e = 0; e < kDataSetEventCount; ++e)
             entry.dataSet->clearHook(DataSetEvent(e));
         entry.dataSet->setReconcileHandler(nullptr);
     }
@@ -75,7 +75,7 @@ void TdmTlCustomClient::RegisterClientDataSet(ClientDataSet *dataSet, const QStr
     TAllEventHandlerList *handlers = entry.handlers.get();
     FAllCDSEventList.push_back(std::move(entry));
 
-    for (int e = 0; e < DataSetEventCount; ++e) {
+    for (int e = 0; e < kDataSetEventCount; ++e) {
         const auto type = TEventHandlerType(e);
         dataSet->setHook(DataSetEvent(e), [this, type](ClientDataSet &ds) { dispatch(ds, type); });
     }

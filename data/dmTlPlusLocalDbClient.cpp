@@ -2,8 +2,8 @@
 
 #include "ClientDataSet.h"
 #include "KornstatText.h"
-#include "TlSettings.h"
-#include "TlplusControlTicket.h"
+#include "TlProgramSettings.h"
+#include "TlplusControlTicketInfo.h"
 #include "TraceLog.h"
 #include "dmMSTFileClient.h"
 

@@ -7,7 +7,7 @@
 
 namespace {
 // A double holds about 15 significant digits; more typed digits only mislead.
-constexpr int MaxEntryDigits = 15;
+constexpr int kMaxEntryDigits = 15;
 } // namespace
 
 CalcEngine::CalcEngine(int decimals) : m_decimals(decimals < 0 ? 0 : decimals)
@@ -97,7 +97,7 @@ void CalcEngine::typeDigit(int digit)
     int digits = 0;
     for (const QChar c : std::as_const(m_entry))
         digits += c.isDigit() ? 1 : 0;
-    if (digits >= MaxEntryDigits)
+    if (digits >= kMaxEntryDigits)
         return;
     m_entry += QChar(u'0' + digit);
     m_operandTyped = true;

@@ -6,20 +6,20 @@
 #include <chrono>
 
 TZephNetworkPath::TZephNetworkPath(std::unique_ptr<NetworkShareBackend> backend)
-    : FBackend(std::move(backend))
+    : m_backend(std::move(backend))
 {
-    if (!FBackend)
-        FBackend = makeNetworkShareBackend();
+    if (!m_backend)
+        m_backend = makeNetworkShareBackend();
 }
 
 TZephNetworkPath::~TZephNetworkPath()
 {
-    if (FConnected)
+    if (m_connected)
         Disconnect(true);
-    SecretText::wipe(FPassword);
+    SecretText::wipe(m_password);
 }
 
-QString TZephNetworkPath::ErrorCodeText(int errorCode)
+QString TZephNetworkPath::errorCodeText(int errorCode)
 {
     switch (errorCode) {
     case 5: return QStringLiteral("Access_denied:");
@@ -45,31 +45,31 @@ QString TZephNetworkPath::ErrorCodeText(int errorCode)
 bool TZephNetworkPath::Connect(QString aHostName, QString aNetworkPath, const QString &aUsername,
                                const QString &aPassword)
 {
-    FLastError.clear();
-    FFailed = false;
+    m_lastError.clear();
+    m_failed = false;
     aHostName = aHostName.trimmed();
     aNetworkPath = aNetworkPath.trimmed();
 
     if (aHostName.isEmpty()) {
-        FLastError = QStringLiteral("Failed to connect, invalid hostname error");
-        FFailed = true;
+        m_lastError = QStringLiteral("Failed to connect, invalid hostname error");
+        m_failed = true;
         return false;
     }
-    if (FConnected)
+    if (m_connected)
         Disconnect(true);
 
-    FURI = aNetworkPath.isEmpty() ? QStringLiteral("\\\\") + aHostName
-                                  : QStringLiteral("\\\\%1\\%2").arg(aHostName, aNetworkPath);
+    m_uri = aNetworkPath.isEmpty() ? QStringLiteral("\\\\") + aHostName
+                                   : QStringLiteral("\\\\%1\\%2").arg(aHostName, aNetworkPath);
 
-    const NetworkShareResult result = FBackend->connect(FURI, aUsername, aPassword);
+    const NetworkShareResult result = m_backend->connect(m_uri, aUsername, aPassword);
 
     if (result.ok) {
-        FConnected = true;
-        FHostName = aHostName;
-        FUser = aUsername;
-        SecretText::wipe(FPassword);
-        FPassword = SecretText::ownCopy(aPassword);
-        FNetworkPath = aNetworkPath;
+        m_connected = true;
+        m_hostName = aHostName;
+        m_user = aUsername;
+        SecretText::wipe(m_password);
+        m_password = SecretText::ownCopy(aPassword);
+        m_networkPath = aNetworkPath;
         return true;
     }
 
@@ -78,40 +78,40 @@ bool TZephNetworkPath::Connect(QString aHostName, QString aNetworkPath, const QS
     QString systemMessage = result.systemMessage;
     if (!aPassword.isEmpty())
         systemMessage.replace(aPassword, SecretText::masked(aPassword));
-    FLastError = QStringLiteral("Failed to connect to [%1] Msg=[%2], SystemMsg=[%3]")
-                     .arg(FURI, ErrorCodeText(result.errorCode), systemMessage)
-                     .trimmed();
-    FFailed = true;
-    FURI.clear();
+    m_lastError = QStringLiteral("Failed to connect to [%1] Msg=[%2], SystemMsg=[%3]")
+                      .arg(m_uri, errorCodeText(result.errorCode), systemMessage)
+                      .trimmed();
+    m_failed = true;
+    m_uri.clear();
     return false;
 }
 
 void TZephNetworkPath::Disconnect(bool aForce)
 {
-    if (!FConnected)
+    if (!m_connected)
         return;
-    NetworkShareResult result = FBackend->disconnect(FURI, aForce);
+    NetworkShareResult result = m_backend->disconnect(m_uri, aForce);
     // Files on the share that are still open make the system refuse; give
     // them about ten seconds to close.
-    for (int attempt = 1; attempt < DisconnectAttempts && !result.ok && result.errorCode == ErrorOpenFiles;
+    for (int attempt = 1; attempt < kDisconnectAttempts && !result.ok && result.errorCode == kErrorOpenFiles;
          ++attempt) {
         Clock::current().sleep(std::chrono::milliseconds(100));
-        result = FBackend->disconnect(FURI, aForce);
+        result = m_backend->disconnect(m_uri, aForce);
     }
     clearConnection();
 }
 
 void TZephNetworkPath::clearConnection()
 {
-    FConnected = false;
-    FHostName.clear();
-    FNetworkPath.clear();
-    FUser.clear();
-    SecretText::wipe(FPassword);
-    FURI.clear();
+    m_connected = false;
+    m_hostName.clear();
+    m_networkPath.clear();
+    m_user.clear();
+    SecretText::wipe(m_password);
+    m_uri.clear();
 }
 
 QString TZephNetworkPath::GetRelativePath(const QString &aFilename) const
 {
-    return FConnected ? FURI + aFilename : aFilename;
+    return m_connected ? m_uri + aFilename : aFilename;
 }

@@ -26,30 +26,30 @@ public:
     // supplies the separator); otherwise aFilename unchanged.
     QString GetRelativePath(const QString &aFilename) const;
 
-    const QString &HostName() const { return FHostName; }
-    const QString &NetworkPath() const { return FNetworkPath; }
-    const QString &FullPath() const { return FURI; }
-    bool Active() const { return FConnected; }
-    const QString &LastError() const { return FLastError; }
-    bool Failed() const { return FFailed; }
+    const QString &HostName() const { return m_hostName; }
+    const QString &NetworkPath() const { return m_networkPath; }
+    const QString &FullPath() const { return m_uri; }
+    bool Active() const { return m_connected; }
+    const QString &LastError() const { return m_lastError; }
+    bool Failed() const { return m_failed; }
 
     // The prefix of a failure message for a system error code.
-    static QString ErrorCodeText(int errorCode);
+    static QString errorCodeText(int errorCode);
 
     // System answer while files on the share are still open.
-    static constexpr int ErrorOpenFiles = 2401;
-    static constexpr int DisconnectAttempts = 100;
+    static constexpr int kErrorOpenFiles = 2401;
+    static constexpr int kDisconnectAttempts = 100;
 
 private:
     void clearConnection();
 
-    std::unique_ptr<NetworkShareBackend> FBackend;
-    QString FHostName;
-    QString FNetworkPath;
-    QString FUser;
-    QString FPassword;
-    bool FConnected = false;
-    QString FLastError;
-    bool FFailed = false;
-    QString FURI; // the remote name handed to the system
+    std::unique_ptr<NetworkShareBackend> m_backend;
+    QString m_hostName;
+    QString m_networkPath;
+    QString m_user;
+    QString m_password;
+    bool m_connected = false;
+    QString m_lastError;
+    bool m_failed = false;
+    QString m_uri; // the remote name handed to the system
 };

@@ -45,7 +45,7 @@ TZephProgramSettings *ZephProgramSettings()
     return g_currentSettings;
 }
 
-bool IsSafeUserNameForPath(const QString &name)
+bool isSafeUserNameForPath(const QString &name)
 {
     if (name.trimmed().isEmpty())
         return false;
@@ -77,14 +77,14 @@ QString TZephProgramSettings::GetCurrentUserName() const
 
 QString TZephProgramSettings::GetDataDir(bool ReplaceParams) const
 {
-    if (!ReplaceParams || !FDataDir.contains(kUserNamePlaceholder, Qt::CaseInsensitive))
-        return FDataDir;
+    if (!ReplaceParams || !m_dataDir.contains(kUserNamePlaceholder, Qt::CaseInsensitive))
+        return m_dataDir;
     const QString user = GetCurrentUserName();
     // The name comes from the system or a browser session; one that could
     // point outside the data folder is never made into a folder.
-    if (!IsSafeUserNameForPath(user))
-        return FDataDir;
-    QString result = FDataDir;
+    if (!isSafeUserNameForPath(user))
+        return m_dataDir;
+    QString result = m_dataDir;
     result.replace(kUserNamePlaceholder, user, Qt::CaseInsensitive);
     // isDir() follows links: a link to an existing folder counts as existing.
     if (!QFileInfo(result).isDir())
@@ -95,32 +95,32 @@ QString TZephProgramSettings::GetDataDir(bool ReplaceParams) const
 QString TZephProgramSettings::GetLocalSettingAsString(const QString &SettingName,
                                                       const QString &DefaultValue) const
 {
-    return ReadRegString(SettingName, DefaultValue);
+    return readRegString(SettingName, DefaultValue);
 }
 
 void TZephProgramSettings::SetLocalSettingAsString(const QString &SettingName, const QString &Value)
 {
-    WriteRegString(SettingName, Value);
+    writeRegString(SettingName, Value);
 }
 
 int TZephProgramSettings::GetLocalSettingAsInteger(const QString &SettingName, int DefaultValue) const
 {
-    return ReadRegInteger(SettingName, DefaultValue);
+    return readRegInteger(SettingName, DefaultValue);
 }
 
 void TZephProgramSettings::SetLocalSettingAsInteger(const QString &SettingName, int Value)
 {
-    WriteRegInteger(SettingName, Value);
+    writeRegInteger(SettingName, Value);
 }
 
 void TZephProgramSettings::SetProgramLocation()
 {
-    WriteIniString(QStringLiteral("Main"), QStringLiteral("ProgramLocation"), true, ProgDir);
+    writeIniString(QStringLiteral("Main"), QStringLiteral("ProgramLocation"), true, ProgDir);
 }
 
 QString TZephProgramSettings::GetProgramLocation(const QString &defaultProgLoc) const
 {
-    const QString value = ReadIniString(QStringLiteral("Main"), QStringLiteral("ProgramLocation"), true, {});
+    const QString value = readIniString(QStringLiteral("Main"), QStringLiteral("ProgramLocation"), true, {});
     return value.isEmpty() ? defaultProgLoc : value;
 }
 
@@ -156,65 +156,65 @@ void TZephProgramSettings::SetPrintMargins(double rTopInch, double rBottomInch, 
     store.writeString(QStringLiteral("PrintFont"), sFontName);
 }
 
-QString TZephProgramSettings::ReadIniString(const QString &Section, const QString &Key, bool bLocal,
+QString TZephProgramSettings::readIniString(const QString &Section, const QString &Key, bool bLocal,
                                             const QString &Default) const
 {
     return IniFile(GetSettingsFilePath(bLocal)).readString(Section, Key, Default);
 }
 
-int TZephProgramSettings::ReadIniInteger(const QString &Section, const QString &Key, bool bLocal,
+int TZephProgramSettings::readIniInteger(const QString &Section, const QString &Key, bool bLocal,
                                          int Default) const
 {
     return IniFile(GetSettingsFilePath(bLocal)).readInteger(Section, Key, Default);
 }
 
-bool TZephProgramSettings::WriteIniString(const QString &Section, const QString &Key, bool bLocal,
+bool TZephProgramSettings::writeIniString(const QString &Section, const QString &Key, bool bLocal,
                                           const QString &Value)
 {
     IniFile ini(GetSettingsFilePath(bLocal));
     return ini.writeString(Section, Key, Value);
 }
 
-bool TZephProgramSettings::WriteIniInteger(const QString &Section, const QString &Key, bool bLocal, int Value)
+bool TZephProgramSettings::writeIniInteger(const QString &Section, const QString &Key, bool bLocal, int Value)
 {
     IniFile ini(GetSettingsFilePath(bLocal));
     return ini.writeInteger(Section, Key, Value);
 }
 
-bool TZephProgramSettings::IniSectionExists(const QString &Section, bool bLocal) const
+bool TZephProgramSettings::iniSectionExists(const QString &Section, bool bLocal) const
 {
     return IniFile(GetSettingsFilePath(bLocal)).sectionExists(Section);
 }
 
-bool TZephProgramSettings::DeleteIniKey(const QString &Section, const QString &Key, bool bLocal)
+bool TZephProgramSettings::deleteIniKey(const QString &Section, const QString &Key, bool bLocal)
 {
     IniFile ini(GetSettingsFilePath(bLocal));
     return ini.deleteKey(Section, Key);
 }
 
-QString TZephProgramSettings::ReadRegString(const QString &Name, const QString &Default) const
+QString TZephProgramSettings::readRegString(const QString &Name, const QString &Default) const
 {
     return UserStore(RegistryKeyName).readString(Name, Default);
 }
 
-int TZephProgramSettings::ReadRegInteger(const QString &Name, int Default) const
+int TZephProgramSettings::readRegInteger(const QString &Name, int Default) const
 {
     return UserStore(RegistryKeyName).readInteger(Name, Default);
 }
 
-bool TZephProgramSettings::WriteRegString(const QString &Name, const QString &Value)
+bool TZephProgramSettings::writeRegString(const QString &Name, const QString &Value)
 {
     UserStore store(RegistryKeyName);
     return store.writeString(Name, Value);
 }
 
-bool TZephProgramSettings::WriteRegInteger(const QString &Name, int Value)
+bool TZephProgramSettings::writeRegInteger(const QString &Name, int Value)
 {
     UserStore store(RegistryKeyName);
     return store.writeInteger(Name, Value);
 }
 
-bool TZephProgramSettings::DeleteRegValue(const QString &Name)
+bool TZephProgramSettings::deleteRegValue(const QString &Name)
 {
     UserStore store(RegistryKeyName);
     return store.deleteValue(Name);

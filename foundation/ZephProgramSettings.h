@@ -35,7 +35,7 @@ public:
     // separator, "..", or control characters) is not substituted: the stored
     // text comes back unchanged and nothing is created.
     QString GetDataDir(bool ReplaceParams) const;
-    void SetDataDir(const QString &Value) { FDataDir = Value; }
+    void SetDataDir(const QString &Value) { m_dataDir = Value; }
 
     // Values of the per-user store under RegistryKeyName.
     QString GetLocalSettingAsString(const QString &SettingName, const QString &DefaultValue) const;
@@ -81,20 +81,20 @@ protected:
     const CommandLine &commandLine() const { return m_commandLine; }
 
     // The settings file is opened for the one call only.
-    QString ReadIniString(const QString &Section, const QString &Key, bool bLocal,
+    QString readIniString(const QString &Section, const QString &Key, bool bLocal,
                           const QString &Default) const;
-    int ReadIniInteger(const QString &Section, const QString &Key, bool bLocal, int Default) const;
-    bool WriteIniString(const QString &Section, const QString &Key, bool bLocal, const QString &Value);
-    bool WriteIniInteger(const QString &Section, const QString &Key, bool bLocal, int Value);
-    bool IniSectionExists(const QString &Section, bool bLocal) const;
-    bool DeleteIniKey(const QString &Section, const QString &Key, bool bLocal);
+    int readIniInteger(const QString &Section, const QString &Key, bool bLocal, int Default) const;
+    bool writeIniString(const QString &Section, const QString &Key, bool bLocal, const QString &Value);
+    bool writeIniInteger(const QString &Section, const QString &Key, bool bLocal, int Value);
+    bool iniSectionExists(const QString &Section, bool bLocal) const;
+    bool deleteIniKey(const QString &Section, const QString &Key, bool bLocal);
 
     // Reads never create the key; writes create it when needed.
-    QString ReadRegString(const QString &Name, const QString &Default) const;
-    int ReadRegInteger(const QString &Name, int Default) const;
-    bool WriteRegString(const QString &Name, const QString &Value);
-    bool WriteRegInteger(const QString &Name, int Value);
-    bool DeleteRegValue(const QString &Name);
+    QString readRegString(const QString &Name, const QString &Default) const;
+    int readRegInteger(const QString &Name, int Default) const;
+    bool writeRegString(const QString &Name, const QString &Value);
+    bool writeRegInteger(const QString &Name, int Value);
+    bool deleteRegValue(const QString &Name);
 
     // dir with a trailing '/' (a Windows-style trailing '\' is kept).
     static QString withDelimiter(const QString &dir);
@@ -102,7 +102,7 @@ protected:
     static QString makeProgramFolder(const QString &systemFolder, const QString &sub);
 
 private:
-    QString FDataDir;
+    QString m_dataDir;
     CommandLine m_commandLine;
 };
 
@@ -115,4 +115,4 @@ TZephProgramSettings *ZephProgramSettings();
 inline constexpr char kNetworkSettingsFileName[] = "NETWORK.SET";
 
 // Whether name may be put into a folder path in place of "%UserName%".
-bool IsSafeUserNameForPath(const QString &name);
+bool isSafeUserNameForPath(const QString &name);

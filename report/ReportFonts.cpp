@@ -39,7 +39,7 @@ void ReportFonts::installSubstitutions()
     Q_UNUSED(done);
 }
 
-const QFont &ReportFonts::font(const QString &family, int pointSize, TFontStyles styles)
+const QFont &ReportFonts::font(const QString &family, int pointSize, FontStyles styles)
 {
     const QString key = family.toLower() + QLatin1Char('|') + QString::number(pointSize) + QLatin1Char('|') +
                         QString::number(styles.toInt());

@@ -20,7 +20,7 @@ public:
     // Also teaches Qt's own lookup the same substitutions (once per process).
     static void installSubstitutions();
 
-    const QFont &font(const QString &family, int pointSize, TFontStyles styles);
+    const QFont &font(const QString &family, int pointSize, FontStyles styles);
 
 private:
     QHash<QString, QFont> m_cache;

@@ -11,9 +11,9 @@
 enum TPageJust { jLeft, jRight, jCenter };
 
 // Font styles of an item; a set, as callers combine them.
-enum TFontStyle { fsBold = 0x1, fsItalic = 0x2, fsUnderline = 0x4, fsStrikeOut = 0x8 };
-Q_DECLARE_FLAGS(TFontStyles, TFontStyle)
-Q_DECLARE_OPERATORS_FOR_FLAGS(TFontStyles)
+enum FontStyle { fsBold = 0x1, fsItalic = 0x2, fsUnderline = 0x4, fsStrikeOut = 0x8 };
+Q_DECLARE_FLAGS(FontStyles, FontStyle)
+Q_DECLARE_OPERATORS_FOR_FLAGS(FontStyles)
 
 // A caller's extra page-header lines; the writer calls it after a page
 // header. An empty function is "no special header".
@@ -25,13 +25,13 @@ enum class TPrinterOrientation { poPortrait, poLandscape };
 
 // A colour as the family stored it: $00BBGGRR. 0 (black) doubles as "keep
 // the current colour" in the coloured item writer.
-using TColor = quint32;
-inline QColor colorFromTColor(TColor c)
+using BgrColor = quint32;
+inline QColor colorFromBgr(BgrColor c)
 {
     return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
 }
-inline constexpr TColor clYellow = 0x00FFFF;
-inline constexpr TColor clWhite = 0xFFFFFF;
+inline constexpr BgrColor kBgrYellow = 0x00FFFF;
+inline constexpr BgrColor kBgrWhite = 0xFFFFFF;
 
 // One column of the column table.
 struct TOneColInfo
@@ -41,7 +41,7 @@ struct TOneColInfo
     double rPosInch = 0.0;
     int iWidth = 0;
     TPageJust pgJust = jCenter;
-    TFontStyles fsStyleSet;
+    FontStyles fsStyleSet;
     QString htmlStart;
     QString htmlEnd;
 };

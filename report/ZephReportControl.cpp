@@ -17,9 +17,9 @@
 
 TZephReportControl::TZephReportControl()
 {
-    FsFont = QStringLiteral("Arial");
-    FsMainFont = FsFont;
-    FsHeadingFont = FsFont;
+    m_font = QStringLiteral("Arial");
+    m_mainFont = m_font;
+    m_headingFont = m_font;
     ClearColInfo();
 }
 
@@ -38,7 +38,7 @@ bool TZephReportControl::isCanvasDest(TReportDest d)
 
 bool TZephReportControl::hasCanvas() const
 {
-    return isCanvasDest(FDest) && m_surface && m_surface->isActive();
+    return isCanvasDest(m_dest) && m_surface && m_surface->isActive();
 }
 
 QPainter &TZephReportControl::canvas() const
@@ -51,7 +51,7 @@ void TZephReportControl::failOutput(const QString &contentsLine, const QString &
     addContents(contentsLine);
     if (!message.isEmpty())
         Messenger::current().information(message);
-    FbCancelPrint = true;
+    m_cancelPrint = true;
 }
 
 // ------------------------------------------------------------ opening
@@ -60,7 +60,7 @@ bool TZephReportControl::OpenOutput(TPrinterOrientation Orientation)
 {
     ThisManyPageLinesEnabled = true;
     m_sink.reset();
-    if (FDest == rdNone)
+    if (m_dest == rdNone)
         return true;
 
     if (m_surface && m_surface->isActive())
@@ -70,29 +70,29 @@ bool TZephReportControl::OpenOutput(TPrinterOrientation Orientation)
     m_seriesRecording.reset();
     m_screenBuffer.reset();
 
-    FiPageLine = 0;
-    FiScreenNum = 0;
-    FbFileOutOpen = false;
-    FsOutputLine.clear();
-    FbWarnings = false;
-    FiWarningsPageCount = 0;
-    FbWarningsAllowed = true;
-    FbPrintHeadings = true;
-    FbPrintBanner = true;
-    FbFixedFont = false;
-    FbCancelPrint = false;
-    FAlternativeBannerProcedure = nullptr;
+    m_pageLine = 0;
+    m_screenNum = 0;
+    m_fileOutOpen = false;
+    m_outputLine.clear();
+    m_warnings = false;
+    m_warningsPageCount = 0;
+    m_warningsAllowed = true;
+    m_printHeadings = true;
+    m_printBanner = true;
+    m_fixedFont = false;
+    m_cancelPrint = false;
+    m_alternativeBannerProcedure = nullptr;
     ClearOutputStreams();
-    FlstPreviewSections.Clear();
-    FsPreviewSectionDesc.clear();
+    m_previewSections.Clear();
+    m_previewSectionDesc.clear();
     m_textColor = Qt::black;
     m_bmpExtent = QRect();
     // Landscape pages hold 45 lines; a portrait output goes back to the
     // caller's own count instead of keeping 45 from an earlier landscape run.
-    FiMaxPgLine = m_callerMaxPgLine;
+    m_maxPgLine = m_callerMaxPgLine;
 
     const bool landscape = Orientation == TPrinterOrientation::poLandscape;
-    switch (FDest) {
+    switch (m_dest) {
     case rdPrinter: return openPrinter(landscape);
     case rdFile:
     case rdWKSFile:
@@ -103,11 +103,11 @@ bool TZephReportControl::OpenOutput(TPrinterOrientation Orientation)
     case rdBMPCanvas: {
         if (!m_canvasOverride)
             m_ownedSurface = std::make_unique<ImageSurface>(m_screenDpi, landscape);
-        FbFileOutOpen = false;
+        m_fileOutOpen = false;
         return openCanvas(landscape);
     }
-    case rdScreen: m_sink = std::make_unique<ListSink>(&FslTextScreenResult, false); return true;
-    case rdHtmlList: m_sink = std::make_unique<ListSink>(&FReportcontents, true); return true;
+    case rdScreen: m_sink = std::make_unique<ListSink>(&m_textScreenResult, false); return true;
+    case rdHtmlList: m_sink = std::make_unique<ListSink>(&m_reportContents, true); return true;
     case rdFancyScreen:
     case rdRBPrinter:
     case rdNone: m_sink = std::make_unique<NullSink>(); return true;
@@ -124,28 +124,28 @@ bool TZephReportControl::openCanvas(bool landscape)
     if (!m_surface || !m_surface->begin(&error))
         return false;
     if (landscape)
-        FiMaxPgLine = 45;
+        m_maxPgLine = 45;
     setUpCanvasGeometry(landscape);
-    FFontStyleHeading = TFontStyles(fsBold) | fsItalic;
+    m_fontStyleHeading = FontStyles(fsBold) | fsItalic;
     return true;
 }
 
 void TZephReportControl::setUpCanvasGeometry(bool)
 {
-    m_geo.setUp(m_surface->dpi(), m_surface->pagePx(), FrTopInch, FrLeftInch, FrBottomInch, FrRightInch,
-                FrPageHeightInch, FiMaxPgLine);
+    m_geo.setUp(m_surface->dpi(), m_surface->pagePx(), m_topInch, m_leftInch, m_bottomInch, m_rightInch,
+                m_pageHeightInch, m_maxPgLine);
 }
 
 bool TZephReportControl::openPrinter(bool landscape)
 {
     if (!m_canvasOverride) {
-        const QString title = FsFileName.isEmpty() ? FsReportName : FsFileName;
+        const QString title = m_fileName.isEmpty() ? m_reportName : m_fileName;
         // Without a backend there is no surface: the open below fails.
         if (m_printerBackend) {
             m_ownedSurface = m_printerBackend->printerSurface(m_printer, m_printDialog, title, landscape);
             if (!m_ownedSurface) {
                 // The user chose not to print: nothing is written, no message.
-                FbCancelPrint = true;
+                m_cancelPrint = true;
                 return false;
             }
         }
@@ -156,8 +156,8 @@ bool TZephReportControl::openPrinter(bool landscape)
                    KornstatText::tr("Unable to start printing. Check the printer and try again."));
         return false;
     }
-    FbPrintPDF = false;
-    FbFileOutOpen = true;
+    m_printPdf = false;
+    m_fileOutOpen = true;
     return true;
 }
 
@@ -171,7 +171,7 @@ bool TZephReportControl::openTextFile()
 {
     FileSink::Kind kind = FileSink::Kind::Plain;
     QString ext = QStringLiteral(".TXT");
-    switch (FDest) {
+    switch (m_dest) {
     case rdWKSFile:
         kind = FileSink::Kind::Wks;
         ext = QStringLiteral(".WKS");
@@ -186,19 +186,19 @@ bool TZephReportControl::openTextFile()
         break;
     default: break;
     }
-    FsFileName = withExtension(FsFileName, ext);
-    auto sink = std::make_unique<FileSink>(kind, FsFileName, numberLocale());
+    m_fileName = withExtension(m_fileName, ext);
+    auto sink = std::make_unique<FileSink>(kind, m_fileName, numberLocale());
     QString error;
-    if (!sink->open(FbAppendFile, &error)) {
+    if (!sink->open(m_appendFile, &error)) {
         // The documented line; the report is cancelled so nothing more is
         // written to a file that is not open.
         failOutput(QStringLiteral("--Exception in OpenOutput [%1] File \"%2\".")
-                       .arg(error, FsFileOutFolder + FsFileName),
+                       .arg(error, m_fileOutFolder + m_fileName),
                    {});
         return false;
     }
     m_sink = std::move(sink);
-    FbFileOutOpen = true;
+    m_fileOutOpen = true;
     return true;
 }
 
@@ -206,9 +206,9 @@ bool TZephReportControl::openTextFile()
 
 void TZephReportControl::NextPage()
 {
-    if (FbCancelPrint)
+    if (m_cancelPrint)
         return;
-    switch (FDest) {
+    switch (m_dest) {
     case rdPrinter:
     case rdPDFFile:
     case rdPDFScreen:
@@ -221,18 +221,18 @@ void TZephReportControl::NextPage()
             return;
         }
         MoveToTopOfPage();
-        FiPageLine = 0;
-        if (FDest != rdPrinter)
+        m_pageLine = 0;
+        if (m_dest != rdPrinter)
             AdvanceScreenPreviewSection();
         break;
     case rdScreen:
-        FslTextScreenResult.append(QString(132, QLatin1Char('=')));
+        m_textScreenResult.append(QString(132, QLatin1Char('=')));
         AdvanceScreenPreviewSection();
         break;
     case rdBMPCanvas:
         // The bitmap holds one page; later text is drawn over it.
         MoveToTopOfPage();
-        FiPageLine = 0;
+        m_pageLine = 0;
         break;
     default: break;
     }
@@ -243,9 +243,9 @@ void TZephReportControl::EndPage(bool)
 
 void TZephReportControl::CloseOutput(bool)
 {
-    if (FDest == rdNone)
+    if (m_dest == rdNone)
         return;
-    switch (FDest) {
+    switch (m_dest) {
     case rdPrinter:
         if (m_surface && m_surface->isActive()) {
             QString error;
@@ -263,15 +263,15 @@ void TZephReportControl::CloseOutput(bool)
     default: break;
     }
     m_sink.reset(); // closes a text file
-    if (FDest != rdBMPCanvas) {
-        FDest = rdNone;
+    if (m_dest != rdBMPCanvas) {
+        m_dest = rdNone;
         m_surface = nullptr;
         m_ownedSurface.reset();
     }
-    FiWarningsPageCount = 0;
-    FbFileOutOpen = false;
-    FbCancelPrint = false;
-    FbPrintPDF = false;
+    m_warningsPageCount = 0;
+    m_fileOutOpen = false;
+    m_cancelPrint = false;
+    m_printPdf = false;
 }
 
 // ------------------------------------------------------------ geometry
@@ -280,15 +280,15 @@ bool TZephReportControl::ThisManyPageLines(int iAltLineCount, int check) const
 {
     if (!ThisManyPageLinesEnabled)
         return true;
-    switch (FDest) {
+    switch (m_dest) {
     case rdPrinter:
     case rdPDFFile:
     case rdPDFScreen:
     case rdBMPCanvas: return hasCanvas() ? m_geo.fits(check) : true;
     case rdFile:
     case rdHtmlFile: {
-        const int line = iAltLineCount == -1 ? FiPageLine : iAltLineCount;
-        return line + check <= FiMaxPgLine;
+        const int line = iAltLineCount == -1 ? m_pageLine : iAltLineCount;
+        return line + check <= m_maxPgLine;
     }
     case rdNone: return false;
     default: return true;
@@ -300,71 +300,71 @@ int TZephReportControl::ResetLineHeight(int lines, bool bNormal)
     if (lines < 1 || !hasCanvas())
         return m_geo.lineHeight;
     PageGeometry g = m_geo;
-    g.linesPerPage = FiMaxPgLine;
-    return g.resetLineHeight(lines, bNormal, FrBottomInch);
+    g.linesPerPage = m_maxPgLine;
+    return g.resetLineHeight(lines, bNormal, m_bottomInch);
 }
 
 void TZephReportControl::AdjBottomMargin(int lines)
 {
-    if (isCanvasDest(FDest))
+    if (isCanvasDest(m_dest))
         m_geo.bottom += lines * m_geo.lineHeight;
 }
 
 void TZephReportControl::TurnOnFooter()
 {
-    if (!FbPrintFooter) {
-        AdjBottomMargin(FiNumFooterLines);
-        FbPrintFooter = true;
+    if (!m_printFooter) {
+        AdjBottomMargin(m_numFooterLines);
+        m_printFooter = true;
     }
 }
 
 void TZephReportControl::TurnOffFooter()
 {
-    if (FbPrintFooter) {
-        AdjBottomMargin(-FiNumFooterLines);
-        FbPrintFooter = false;
+    if (m_printFooter) {
+        AdjBottomMargin(-m_numFooterLines);
+        m_printFooter = false;
     }
 }
 
 void TZephReportControl::NewScreenSection(const QString &GuideTitle, int helpnum, int, int iCategoryNumber,
                                           bool bReplaceExistingSection)
 {
-    if (FDest != rdScreen && FDest != rdFancyScreen && FDest != rdPDFScreen)
+    if (m_dest != rdScreen && m_dest != rdFancyScreen && m_dest != rdPDFScreen)
         return;
-    if (bReplaceExistingSection || FsPreviewSectionDesc.isEmpty()) {
-        FsPreviewSectionDesc = GuideTitle;
-        FsPreviewPrevSectionDesc.clear();
+    if (bReplaceExistingSection || m_previewSectionDesc.isEmpty()) {
+        m_previewSectionDesc = GuideTitle;
+        m_previewPrevSectionDesc.clear();
     }
-    FiPreviewSectionHelp = helpnum;
-    FiPreviewCategoryNumber = iCategoryNumber;
+    m_previewSectionHelp = helpnum;
+    m_previewCategoryNumber = iCategoryNumber;
 }
 
 void TZephReportControl::AdvanceScreenPreviewSection()
 {
     QString text;
-    if (!FsPreviewSectionDesc.isEmpty()) {
-        text = FsPreviewSectionDesc;
-        FsPreviewPrevSectionDesc = text;
+    if (!m_previewSectionDesc.isEmpty()) {
+        text = m_previewSectionDesc;
+        m_previewPrevSectionDesc = text;
     } else {
-        text = FsPreviewPrevSectionDesc + KornstatText::tr(" (continued)");
+        text = m_previewPrevSectionDesc + KornstatText::tr(" (continued)");
     }
-    FlstPreviewSections.AddToList(text, static_cast<int>(FslTextScreenResult.size()), FiPreviewSectionHelp, 1,
-                                  FiPreviewCategoryNumber);
-    FsPreviewSectionDesc.clear();
+    m_previewSections.AddToList(text, static_cast<int>(m_textScreenResult.size()), m_previewSectionHelp, 1,
+                                m_previewCategoryNumber);
+    m_previewSectionDesc.clear();
 }
 
 void TZephReportControl::addLastPreviewSection()
 {
     QString text;
-    if (!FsPreviewPrevSectionDesc.isEmpty())
-        text = !FsPreviewSectionDesc.isEmpty()
-                   ? FsPreviewSectionDesc
-                   : FsPreviewPrevSectionDesc + QLatin1Char(' ') + KornstatText::tr("(continued)");
+    if (!m_previewPrevSectionDesc.isEmpty())
+        text = !m_previewSectionDesc.isEmpty()
+                   ? m_previewSectionDesc
+                   : m_previewPrevSectionDesc + QLatin1Char(' ') + KornstatText::tr("(continued)");
     else
-        text = FsPreviewSectionDesc;
+        text = m_previewSectionDesc;
     if (!text.isEmpty())
-        FlstPreviewSections.AddToList(text, static_cast<int>(FslTextScreenResult.size()),
-                                      FiPreviewSectionHelp, 1, FiPreviewCategoryNumber);
+        m_previewSections.AddToList(text, static_cast<int>(m_textScreenResult.size()), m_previewSectionHelp,
+                                    1, m_previewCategoryNumber);
 }
 
 void TZephReportControl::MoveToTopOfPage()
@@ -408,8 +408,8 @@ double TZephReportControl::GetLineHeight() const
 
 double TZephReportControl::GetPaperHeight() const
 {
-    if (FDest == rdPrinter && FrPageHeightInch != 0.0)
-        return FrPageHeightInch;
+    if (m_dest == rdPrinter && m_pageHeightInch != 0.0)
+        return m_pageHeightInch;
     if (hasCanvas())
         return double(m_geo.page.height()) / resolution();
     return 8.5;
@@ -417,17 +417,17 @@ double TZephReportControl::GetPaperHeight() const
 
 double TZephReportControl::GetReportWidthInch() const
 {
-    return hasCanvas() ? double(m_geo.page.width()) / resolution() - FrLeftInch - FrRightInch : 1.0;
+    return hasCanvas() ? double(m_geo.page.width()) / resolution() - m_leftInch - m_rightInch : 1.0;
 }
 
 int TZephReportControl::GetReportWidthPixels() const
 {
-    return hasCanvas() ? m_geo.reportWidthPx(FrLeftInch, FrRightInch) : 1;
+    return hasCanvas() ? m_geo.reportWidthPx(m_leftInch, m_rightInch) : 1;
 }
 
 int TZephReportControl::GetReportHeightPixels() const
 {
-    return hasCanvas() ? m_geo.reportHeightPx(FrTopInch, FrBottomInch) : 1;
+    return hasCanvas() ? m_geo.reportHeightPx(m_topInch, m_bottomInch) : 1;
 }
 
 int TZephReportControl::GetPageWidthPixels() const
@@ -462,7 +462,7 @@ QPainter *TZephReportControl::GetActiveCanvas() const
 
 bool TZephReportControl::PrintingToCanvas() const
 {
-    return isCanvasDest(FDest) || FDest == rdFancyScreen;
+    return isCanvasDest(m_dest) || m_dest == rdFancyScreen;
 }
 
 // ------------------------------------------------------------ results
@@ -470,12 +470,12 @@ bool TZephReportControl::PrintingToCanvas() const
 void TZephReportControl::ClearOutputStreams()
 {
     m_screenPdf.clear();
-    FslTextScreenResult.clear();
+    m_textScreenResult.clear();
 }
 
 QImage TZephReportControl::GetBMPOutputImage() const
 {
-    if (FDest != rdBMPCanvas)
+    if (m_dest != rdBMPCanvas)
         return {};
     const auto *img = dynamic_cast<const ImageSurface *>(m_ownedSurface.get());
     return img ? img->image().copy() : QImage();
@@ -493,6 +493,6 @@ QImage TZephReportControl::GetCroppedBMPOutputImage() const
 
 void TZephReportControl::noteDrawnExtent(const QRect &r)
 {
-    if (FDest == rdBMPCanvas && r.isValid())
+    if (m_dest == rdBMPCanvas && r.isValid())
         m_bmpExtent = m_bmpExtent.isNull() ? r : m_bmpExtent.united(r);
 }

@@ -92,7 +92,7 @@ public:
     // ---- results
     // The PDF of rdPDFScreen (empty when writing failed).
     const QByteArray &GetScreenResultAsStream() const { return m_screenPdf; }
-    const QStringList &GetScreenResultAsStringList() const { return FslTextScreenResult; }
+    const QStringList &GetScreenResultAsStringList() const { return m_textScreenResult; }
     void ClearOutputStreams();
     int GetFancyScreenPageNo() const { return 0; }
     // rdBMPCanvas only: a copy of the page; a null image otherwise.
@@ -100,11 +100,11 @@ public:
     // rdBMPCanvas only: the top-left part of the page that holds everything
     // drawn; a null image when nothing was drawn or for other destinations.
     QImage GetCroppedBMPOutputImage() const;
-    const QStringList &ReportContents() const { return FReportcontents; }
-    TTlPreviewList &PreviewSectionList() { return FlstPreviewSections; }
+    const QStringList &ReportContents() const { return m_reportContents; }
+    TTlPreviewList &PreviewSectionList() { return m_previewSections; }
 
     // ---- text items, columns, warnings
-    void WriteOutput(bool bDoWriteln, const QString &thefont, int iFontSize, TFontStyles fsStyleSet,
+    void WriteOutput(bool bDoWriteln, const QString &thefont, int iFontSize, FontStyles fsStyleSet,
                      TPageJust just, double xinch, double yinch, double width,
                      const pageheaderproc &SpecialHeader, const QString &the_line,
                      const QString &htmlstart = {}, const QString &htmlend = {});
@@ -112,9 +112,9 @@ public:
                       const pageheaderproc &SpecialHeader, QString &sItem);
     void PositionItem(int x, int y);
     // TextColor and FillColor 0 keep the current colour.
-    void WriteOutputColor(bool bDoWriteln, const QString &thefont, int iFontSize, TFontStyles fsStyleSet,
-                          TPageJust just, double xinch, double yinch, double width, TColor TextColor,
-                          TColor FillColor, const pageheaderproc &SpecialHeader, const QString &the_line,
+    void WriteOutputColor(bool bDoWriteln, const QString &thefont, int iFontSize, FontStyles fsStyleSet,
+                          TPageJust just, double xinch, double yinch, double width, BgrColor TextColor,
+                          BgrColor FillColor, const pageheaderproc &SpecialHeader, const QString &the_line,
                           const QString &htmlstart = {}, const QString &htmlend = {});
     void ClearColInfo();
     // The next line of sMemo from character iChar on; always consumes at
@@ -133,16 +133,16 @@ public:
     void FillBox(QPoint TopLeft, double Width, double Height, int BorderPWidth, const QColor &FillColor);
     void DrawImage(const QRect &PrintArea, const QImage &Image);
     void DrawLineCenterText(double xstart, double ystart, double xend, int yup, int pwidth, int iStartCh,
-                            int iColSpan, TFontStyles fsStyle, const QString &sTemp);
+                            int iColSpan, FontStyles fsStyle, const QString &sTemp);
     // Rich text (the RTF subset of RtfReader) over the report area; text
     // that does not fit continues on the next page.
     void PrintRTFText(const QByteArray &RTFText);
 
     // ---- PDF output and the PDF file series
     void SetPDFAutoLaunch(bool bValue) { m_pdfAutoLaunch = bValue; }
-    bool PDFAutoLaunch() const { return m_pdfAutoLaunch; }
+    bool pdfAutoLaunch() const { return m_pdfAutoLaunch; }
     // The stream rdPDFScreen writes into while UseExternalPDFStream is set (not owned).
-    void SetExternalPDFStream(QIODevice *stream) { m_externalPdfStream = stream; }
+    void setExternalPdfStream(QIODevice *stream) { m_externalPdfStream = stream; }
     void StartPDFFileSeries();
     QString GetNextInterimPDFFileName();
     QString GetPrevInterimPDFFileName();
@@ -167,94 +167,94 @@ public:
     int screenPixelsPerInch() const { return m_screenDpi; }
 
     // ---- properties
-    int ReportWidth() const { return FiReportWidth; }
-    void setReportWidth(int v) { FiReportWidth = v; }
-    QString ReportName() const { return FsReportName; }
-    void setReportName(const QString &v) { FsReportName = v; }
-    QString ReportDate() const { return FsReportDate; }
-    void setReportDate(const QString &v) { FsReportDate = v; }
-    QString PlanDesc() const { return FsPlanDesc; }
-    void setPlanDesc(const QString &v) { FsPlanDesc = v; }
-    TReportDest ReportDest() const { return FDest; }
-    void setReportDest(TReportDest v) { FDest = v; }
-    QString FileName() const { return FsFileName; }
-    void setFileName(const QString &v) { FsFileName = v; }
-    QString FileOutFolder() const { return FsFileOutFolder; }
-    void setFileOutFolder(const QString &v) { FsFileOutFolder = v; }
-    QString HtmlServer() const { return FsHtmlServer; }
-    void setHtmlServer(const QString &v) { FsHtmlServer = v; }
-    bool bAppendFile() const { return FbAppendFile; }
-    void setbAppendFile(bool v) { FbAppendFile = v; }
-    bool CancelPrint() const { return FbCancelPrint; }
-    void setCancelPrint(bool v) { FbCancelPrint = v; }
-    bool Abort() const { return FbAbort; }
-    void setAbort(bool v) { FbAbort = v; }
-    bool Warnings() const { return FbWarnings; }
-    void setWarnings(bool v) { FbWarnings = v; }
-    bool WarningsAllowed() const { return FbWarningsAllowed; }
-    void setWarningsAllowed(bool v) { FbWarningsAllowed = v; }
-    int WarningsPageCount() const { return FiWarningsPageCount; }
-    void setWarningsPageCount(int v) { FiWarningsPageCount = v; }
-    int MaxPgLine() const { return FiMaxPgLine; }
-    void setMaxPgLine(int v) { FiMaxPgLine = m_callerMaxPgLine = v; }
-    int PageLine() const { return FiPageLine; }
-    int PageNum() const { return FiPageNum; }
-    void setPageNum(int v) { FiPageNum = v; }
-    QString OutputLine() const { return FsOutputLine; }
+    int ReportWidth() const { return m_reportWidth; }
+    void setReportWidth(int v) { m_reportWidth = v; }
+    QString ReportName() const { return m_reportName; }
+    void setReportName(const QString &v) { m_reportName = v; }
+    QString ReportDate() const { return m_reportDate; }
+    void setReportDate(const QString &v) { m_reportDate = v; }
+    QString PlanDesc() const { return m_planDesc; }
+    void setPlanDesc(const QString &v) { m_planDesc = v; }
+    TReportDest ReportDest() const { return m_dest; }
+    void setReportDest(TReportDest v) { m_dest = v; }
+    QString FileName() const { return m_fileName; }
+    void setFileName(const QString &v) { m_fileName = v; }
+    QString FileOutFolder() const { return m_fileOutFolder; }
+    void setFileOutFolder(const QString &v) { m_fileOutFolder = v; }
+    QString HtmlServer() const { return m_htmlServer; }
+    void setHtmlServer(const QString &v) { m_htmlServer = v; }
+    bool bAppendFile() const { return m_appendFile; }
+    void setBAppendFile(bool v) { m_appendFile = v; }
+    bool CancelPrint() const { return m_cancelPrint; }
+    void setCancelPrint(bool v) { m_cancelPrint = v; }
+    bool isAborted() const { return m_abort; }
+    void setAborted(bool v) { m_abort = v; }
+    bool Warnings() const { return m_warnings; }
+    void setWarnings(bool v) { m_warnings = v; }
+    bool WarningsAllowed() const { return m_warningsAllowed; }
+    void setWarningsAllowed(bool v) { m_warningsAllowed = v; }
+    int WarningsPageCount() const { return m_warningsPageCount; }
+    void setWarningsPageCount(int v) { m_warningsPageCount = v; }
+    int MaxPgLine() const { return m_maxPgLine; }
+    void setMaxPgLine(int v) { m_maxPgLine = m_callerMaxPgLine = v; }
+    int PageLine() const { return m_pageLine; }
+    int PageNum() const { return m_pageNum; }
+    void setPageNum(int v) { m_pageNum = v; }
+    QString OutputLine() const { return m_outputLine; }
     int LineHeight() const { return m_geo.lineHeight; }
     void setLineHeight(int v) { m_geo.lineHeight = v; }
-    double TopMargin() const { return FrTopInch; }
-    void setTopMargin(double v) { FrTopInch = v; }
-    double LeftMargin() const { return FrLeftInch; }
-    void setLeftMargin(double v) { FrLeftInch = v; }
-    double BottomMargin() const { return FrBottomInch; }
-    void setBottomMargin(double v) { FrBottomInch = v; }
-    double RightMargin() const { return FrRightInch; }
-    void setRightMargin(double v) { FrRightInch = v; }
-    QString sFont() const { return FsFont; }
-    void setsFont(const QString &v) { FsFont = v; }
-    double PageHeightInch() const { return FrPageHeightInch; }
-    void setPageHeightInch(double v) { FrPageHeightInch = v; }
-    bool PrintHeadings() const { return FbPrintHeadings; }
-    void setPrintHeadings(bool v) { FbPrintHeadings = v; }
-    bool PrintBanner() const { return FbPrintBanner; }
-    void setPrintBanner(bool v) { FbPrintBanner = v; }
-    bool bPrintFooter() const { return FbPrintFooter; }
-    void setbPrintFooter(bool v) { FbPrintFooter = v; }
-    int iNumFooterLines() const { return FiNumFooterLines; }
-    QString SpecialFontName() const { return FsSpecialFontName; }
-    void setSpecialFontName(const QString &v) { FsSpecialFontName = v; }
-    QString MainFont() const { return FsMainFont; }
-    void setMainFont(const QString &v) { FsMainFont = v; }
-    QString HeadingFont() const { return FsHeadingFont; }
-    void setHeadingFont(const QString &v) { FsHeadingFont = v; }
-    bool bFixedFont() const { return FbFixedFont; }
-    void setbFixedFont(bool v) { FbFixedFont = v; }
-    int iFontSize() const { return FiFontSize; }
-    void setiFontSize(int v) { FiFontSize = v; }
-    TFontStyles FontStyleHeading() const { return FFontStyleHeading; }
-    void setFontStyleHeading(TFontStyles v) { FFontStyleHeading = v; }
-    int iLineCount() const { return FiLineCount; }
-    void setiLineCount(int v) { FiLineCount = v; }
-    bool bPrintPDF() const { return FbPrintPDF; }
-    void setbPrintPDF(bool v) { FbPrintPDF = v; }
-    bool bPrintToFit() const { return FbPrintToFit; }
-    void setbPrintToFit(bool v) { FbPrintToFit = v; }
-    bool bPrintInColor() const { return FbPrintInColor; }
-    void setbPrintInColor(bool v) { FbPrintInColor = v; }
-    bool UseExternalPDFStream() const { return FUseExternalPDFStream; }
-    void setUseExternalPDFStream(bool v) { FUseExternalPDFStream = v; }
-    pageheaderproc AlternativeBannerProcedure() const { return FAlternativeBannerProcedure; }
-    void setAlternativeBannerProcedure(pageheaderproc v) { FAlternativeBannerProcedure = std::move(v); }
-    QString FooterLeft() const { return FsFooterLeft; }
-    void setFooterLeft(const QString &v) { FsFooterLeft = v; }
-    QString FooterRight() const { return FsFooterRight; }
-    void setFooterRight(const QString &v) { FsFooterRight = v; }
+    double TopMargin() const { return m_topInch; }
+    void setTopMargin(double v) { m_topInch = v; }
+    double LeftMargin() const { return m_leftInch; }
+    void setLeftMargin(double v) { m_leftInch = v; }
+    double BottomMargin() const { return m_bottomInch; }
+    void setBottomMargin(double v) { m_bottomInch = v; }
+    double RightMargin() const { return m_rightInch; }
+    void setRightMargin(double v) { m_rightInch = v; }
+    QString sFont() const { return m_font; }
+    void setSFont(const QString &v) { m_font = v; }
+    double PageHeightInch() const { return m_pageHeightInch; }
+    void setPageHeightInch(double v) { m_pageHeightInch = v; }
+    bool PrintHeadings() const { return m_printHeadings; }
+    void setPrintHeadings(bool v) { m_printHeadings = v; }
+    bool PrintBanner() const { return m_printBanner; }
+    void setPrintBanner(bool v) { m_printBanner = v; }
+    bool bPrintFooter() const { return m_printFooter; }
+    void setBPrintFooter(bool v) { m_printFooter = v; }
+    int iNumFooterLines() const { return m_numFooterLines; }
+    QString SpecialFontName() const { return m_specialFontName; }
+    void setSpecialFontName(const QString &v) { m_specialFontName = v; }
+    QString MainFont() const { return m_mainFont; }
+    void setMainFont(const QString &v) { m_mainFont = v; }
+    QString HeadingFont() const { return m_headingFont; }
+    void setHeadingFont(const QString &v) { m_headingFont = v; }
+    bool bFixedFont() const { return m_fixedFont; }
+    void setBFixedFont(bool v) { m_fixedFont = v; }
+    int iFontSize() const { return m_fontSize; }
+    void setIFontSize(int v) { m_fontSize = v; }
+    FontStyles FontStyleHeading() const { return m_fontStyleHeading; }
+    void setFontStyleHeading(FontStyles v) { m_fontStyleHeading = v; }
+    int iLineCount() const { return m_lineCount; }
+    void setILineCount(int v) { m_lineCount = v; }
+    bool bPrintPDF() const { return m_printPdf; }
+    void setBPrintPDF(bool v) { m_printPdf = v; }
+    bool bPrintToFit() const { return m_printToFit; }
+    void setBPrintToFit(bool v) { m_printToFit = v; }
+    bool bPrintInColor() const { return m_printInColor; }
+    void setBPrintInColor(bool v) { m_printInColor = v; }
+    bool UseExternalPDFStream() const { return m_useExternalPdfStream; }
+    void setUseExternalPDFStream(bool v) { m_useExternalPdfStream = v; }
+    pageheaderproc AlternativeBannerProcedure() const { return m_alternativeBannerProcedure; }
+    void setAlternativeBannerProcedure(pageheaderproc v) { m_alternativeBannerProcedure = std::move(v); }
+    QString footerLeft() const { return m_footerLeft; }
+    void setFooterLeft(const QString &v) { m_footerLeft = v; }
+    QString footerRight() const { return m_footerRight; }
+    void setFooterRight(const QString &v) { m_footerRight = v; }
     // Pixel margins of the open canvas.
-    int TopMarginPx() const { return m_geo.top; }
-    int LeftMarginPx() const { return m_geo.left; }
-    int BottomMarginPx() const { return m_geo.bottom; }
-    int RightMarginPx() const { return m_geo.right; }
+    int topMarginPx() const { return m_geo.top; }
+    int leftMarginPx() const { return m_geo.left; }
+    int bottomMarginPx() const { return m_geo.bottom; }
+    int rightMarginPx() const { return m_geo.right; }
 
     TColInfo ColInfo;
     bool ThisManyPageLinesEnabled = true;
@@ -263,7 +263,7 @@ protected:
     // A surface is open: printer, PDF or bitmap.
     bool hasCanvas() const;
     static bool isCanvasDest(TReportDest d);
-    bool isPdfDest() const { return FDest == rdPDFFile || FDest == rdPDFScreen; }
+    bool isPdfDest() const { return m_dest == rdPDFFile || m_dest == rdPDFScreen; }
     int resolution() const { return m_geo.dpi; }
     QPainter &canvas() const;
     // Draws an item at the pen and moves the pen to its end.
@@ -271,49 +271,49 @@ protected:
     // Pen width in pixels from 1/600 inch.
     int penPixels(int pwidth) const;
     void noteDrawnExtent(const QRect &r);
-    void addContents(const QString &line) { FReportcontents.append(line); }
+    void addContents(const QString &line) { m_reportContents.append(line); }
     // A write or device failure: recorded, reported and the report cancelled.
     void failOutput(const QString &contentsLine, const QString &message);
     void setUpCanvasGeometry(bool landscape);
     QString notAvailableChecked(const QString &item) const;
     QLocale numberLocale() const { return QLocale(); }
 
-    int FiReportWidth = 80;
-    QString FsReportName, FsReportDate, FsPlanDesc;
-    TReportDest FDest = rdNone;
-    QString FsFileName, FsFileOutFolder;
-    bool FbFileOutOpen = false;
-    bool FbAppendFile = false;
-    bool FbCancelPrint = false;
-    int FiScreenNum = 0;
-    bool FbPrintHeadings = true, FbPrintBanner = true, FbPrintFooter = false;
-    int FiFontSize = 8;
-    TFontStyles FFontStyleHeading;
-    QString FsMainFont, FsHeadingFont;
-    bool FbFixedFont = false;
-    int FiLineCount = 0;
-    QString FsHtmlServer;
-    double FrPageHeightInch = 0.0;
-    bool FbPrintPDF = false;
-    bool FbWarnings = false, FbWarningsAllowed = true;
-    TTlPreviewList FlstPreviewSections;
-    QString FsPreviewSectionDesc, FsPreviewPrevSectionDesc;
-    int FiPreviewSectionHelp = 0, FiPreviewCategoryNumber = 0;
-    QStringList FslTextScreenResult;
-    pageheaderproc FAlternativeBannerProcedure;
-    bool FbPrintToFit = false, FbPrintInColor = false, FUseExternalPDFStream = false;
-    double FrTopInch = 0.5, FrLeftInch = 0.5, FrBottomInch = 0.5, FrRightInch = 0.5;
-    QStringList FReportcontents;
-    int FiPageLine = 0;
-    int FiMaxPgLine = 60;
-    int FiPageNum = 0;
-    QString FsOutputLine;
-    bool FbAbort = false;
-    QString FsSpecialFontName;
-    QString FsFooterLeft, FsFooterRight;
-    int FiNumFooterLines = 0;
-    int FiWarningsPageCount = 0;
-    QString FsFont;
+    int m_reportWidth = 80;
+    QString m_reportName, m_reportDate, m_planDesc;
+    TReportDest m_dest = rdNone;
+    QString m_fileName, m_fileOutFolder;
+    bool m_fileOutOpen = false;
+    bool m_appendFile = false;
+    bool m_cancelPrint = false;
+    int m_screenNum = 0;
+    bool m_printHeadings = true, m_printBanner = true, m_printFooter = false;
+    int m_fontSize = 8;
+    FontStyles m_fontStyleHeading;
+    QString m_mainFont, m_headingFont;
+    bool m_fixedFont = false;
+    int m_lineCount = 0;
+    QString m_htmlServer;
+    double m_pageHeightInch = 0.0;
+    bool m_printPdf = false;
+    bool m_warnings = false, m_warningsAllowed = true;
+    TTlPreviewList m_previewSections;
+    QString m_previewSectionDesc, m_previewPrevSectionDesc;
+    int m_previewSectionHelp = 0, m_previewCategoryNumber = 0;
+    QStringList m_textScreenResult;
+    pageheaderproc m_alternativeBannerProcedure;
+    bool m_printToFit = false, m_printInColor = false, m_useExternalPdfStream = false;
+    double m_topInch = 0.5, m_leftInch = 0.5, m_bottomInch = 0.5, m_rightInch = 0.5;
+    QStringList m_reportContents;
+    int m_pageLine = 0;
+    int m_maxPgLine = 60;
+    int m_pageNum = 0;
+    QString m_outputLine;
+    bool m_abort = false;
+    QString m_specialFontName;
+    QString m_footerLeft, m_footerRight;
+    int m_numFooterLines = 0;
+    int m_warningsPageCount = 0;
+    QString m_font;
 
 private:
     bool openCanvas(bool landscape);
@@ -325,7 +325,7 @@ private:
     void addLastPreviewSection();
     QString withExtension(const QString &name, const QString &ext) const;
     QString pdfFileName() const;
-    const QFont &itemFont(const QString &thefont, int iFontSize, TFontStyles fsStyleSet) const;
+    const QFont &itemFont(const QString &thefont, int iFontSize, FontStyles fsStyleSet) const;
     void checkSink();
     void endLineOfItem();
     void writeRtfDocument(QTextDocument &doc);

@@ -2,9 +2,9 @@
 #include "ZephReportControl.h"
 
 #include "PageSurface.h"
-#include "ZephUtils.h"
 #include "RtfReader.h"
 #include "TextSink.h"
+#include "ZephUtils.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QPainter>
@@ -37,7 +37,7 @@ void TZephReportControl::setLinePen(int pwidth)
 
 void TZephReportControl::DrawLine(double xstart, double ystart, double xend, int yup, int pwidth)
 {
-    if (FbCancelPrint)
+    if (m_cancelPrint)
         return;
     if (hasCanvas()) {
         const int res = resolution();
@@ -51,15 +51,15 @@ void TZephReportControl::DrawLine(double xstart, double ystart, double xend, int
         setLinePen(pwidth);
         canvas().drawLine(x, y, x2, y);
         noteDrawnExtent(QRect(QPoint(qMin(x, x2), y), QPoint(qMax(x, x2), y)));
-    } else if (FDest == rdFile || FDest == rdCSVFile) {
-        WriteOutput(true, FsMainFont, FiFontSize, {}, jLeft, -1, -1, 0, NoSpecialHeader, QString());
+    } else if (m_dest == rdFile || m_dest == rdCSVFile) {
+        WriteOutput(true, m_mainFont, m_fontSize, {}, jLeft, -1, -1, 0, NoSpecialHeader, QString());
     }
 }
 
 void TZephReportControl::DrawVertLine(double xstart, double ystart, double yend,
                                       double OptionalVertLineHeight, int pwidth)
 {
-    if (FbCancelPrint || !hasCanvas())
+    if (m_cancelPrint || !hasCanvas())
         return;
     const int res = resolution();
     int x = m_geo.pen.x();
@@ -80,7 +80,7 @@ void TZephReportControl::DrawVertLine(double xstart, double ystart, double yend,
 
 void TZephReportControl::DrawBox(double xstart, double ystart, double xend, double yend, int pwidth)
 {
-    if (FbCancelPrint || !hasCanvas())
+    if (m_cancelPrint || !hasCanvas())
         return;
     const int res = resolution();
     int x = m_geo.pen.x();
@@ -98,7 +98,7 @@ void TZephReportControl::DrawBox(double xstart, double ystart, double xend, doub
 
 void TZephReportControl::DrawBox(QPoint TopLeft, QPoint BottomRight, int pwidth)
 {
-    if (FbCancelPrint || !hasCanvas())
+    if (m_cancelPrint || !hasCanvas())
         return;
     setLinePen(pwidth);
     const QPoint outline[] = {TopLeft, QPoint(BottomRight.x(), TopLeft.y()), BottomRight,
@@ -116,7 +116,7 @@ void TZephReportControl::DrawBox(QPoint TopLeft, double Width, double Height, in
 void TZephReportControl::FillBox(QPoint TopLeft, double Width, double Height, int BorderPWidth,
                                  const QColor &FillColor)
 {
-    if (FbCancelPrint || !hasCanvas())
+    if (m_cancelPrint || !hasCanvas())
         return;
     const int dpi = resolution();
     const QPoint bottomRight = TopLeft + QPoint(truncInt(dpi * Width), truncInt(dpi * Height));
@@ -137,52 +137,51 @@ void TZephReportControl::FillBox(QPoint TopLeft, double Width, double Height, in
 void TZephReportControl::DrawImage(const QRect &PrintArea, const QImage &Image)
 {
     // No event processing here: a report is never re-entered mid-page.
-    if (FbCancelPrint || !hasCanvas() || Image.isNull())
+    if (m_cancelPrint || !hasCanvas() || Image.isNull())
         return;
     canvas().drawImage(QRectF(PrintArea), Image);
     noteDrawnExtent(PrintArea);
 }
 
 void TZephReportControl::DrawLineCenterText(double xstart, double, double xend, int, int, int iStartCh,
-                                            int iColSpan, TFontStyles fsStyle, const QString &sTemp)
+                                            int iColSpan, FontStyles fsStyle, const QString &sTemp)
 {
-    if (FbCancelPrint)
+    if (m_cancelPrint)
         return;
     const QString gap = sTemp.isEmpty() ? QString() : QStringLiteral(" ");
     const double pad = sTemp.isEmpty() ? 0.0 : 0.05;
     if (hasCanvas()) {
         // The pen's position counts from the paper's edge; the rule's from the margin.
         if (xstart == -1)
-            xstart = GetHorizPosInch() - FrLeftInch;
+            xstart = GetHorizPosInch() - m_leftInch;
         // Measure the caption in the font it is written in.
-        canvas().setFont(itemFont(FsMainFont, FiFontSize, fsStyle));
+        canvas().setFont(itemFont(m_mainFont, m_fontSize, fsStyle));
         const double w = GetStringWidthInch(sTemp);
         const double m = xstart + (xend - xstart - w) / 2.0 - pad;
-        DrawLine(xstart, GetVertPosInch() + 0.07 - FrTopInch, m, 0, 5);
-        WriteOutput(false, FsMainFont, FiFontSize, fsStyle, jLeft, pad + m, -1, 0, NoSpecialHeader, sTemp);
-        DrawLine(m + 2 * pad + w, GetVertPosInch() + 0.07 - FrTopInch, xend, 0, 5);
+        DrawLine(xstart, GetVertPosInch() + 0.07 - m_topInch, m, 0, 5);
+        WriteOutput(false, m_mainFont, m_fontSize, fsStyle, jLeft, pad + m, -1, 0, NoSpecialHeader, sTemp);
+        DrawLine(m + 2 * pad + w, GetVertPosInch() + 0.07 - m_topInch, xend, 0, 5);
         return;
     }
     const int len = static_cast<int>(sTemp.length());
     const int gapLen = static_cast<int>(gap.length());
     const int count = (iColSpan - len) / 2 - gapLen;
-    WriteOutput(false, FsMainFont, FiFontSize, fsStyle, jLeft, -1, -1, 0, NoSpecialHeader,
-                Spaces(iStartCh));
-    WriteOutput(false, FsMainFont, FiFontSize, fsStyle, jLeft, -1, -1, 0, NoSpecialHeader,
+    WriteOutput(false, m_mainFont, m_fontSize, fsStyle, jLeft, -1, -1, 0, NoSpecialHeader, Spaces(iStartCh));
+    WriteOutput(false, m_mainFont, m_fontSize, fsStyle, jLeft, -1, -1, 0, NoSpecialHeader,
                 QString(qMax(0, count), QLatin1Char('-')));
-    WriteOutput(false, FsMainFont, FiFontSize, fsStyle, jLeft, -1, -1, 0, NoSpecialHeader, gap + sTemp + gap);
+    WriteOutput(false, m_mainFont, m_fontSize, fsStyle, jLeft, -1, -1, 0, NoSpecialHeader, gap + sTemp + gap);
     const int after = iColSpan - (count + len + 2 * gapLen);
-    WriteOutput(false, FsMainFont, FiFontSize, fsStyle, jLeft, -1, -1, 0, NoSpecialHeader,
+    WriteOutput(false, m_mainFont, m_fontSize, fsStyle, jLeft, -1, -1, 0, NoSpecialHeader,
                 QString(qMax(0, after), QLatin1Char('-')));
 }
 
 void TZephReportControl::PrintRTFText(const QByteArray &RTFText)
 {
-    if (FbCancelPrint || !hasCanvas())
+    if (m_cancelPrint || !hasCanvas())
         return;
     QTextDocument doc;
     doc.documentLayout()->setPaintDevice(m_surface->device());
-    doc.setDefaultFont(itemFont(FsMainFont, FiFontSize, {}));
+    doc.setDefaultFont(itemFont(m_mainFont, m_fontSize, {}));
     RtfReader::Options options;
     options.unitsPerTwip = resolution() / 1440.0;
     RtfReader::read(RTFText, doc, options);
@@ -194,19 +193,19 @@ void TZephReportControl::writeRtfDocument(QTextDocument &doc)
     const int res = resolution();
     // The report area, as the rich-edit rendering used it: from the inch
     // margins, the report's width and height.
-    const int left = truncInt(FrLeftInch * res);
-    const int top = truncInt(FrTopInch * res);
+    const int left = truncInt(m_leftInch * res);
+    const int top = truncInt(m_topInch * res);
     const int width = truncInt(GetReportWidthInch() * res);
-    const int height = truncInt((double(m_geo.page.height()) / res - FrTopInch - FrBottomInch) * res);
+    const int height = truncInt((double(m_geo.page.height()) / res - m_topInch - m_bottomInch) * res);
     if (width <= 0 || height <= 0)
         return;
     doc.setDocumentMargin(0);
     doc.setPageSize(QSizeF(width, height));
     const int pages = doc.pageCount();
-    for (int i = 0; i < pages && hasCanvas() && !FbCancelPrint; ++i) {
+    for (int i = 0; i < pages && hasCanvas() && !m_cancelPrint; ++i) {
         if (i > 0)
             NextPage(); // text that does not fit goes on, never dropped
-        if (!hasCanvas() || FbCancelPrint)
+        if (!hasCanvas() || m_cancelPrint)
             return;
         QPainter &p = canvas();
         p.save();

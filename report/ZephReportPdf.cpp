@@ -39,20 +39,20 @@ QString seriesTempRoot()
 
 QString TZephReportControl::pdfFileName() const
 {
-    return withExtension(FsFileName, QStringLiteral(".PDF"));
+    return withExtension(m_fileName, QStringLiteral(".PDF"));
 }
 
 bool TZephReportControl::openPdf(bool landscape)
 {
     PdfSettings settings;
-    settings.title = FsReportName;
+    settings.title = m_reportName;
     settings.creator = QCoreApplication::applicationName();
     settings.dpi = m_screenDpi;
     settings.landscape = landscape;
 
     QString target;
     if (!m_canvasOverride) {
-        if (FDest == rdPDFFile) {
+        if (m_dest == rdPDFFile) {
             target = pdfFileName();
             m_pdfOutputPath = target;
             if (m_series && m_series->isInterim(target)) {
@@ -63,7 +63,7 @@ bool TZephReportControl::openPdf(bool landscape)
             } else {
                 m_ownedSurface = std::make_unique<PdfSurface>(target, settings);
             }
-        } else if (FUseExternalPDFStream && m_externalPdfStream) {
+        } else if (m_useExternalPdfStream && m_externalPdfStream) {
             m_ownedSurface = std::make_unique<PdfSurface>(m_externalPdfStream, settings);
         } else {
             m_screenBuffer = std::make_unique<QBuffer>(&m_screenPdf);
@@ -77,14 +77,14 @@ bool TZephReportControl::openPdf(bool landscape)
         m_screenPdf.clear();
         return false;
     }
-    FbPrintPDF = true;
-    FbFileOutOpen = FDest == rdPDFFile;
+    m_printPdf = true;
+    m_fileOutOpen = m_dest == rdPDFFile;
     return true;
 }
 
 void TZephReportControl::closePdf()
 {
-    if (FDest == rdPDFScreen)
+    if (m_dest == rdPDFScreen)
         addLastPreviewSection();
     if (!m_surface || !m_surface->isActive())
         return;
@@ -104,7 +104,7 @@ void TZephReportControl::closePdf()
             pages.append(page);
         }
         PdfSettings settings;
-        settings.title = FsReportName;
+        settings.title = m_reportName;
         settings.creator = QCoreApplication::applicationName();
         settings.dpi = m_seriesRecording->dpi();
         const QSize size = m_seriesRecording->pagePx();
@@ -131,11 +131,11 @@ void TZephReportControl::closePdf()
         m_screenPdf.clear();
         failOutput(QStringLiteral("--Exception in CloseOutput [%1] File \"%2\".")
                        .arg(error.isEmpty() ? KornstatText::tr("The PDF could not be written.") : error,
-                            FDest == rdPDFFile ? m_pdfOutputPath : QString()),
+                            m_dest == rdPDFFile ? m_pdfOutputPath : QString()),
                    unableToCreatePdf());
         return;
     }
-    if (FDest == rdPDFFile && m_pdfAutoLaunch && !m_canvasOverride)
+    if (m_dest == rdPDFFile && m_pdfAutoLaunch && !m_canvasOverride)
         ProcessLauncher::current().openDocument(m_pdfOutputPath);
 }
 
@@ -143,7 +143,7 @@ void TZephReportControl::closePdf()
 
 void TZephReportControl::StartPDFFileSeries()
 {
-    m_series = std::make_unique<PdfFileSeries>(seriesTempRoot(), FsFileName);
+    m_series = std::make_unique<PdfFileSeries>(seriesTempRoot(), m_fileName);
     if (!m_series->isValid())
         addContents(QStringLiteral("--Exception in StartPDFFileSeries [%1]")
                         .arg(KornstatText::tr("The temporary folder could not be created.")));
@@ -186,5 +186,5 @@ void TZephReportControl::FinishPDFFileSeries()
             QStringLiteral("--Exception in FinishPDFFileSeries [%1] File \"%2\".").arg(error, finalName));
         Messenger::current().information(unableToCreatePdf());
     }
-    FsFileName = finalName;
+    m_fileName = finalName;
 }

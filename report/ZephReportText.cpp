@@ -40,13 +40,13 @@ QString TZephReportControl::notAvailableChecked(const QString &item) const
                                              : na + Spaces(item.length() - na.length());
 }
 
-const QFont &TZephReportControl::itemFont(const QString &thefont, int iFontSize, TFontStyles fsStyleSet) const
+const QFont &TZephReportControl::itemFont(const QString &thefont, int iFontSize, FontStyles fsStyleSet) const
 {
     QString name = thefont;
     int size = iFontSize;
-    if (!FsSpecialFontName.isEmpty()) {
-        name = FbFixedFont ? QStringLiteral("Courier New") : FsSpecialFontName;
-    } else if (FbFixedFont) {
+    if (!m_specialFontName.isEmpty()) {
+        name = m_fixedFont ? QStringLiteral("Courier New") : m_specialFontName;
+    } else if (m_fixedFont) {
         name = QStringLiteral("Courier New");
         size = iFontSize - 1;
     }
@@ -71,9 +71,9 @@ void TZephReportControl::drawItemAtPen(const QString &text)
 
 void TZephReportControl::checkSink()
 {
-    if (m_sink && m_sink->failed() && !FbCancelPrint)
+    if (m_sink && m_sink->failed() && !m_cancelPrint)
         failOutput(QStringLiteral("--Exception in WriteOutput [%1] File \"%2\".")
-                       .arg(m_sink->errorString(), FsFileOutFolder + FsFileName),
+                       .arg(m_sink->errorString(), m_fileOutFolder + m_fileName),
                    {});
 }
 
@@ -82,50 +82,50 @@ void TZephReportControl::endLineOfItem()
     if (hasCanvas()) {
         m_geo.pen = QPoint(m_geo.left, m_geo.pen.y() + m_geo.lineHeight);
     } else if (m_sink) {
-        m_sink->endLine(FsOutputLine);
+        m_sink->endLine(m_outputLine);
         checkSink();
     }
-    FsOutputLine.clear();
-    ++FiPageLine;
+    m_outputLine.clear();
+    ++m_pageLine;
 }
 
 void TZephReportControl::WriteOutput(bool bDoWriteln, const QString &thefont, int iFontSize,
-                                     TFontStyles fsStyleSet, TPageJust just, double xinch, double yinch,
+                                     FontStyles fsStyleSet, TPageJust just, double xinch, double yinch,
                                      double width, const pageheaderproc &SpecialHeader,
                                      const QString &the_line, const QString &htmlstart,
                                      const QString &htmlend)
 {
-    if (FbCancelPrint)
+    if (m_cancelPrint)
         return;
     QString item = notAvailableChecked(the_line);
-    if (FDest == rdNone)
+    if (m_dest == rdNone)
         return;
-    if (!FbAbort && hasCanvas() && !ThisManyPageLines(-1, 1))
+    if (!m_abort && hasCanvas() && !ThisManyPageLines(-1, 1))
         NewPageHeader(SpecialHeader);
-    if (FbAbort || FbCancelPrint)
+    if (m_abort || m_cancelPrint)
         return;
 
     if (hasCanvas()) {
         const QFont &font = itemFont(thefont, iFontSize, fsStyleSet);
         if (canvas().font() != font)
             canvas().setFont(font);
-        if (!FbFixedFont)
+        if (!m_fixedFont)
             PositionItem(just, xinch, yinch, width, SpecialHeader, item);
-        FsSpecialFontName.clear();
-        if (FbCancelPrint || !hasCanvas())
+        m_specialFontName.clear();
+        if (m_cancelPrint || !hasCanvas())
             return;
         drawItemAtPen(item);
-        FsOutputLine += item;
+        m_outputLine += item;
     } else if (m_sink) {
-        FsOutputLine += m_sink->item(item, htmlstart, htmlend);
+        m_outputLine += m_sink->item(item, htmlstart, htmlend);
         checkSink();
-        if (FbCancelPrint)
+        if (m_cancelPrint)
             return;
     } else {
         return; // a canvas destination whose output is closed
     }
 
-    if (bDoWriteln && !FbAbort)
+    if (bDoWriteln && !m_abort)
         endLineOfItem();
 }
 
@@ -169,33 +169,33 @@ void TZephReportControl::PositionItem(int x, int y)
 }
 
 void TZephReportControl::WriteOutputColor(bool bDoWriteln, const QString &thefont, int iFontSize,
-                                          TFontStyles fsStyleSet, TPageJust just, double xinch, double yinch,
-                                          double width, TColor TextColor, TColor FillColor,
+                                          FontStyles fsStyleSet, TPageJust just, double xinch, double yinch,
+                                          double width, BgrColor TextColor, BgrColor FillColor,
                                           const pageheaderproc &SpecialHeader, const QString &the_line,
                                           const QString &htmlstart, const QString &htmlend)
 {
-    if (FbCancelPrint)
+    if (m_cancelPrint)
         return;
     const QColor savedText = m_textColor;
-    const bool colours = hasCanvas() && (FDest != rdPrinter || FbPrintInColor);
+    const bool colours = hasCanvas() && (m_dest != rdPrinter || m_printInColor);
     if (colours) {
         // Break the page first, so the fill lands on the page the text goes to.
-        if (!FbAbort && !ThisManyPageLines(-1, 1))
+        if (!m_abort && !ThisManyPageLines(-1, 1))
             NewPageHeader(SpecialHeader);
-        if (FbCancelPrint || !hasCanvas())
+        if (m_cancelPrint || !hasCanvas())
             return;
         if (TextColor != 0)
-            m_textColor = colorFromTColor(TextColor);
+            m_textColor = colorFromBgr(TextColor);
         if (FillColor != 0) {
             const double start = just == jRight ? xinch - width : xinch - 0.05;
             const double end = just == jRight ? xinch + 0.05 : xinch + width;
             const int res = resolution();
-            const int x1 = truncInt(res * (FrLeftInch + start));
-            const int x2 = truncInt(res * (FrLeftInch + end));
+            const int x1 = truncInt(res * (m_leftInch + start));
+            const int x2 = truncInt(res * (m_leftInch + end));
             const int y1 = m_geo.pen.y();
             const int y2 = m_geo.pen.y() + m_geo.lineHeight - 3;
             const QRect r(x1, y1, x2 - x1, y2 - y1);
-            canvas().fillRect(r, colorFromTColor(FillColor));
+            canvas().fillRect(r, colorFromBgr(FillColor));
             noteDrawnExtent(r);
         }
     }
@@ -257,26 +257,26 @@ void TZephReportControl::WriteColHeads(int iNumRows, int iNumCols, bool bParse)
     const int cols = std::clamp(iNumCols, 0, kMaxColumns);
     if (bParse)
         splitLongHeadings(ColInfo, rows, cols);
-    WriteOutput(false, FsMainFont, FiFontSize, {}, jLeft, -1, -1, 0, NoSpecialHeader, QString());
+    WriteOutput(false, m_mainFont, m_fontSize, {}, jLeft, -1, -1, 0, NoSpecialHeader, QString());
     for (int r = 1; r <= rows; ++r) {
         for (int c = 1; c <= cols; ++c) {
             const TOneColInfo &col = ColInfo[c];
             const QString s = col.sHeading[static_cast<size_t>(r - 1)];
             switch (col.pgJust) {
             case jLeft:
-                WriteOutput(false, FsMainFont, FiFontSize, col.fsStyleSet, jLeft, col.rPosInch, -1, 0,
+                WriteOutput(false, m_mainFont, m_fontSize, col.fsStyleSet, jLeft, col.rPosInch, -1, 0,
                             NoSpecialHeader, LeftJustify(s, col.iWidth, false), col.htmlStart, col.htmlEnd);
                 break;
             case jRight:
-                WriteOutput(false, FsMainFont, FiFontSize, col.fsStyleSet, jRight, col.rPosInch, -1, 0,
+                WriteOutput(false, m_mainFont, m_fontSize, col.fsStyleSet, jRight, col.rPosInch, -1, 0,
                             NoSpecialHeader, RightJustify(s, col.iWidth, false), col.htmlStart, col.htmlEnd);
                 break;
             case jCenter:
-                if (hasCanvas() && !FbFixedFont) {
+                if (hasCanvas() && !m_fixedFont) {
                     // The widest row ends at the column's right edge; the
                     // narrower rows are centred over it.
                     QPainter &p = canvas();
-                    p.setFont(itemFont(FsMainFont, FiFontSize, col.fsStyleSet));
+                    p.setFont(itemFont(m_mainFont, m_fontSize, col.fsStyleSet));
                     const QFontMetrics fm = p.fontMetrics();
                     int widest = 0;
                     for (int k = 0; k < rows; ++k)
@@ -285,7 +285,7 @@ void TZephReportControl::WriteColHeads(int iNumRows, int iNumCols, bool bParse)
                     const int X = m_geo.left + truncInt(resolution() * col.rPosInch);
                     const int tw = fm.horizontalAdvance(s.trimmed());
                     m_geo.pen.setX(truncInt(truncInt((widest - tw) * 0.5) + X - widest));
-                    WriteOutput(false, FsMainFont, FiFontSize, col.fsStyleSet, jLeft, -1, -1, 0,
+                    WriteOutput(false, m_mainFont, m_fontSize, col.fsStyleSet, jLeft, -1, -1, 0,
                                 NoSpecialHeader, s, col.htmlStart, col.htmlEnd);
                 } else {
                     int widest = 0;
@@ -294,13 +294,13 @@ void TZephReportControl::WriteColHeads(int iNumRows, int iNumCols, bool bParse)
                     QString t = s.trimmed();
                     t += Spaces((widest - int(t.length())) / 2);
                     t = Spaces(col.iWidth - int(t.length())) + t;
-                    WriteOutput(false, FsMainFont, FiFontSize, col.fsStyleSet, jLeft, -1, -1, 0,
+                    WriteOutput(false, m_mainFont, m_fontSize, col.fsStyleSet, jLeft, -1, -1, 0,
                                 NoSpecialHeader, t, col.htmlStart, col.htmlEnd);
                 }
                 break;
             }
         }
-        WriteOutput(true, FsMainFont, FiFontSize, {}, jLeft, -1, -1, 0, NoSpecialHeader, QString(), QString(),
+        WriteOutput(true, m_mainFont, m_fontSize, {}, jLeft, -1, -1, 0, NoSpecialHeader, QString(), QString(),
                     QStringLiteral("</tr>"));
     }
 }
@@ -309,44 +309,44 @@ void TZephReportControl::WriteColHeads(int iNumRows, int iNumCols, bool bParse)
 
 void TZephReportControl::WriteWarning(const QString &sWarning, const QString &sScreenName, int iHelpNumber)
 {
-    if (FbCancelPrint || !FbWarningsAllowed)
+    if (m_cancelPrint || !m_warningsAllowed)
         return;
     const QString prefix = KornstatText::tr("Warning") + QStringLiteral("   ");
     const int prefixLen = static_cast<int>(prefix.length());
-    if (!FbWarnings) {
-        FbWarnings = true;
-        FiWarningsPageCount = 1;
+    if (!m_warnings) {
+        m_warnings = true;
+        m_warningsPageCount = 1;
         double x = 0.0;
-        if (FDest == rdPrinter) {
+        if (m_dest == rdPrinter) {
             MoveToTopOfPage();
             x = GetReportWidthInch(); // the right edge of the report
-        } else if (FDest == rdScreen || isPdfDest() || FDest == rdBMPCanvas) {
+        } else if (m_dest == rdScreen || isPdfDest() || m_dest == rdBMPCanvas) {
             x = 7.5;
         }
-        if (FDest == rdScreen || isPdfDest()) {
-            FsPreviewSectionDesc = KornstatText::tr("Warnings");
-            FiPreviewSectionHelp = iHelpNumber;
-            FiPreviewCategoryNumber = 0;
+        if (m_dest == rdScreen || isPdfDest()) {
+            m_previewSectionDesc = KornstatText::tr("Warnings");
+            m_previewSectionHelp = iHelpNumber;
+            m_previewCategoryNumber = 0;
         }
-        if (isPdfDest() || FDest == rdBMPCanvas)
+        if (isPdfDest() || m_dest == rdBMPCanvas)
             MoveToTopOfPage();
         const QString fileItem = KornstatText::tr("File: ") + GetDataFileName();
         const QString title = KornstatText::tr("WARNINGS");
-        const int half = (FiReportWidth - int(title.length())) / 2;
-        WriteOutput(false, FsMainFont, FiFontSize, FFontStyleHeading, jLeft, -1, -1, 0, NoSpecialHeader,
+        const int half = (m_reportWidth - int(title.length())) / 2;
+        WriteOutput(false, m_mainFont, m_fontSize, m_fontStyleHeading, jLeft, -1, -1, 0, NoSpecialHeader,
                     fileItem);
-        WriteOutput(false, FsMainFont, FiFontSize, FFontStyleHeading, jCenter, 0, -1, x, NoSpecialHeader,
+        WriteOutput(false, m_mainFont, m_fontSize, m_fontStyleHeading, jCenter, 0, -1, x, NoSpecialHeader,
                     Spaces(half - int(fileItem.length())) + title);
-        WriteOutput(true, FsMainFont, FiFontSize, FFontStyleHeading, jRight, x, -1, 0, NoSpecialHeader,
-                    Spaces(half - int(FsReportDate.length())) + FsReportDate);
-        WriteOutput(true, FsMainFont, FiFontSize, {}, jLeft, -1, -1, 0, NoSpecialHeader, QString());
-        WriteOutput(true, FsMainFont, FiFontSize, {}, jLeft, -1, -1, 0, NoSpecialHeader, QString());
+        WriteOutput(true, m_mainFont, m_fontSize, m_fontStyleHeading, jRight, x, -1, 0, NoSpecialHeader,
+                    Spaces(half - int(m_reportDate.length())) + m_reportDate);
+        WriteOutput(true, m_mainFont, m_fontSize, {}, jLeft, -1, -1, 0, NoSpecialHeader, QString());
+        WriteOutput(true, m_mainFont, m_fontSize, {}, jLeft, -1, -1, 0, NoSpecialHeader, QString());
     }
 
-    WriteOutput(false, FsMainFont, FiFontSize, FFontStyleHeading, jLeft, -1, -1, 0, NoSpecialHeader, prefix);
+    WriteOutput(false, m_mainFont, m_fontSize, m_fontStyleHeading, jLeft, -1, -1, 0, NoSpecialHeader, prefix);
     const QString text = sWarning + QLatin1Char(' ');
     // At least one character per segment, so a long word cannot stall the loop.
-    const int room = qMax(1, FiReportWidth - prefixLen - 2);
+    const int room = qMax(1, m_reportWidth - prefixLen - 2);
     const QString screenItem = QStringLiteral("    ") + sScreenName;
     int pos = 0;
     int segment = 0;
@@ -360,18 +360,18 @@ void TZephReportControl::WriteWarning(const QString &sWarning, const QString &sS
             seg = blank > 0 ? window.left(blank + 1) : text.mid(pos, room);
         }
         if (segment == 1)
-            WriteOutput(false, FsMainFont, FiFontSize, {}, jCenter, 0, -1, 0.625, NoSpecialHeader,
+            WriteOutput(false, m_mainFont, m_fontSize, {}, jCenter, 0, -1, 0.625, NoSpecialHeader,
                         screenItem + Spaces(prefixLen - int(screenItem.length())));
         else if (segment >= 2)
-            WriteOutput(false, FsMainFont, FiFontSize, {}, jLeft, -1, -1, 0, NoSpecialHeader,
+            WriteOutput(false, m_mainFont, m_fontSize, {}, jLeft, -1, -1, 0, NoSpecialHeader,
                         Spaces(prefixLen));
-        WriteOutput(true, FsMainFont, FiFontSize, {}, jLeft, 0.85, -1, 0, NoSpecialHeader, seg);
+        WriteOutput(true, m_mainFont, m_fontSize, {}, jLeft, 0.85, -1, 0, NoSpecialHeader, seg);
         pos += static_cast<int>(seg.length());
         ++segment;
     }
     if (segment <= 1 && !sScreenName.isEmpty())
-        WriteOutput(true, FsMainFont, FiFontSize, {}, jCenter, 0, -1, 0.625, NoSpecialHeader, screenItem);
-    WriteOutput(true, FsMainFont, FiFontSize, {}, jLeft, -1, -1, 0, NoSpecialHeader, QString());
+        WriteOutput(true, m_mainFont, m_fontSize, {}, jCenter, 0, -1, 0.625, NoSpecialHeader, screenItem);
+    WriteOutput(true, m_mainFont, m_fontSize, {}, jLeft, -1, -1, 0, NoSpecialHeader, QString());
 }
 
 // ------------------------------------------------------------ word wrap
@@ -385,7 +385,7 @@ QString TZephReportControl::GetMemoLine(QString &sMemo, int &iChar, double LineW
         if (onCanvas)
             return double(canvas().fontMetrics().horizontalAdvance(candidate)) / resolution() <
                    LineWidthInches;
-        return candidate.length() < FiReportWidth;
+        return candidate.length() < m_reportWidth;
     };
     QString line;
     const int len = static_cast<int>(sMemo.length());

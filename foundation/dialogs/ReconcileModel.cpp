@@ -5,7 +5,7 @@
 
 #include <QDateTime>
 
-const QString ReconcileModel::AllGroupsGuid = QStringLiteral("{FFFFFFFF-FFFF-FFFF-FFFF-FFFFFFFFFFFF}");
+const QString ReconcileModel::kAllGroupsGuid = QStringLiteral("{FFFFFFFF-FFFF-FFFF-FFFF-FFFFFFFFFFFF}");
 
 ReconcileModel::ReconcileModel(ReconcileError &error, Flavour flavour) : m_error(error), m_flavour(flavour)
 {
@@ -205,7 +205,7 @@ ReconcileAction ReconcileModel::repairUnspecifiedError()
         const ReconcileField &field = m_error.fields.at(m_records.at(i).field);
         if (field.type == FieldType::Guid && m_records.at(i).NewValue.isEmpty() &&
             m_error.updateKind != UpdateKind::Delete)
-            setEditText(i, AllGroupsGuid);
+            setEditText(i, kAllGroupsGuid);
     }
     writeEditedValues();
     return ReconcileAction::Correct;

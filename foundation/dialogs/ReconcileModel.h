@@ -73,7 +73,7 @@ public:
     // and answers Correct, so that the row is sent again.
     ReconcileAction repairUnspecifiedError();
 
-    static const QString AllGroupsGuid;
+    static const QString kAllGroupsGuid;
 
 private:
     void writeEditedValues();

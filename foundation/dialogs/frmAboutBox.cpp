@@ -16,7 +16,7 @@
 #endif
 
 namespace {
-constexpr double BytesPerShownMegabyte = 1024000.0;
+constexpr double kBytesPerShownMegabyte = 1024000.0;
 } // namespace
 
 int TfrmAboutBox::MemoryStatus::percentInUse() const
@@ -29,13 +29,13 @@ int TfrmAboutBox::MemoryStatus::percentInUse() const
 TfrmAboutBox::TfrmAboutBox(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint),
-      ui(std::make_unique<Ui::frmAboutBox>())
+      m_ui(std::make_unique<Ui::frmAboutBox>())
 {
-    ui->setupUi(this);
+    m_ui->setupUi(this);
     setWindowTitle(KornstatText::tr("About myKornstat"));
-    ui->btnOK->setText(KornstatText::tr("Close"));
+    m_ui->btnOK->setText(KornstatText::tr("Close"));
     setFixedSize(367, 303);
-    ui->Image1->installEventFilter(this);
+    m_ui->Image1->installEventFilter(this);
 }
 
 TfrmAboutBox::~TfrmAboutBox() = default;
@@ -46,16 +46,16 @@ void TfrmAboutBox::setSources(const QString &meminfoPath, const QString &executa
     m_executablePath = executablePath;
 }
 
-QString TfrmAboutBox::VersionText(const QString &version, const QDate &fileDate)
+QString TfrmAboutBox::versionText(const QString &version, const QDate &fileDate)
 {
     const QLocale locale;
     const QString dateText = locale.toString(fileDate, KornstatText::tr("MMMM d, yyyy"));
     return dformat(KornstatText::tr("Release %0:s, %1:s"), {version, dateText}, locale);
 }
 
-QString TfrmAboutBox::MemoryText(const MemoryStatus &status)
+QString TfrmAboutBox::memoryText(const MemoryStatus &status)
 {
-    const double shownMegabytes = static_cast<double>(status.availableBytes) / BytesPerShownMegabyte;
+    const double shownMegabytes = static_cast<double>(status.availableBytes) / kBytesPerShownMegabyte;
     return dformat(KornstatText::tr("%0:.1n MB physical memory available,  %1:d %% memory in use"),
                    {shownMegabytes, status.percentInUse()}, QLocale());
 }
@@ -96,11 +96,11 @@ void TfrmAboutBox::fillLabels()
         m_executablePath.isEmpty() ? QCoreApplication::applicationFilePath() : m_executablePath;
     const QFileInfo info(executable);
     if (info.exists())
-        ui->lblVersion->setText(VersionText(VersionInfo::currentVersion(), info.lastModified().date()));
-    ui->lblCopyright->setText(QStringLiteral(KORNSTAT_COPYRIGHT));
+        m_ui->lblVersion->setText(versionText(VersionInfo::currentVersion(), info.lastModified().date()));
+    m_ui->lblCopyright->setText(QStringLiteral(KORNSTAT_COPYRIGHT));
     const MemoryStatus memory = readMemoryStatus(m_meminfoPath);
     if (memory.valid)
-        ui->lblPhysMemory->setText(MemoryText(memory));
+        m_ui->lblPhysMemory->setText(memoryText(memory));
 }
 
 void TfrmAboutBox::showEvent(QShowEvent *event)
@@ -116,7 +116,7 @@ void TfrmAboutBox::showEvent(QShowEvent *event)
 
 bool TfrmAboutBox::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == ui->Image1 && event->type() == QEvent::MouseButtonRelease &&
+    if (watched == m_ui->Image1 && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
         Image1Click();
         return true;

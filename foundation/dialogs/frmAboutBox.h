@@ -36,10 +36,10 @@ public:
     ~TfrmAboutBox() override;
 
     // "Release <version>, <file date>".
-    static QString VersionText(const QString &version, const QDate &fileDate);
+    static QString versionText(const QString &version, const QDate &fileDate);
     // "<n> MB physical memory available,  <p> % memory in use"; a "MB" here
     // is 1,024,000 bytes, as the program has always shown it.
-    static QString MemoryText(const MemoryStatus &status);
+    static QString memoryText(const MemoryStatus &status);
     // MemAvailable and MemTotal of a /proc/meminfo style file.
     static MemoryStatus readMemoryStatus(const QString &meminfoPath = QStringLiteral("/proc/meminfo"));
 
@@ -56,7 +56,7 @@ protected:
 private:
     void fillLabels();
 
-    std::unique_ptr<Ui::frmAboutBox> ui;
+    std::unique_ptr<Ui::frmAboutBox> m_ui;
     QString m_meminfoPath = QStringLiteral("/proc/meminfo");
     QString m_executablePath;
 };

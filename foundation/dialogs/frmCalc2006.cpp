@@ -12,27 +12,27 @@
 #include <QStyle>
 
 namespace {
-constexpr int PaperItemHeight = 14;
+constexpr int kPaperItemHeight = 14;
 } // namespace
 
 TfrmCalc2006::TfrmCalc2006(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint),
-      ui(std::make_unique<Ui::frmCalc2006>())
+      m_ui(std::make_unique<Ui::frmCalc2006>())
 {
-    ui->setupUi(this);
+    m_ui->setupUi(this);
     setWindowTitle(KornstatText::tr("Calculator"));
-    ui->btnPaste->setText(KornstatText::tr("&Paste"));
-    ui->btnClose->setText(KornstatText::tr("Close"));
+    m_ui->btnPaste->setText(KornstatText::tr("&Paste"));
+    m_ui->btnClose->setText(KornstatText::tr("Close"));
     setFixedSize(260, 400);
 
     QFont paperFont(QStringLiteral("Courier New"), 8);
     paperFont.setStyleHint(QFont::TypeWriter);
-    ui->lstboxPaper->setFont(paperFont);
+    m_ui->lstboxPaper->setFont(paperFont);
 
-    connect(ui->clsCalc, &CalculatorWidget::buttonPressed, this, &TfrmCalc2006::clsCalcButtonPressed);
-    connect(ui->btnPaste, &QPushButton::clicked, this, &TfrmCalc2006::btnPasteClick);
-    connect(ui->btnClose, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_ui->clsCalc, &CalculatorWidget::buttonPressed, this, &TfrmCalc2006::clsCalcButtonPressed);
+    connect(m_ui->btnPaste, &QPushButton::clicked, this, &TfrmCalc2006::btnPasteClick);
+    connect(m_ui->btnClose, &QPushButton::clicked, this, &QDialog::reject);
 
     // The window sees key presses before the calculator does.
     installEventFilter(this);
@@ -45,40 +45,40 @@ TfrmCalc2006::~TfrmCalc2006() = default;
 
 CalculatorWidget *TfrmCalc2006::calculator() const
 {
-    return ui->clsCalc;
+    return m_ui->clsCalc;
 }
 
 QListWidget *TfrmCalc2006::paper() const
 {
-    return ui->lstboxPaper;
+    return m_ui->lstboxPaper;
 }
 
 QString TfrmCalc2006::FormatCalcStr(const QString &sInput, QChar sFunction) const
 {
-    return QStringLiteral("%1 %2").arg(sInput, FiWidth).arg(sFunction);
+    return QStringLiteral("%1 %2").arg(sInput, m_width).arg(sFunction);
 }
 
 void TfrmCalc2006::addPaperLine(const QString &line)
 {
-    auto *item = new QListWidgetItem(line, ui->lstboxPaper);
-    item->setSizeHint(QSize(1, PaperItemHeight));
+    auto *item = new QListWidgetItem(line, m_ui->lstboxPaper);
+    item->setSizeHint(QSize(1, kPaperItemHeight));
 }
 
 void TfrmCalc2006::ClearPaper()
 {
     // Blank lines fill the tape so that new lines appear at its bottom.
-    ui->lstboxPaper->clear();
-    const int lines = ui->lstboxPaper->height() / PaperItemHeight;
+    m_ui->lstboxPaper->clear();
+    const int lines = m_ui->lstboxPaper->height() / kPaperItemHeight;
     for (int i = 0; i < lines; ++i)
         addPaperLine(QStringLiteral(" "));
-    ui->lstboxPaper->scrollToBottom();
-    FsEntry.clear();
-    ui->btnPaste->setEnabled(false);
+    m_ui->lstboxPaper->scrollToBottom();
+    m_entry.clear();
+    m_ui->btnPaste->setEnabled(false);
 }
 
 void TfrmCalc2006::updatePasteButton()
 {
-    ui->btnPaste->setEnabled(ui->clsCalc->value() != 0.0);
+    m_ui->btnPaste->setEnabled(m_ui->clsCalc->value() != 0.0);
 }
 
 void TfrmCalc2006::showEvent(QShowEvent *event)
@@ -87,16 +87,16 @@ void TfrmCalc2006::showEvent(QShowEvent *event)
     if (focus && focus != this && !isAncestorOf(focus))
         m_pasteTarget = focus;
 
-    const QString pasteCaption = QString(ui->btnPaste->text()).remove(u'&');
-    FsPasteChar = pasteCaption.isEmpty() ? QChar() : pasteCaption.at(0);
+    const QString pasteCaption = QString(m_ui->btnPaste->text()).remove(u'&');
+    m_pasteChar = pasteCaption.isEmpty() ? QChar() : pasteCaption.at(0);
     ClearPaper();
     updatePasteButton();
-    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, ui->lstboxPaper);
-    const int zeroWidth = qMax(1, ui->lstboxPaper->fontMetrics().horizontalAdvance(u'0'));
+    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_ui->lstboxPaper);
+    const int zeroWidth = qMax(1, m_ui->lstboxPaper->fontMetrics().horizontalAdvance(u'0'));
     // A very narrow tape would give no column at all; one character is the least.
-    FiWidth = qMax(1, (ui->lstboxPaper->width() - scrollBar) / zeroWidth - 3);
+    m_width = qMax(1, (m_ui->lstboxPaper->width() - scrollBar) / zeroWidth - 3);
     QDialog::showEvent(event);
-    ui->clsCalc->setFocus();
+    m_ui->clsCalc->setFocus();
 }
 
 bool TfrmCalc2006::eventFilter(QObject *watched, QEvent *event)
@@ -107,11 +107,11 @@ bool TfrmCalc2006::eventFilter(QObject *watched, QEvent *event)
         if (text.size() == 1) {
             const QChar c = text.at(0);
             if (c == u'c' || c == u'C' || c == u'e' || c == u'E') {
-                ui->clsCalc->press(CalcEngine::Button::Clear);
+                m_ui->clsCalc->press(CalcEngine::Button::Clear);
                 return true;
             }
-            if (!FsPasteChar.isNull() && c.toUpper() == FsPasteChar.toUpper()) {
-                ui->btnPaste->click();
+            if (!m_pasteChar.isNull() && c.toUpper() == m_pasteChar.toUpper()) {
+                m_ui->btnPaste->click();
                 return true;
             }
         }
@@ -122,44 +122,44 @@ bool TfrmCalc2006::eventFilter(QObject *watched, QEvent *event)
 void TfrmCalc2006::clsCalcButtonPressed(CalcEngine::Button button)
 {
     using B = CalcEngine::Button;
-    const QString display = ui->clsCalc->displayText();
+    const QString display = m_ui->clsCalc->displayText();
     QStringList lines;
     if (CalcEngine::isDigit(button)) {
-        FsEntry = display;
+        m_entry = display;
     } else {
         switch (button) {
         case B::Decimal:
         case B::Back:
-        case B::ClearEntry: FsEntry = display; break;
+        case B::ClearEntry: m_entry = display; break;
         case B::Clear: ClearPaper(); break;
-        case B::Add: lines << FormatCalcStr(FsEntry, u'+'); break;
-        case B::Subtract: lines << FormatCalcStr(FsEntry, u'-'); break;
-        case B::Multiply: lines << FormatCalcStr(FsEntry, u'*'); break;
-        case B::Divide: lines << FormatCalcStr(FsEntry, u'/'); break;
-        case B::Percent: lines << FormatCalcStr(FsEntry, u'%'); break;
+        case B::Add: lines << FormatCalcStr(m_entry, u'+'); break;
+        case B::Subtract: lines << FormatCalcStr(m_entry, u'-'); break;
+        case B::Multiply: lines << FormatCalcStr(m_entry, u'*'); break;
+        case B::Divide: lines << FormatCalcStr(m_entry, u'/'); break;
+        case B::Percent: lines << FormatCalcStr(m_entry, u'%'); break;
         case B::Sqrt:
-        case B::Invert: lines << FormatCalcStr(FsEntry, u' '); break;
+        case B::Invert: lines << FormatCalcStr(m_entry, u' '); break;
         case B::Equals:
-            if (!FsEntry.isEmpty() && FsEntry != display)
-                lines << FormatCalcStr(FsEntry, u' ');
+            if (!m_entry.isEmpty() && m_entry != display)
+                lines << FormatCalcStr(m_entry, u' ');
             lines << FormatCalcStr(display, u'=');
             break;
-        case B::MemRecall: FsEntry.clear(); break;
+        case B::MemRecall: m_entry.clear(); break;
         default: break; // change sign and the other memory keys leave the tape alone
         }
         if (!lines.isEmpty())
-            FsEntry.clear();
+            m_entry.clear();
     }
     for (const QString &line : std::as_const(lines))
         addPaperLine(line);
     if (!lines.isEmpty())
-        ui->lstboxPaper->scrollToBottom();
+        m_ui->lstboxPaper->scrollToBottom();
     updatePasteButton();
 }
 
 void TfrmCalc2006::btnPasteClick()
 {
-    QGuiApplication::clipboard()->setText(ui->clsCalc->displayText());
+    QGuiApplication::clipboard()->setText(m_ui->clsCalc->displayText());
     close();
     // Pasting is posted, so it happens once the calculator is gone.
     QWidget *target = m_pasteTarget;

@@ -25,13 +25,13 @@ public:
     explicit TfrmCalc2006(QWidget *parent = nullptr);
     ~TfrmCalc2006() override;
 
-    // "<sInput right-aligned in FiWidth characters> <sFunction>".
+    // "<sInput right-aligned in m_width characters> <sFunction>".
     QString FormatCalcStr(const QString &sInput, QChar sFunction) const;
     void ClearPaper();
 
     CalculatorWidget *calculator() const;
     QListWidget *paper() const;
-    int tapeWidth() const { return FiWidth; }
+    int tapeWidth() const { return m_width; }
     // Where Paste sends the value; by default the widget that had the focus
     // when the calculator was shown.
     void setPasteTarget(QWidget *target) { m_pasteTarget = target; }
@@ -48,9 +48,9 @@ private:
     void addPaperLine(const QString &line);
     void updatePasteButton();
 
-    std::unique_ptr<Ui::frmCalc2006> ui;
-    QString FsEntry;
-    int FiWidth = 1;
-    QChar FsPasteChar;
+    std::unique_ptr<Ui::frmCalc2006> m_ui;
+    QString m_entry;
+    int m_width = 1;
+    QChar m_pasteChar;
     QPointer<QWidget> m_pasteTarget;
 };

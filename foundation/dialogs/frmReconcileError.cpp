@@ -4,8 +4,10 @@
 #include "DelphiFormat.h"
 #include "KornstatText.h"
 #include "Messenger.h"
-#include "PleaseWait.h"
+#include "KornstatText.h"
+#include "frmPleaseWait.h"
 #include "ZephUtils.h"
+#include "frmPleaseWait.h"
 #include "ui_frmReconcileError.h"
 
 #include <QApplication>
@@ -28,24 +30,24 @@ QWidget *mainWindow()
     return nullptr;
 }
 
-constexpr int NoRecordRole = -1;
+constexpr int kNoRecordRole = -1;
 
 } // namespace
 
 TfrmReconcileError::TfrmReconcileError(ReconcileError &error, ReconcileModel::Flavour flavour,
                                        QWidget *parent)
-    : QDialog(parent), ui(std::make_unique<Ui::frmReconcileError>()), m_model(error, flavour)
+    : QDialog(parent), m_ui(std::make_unique<Ui::frmReconcileError>()), m_model(error, flavour)
 {
-    ui->setupUi(this);
+    m_ui->setupUi(this);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    ui->Label1->setText(KornstatText::tr("Update Type:"));
-    ui->Label2->setText(KornstatText::tr("Error Message:"));
-    ui->ActionGroup->setTitle(KornstatText::tr(" Reconcile Action "));
-    ui->ConflictsOnly->setText(KornstatText::tr("Show conflicting fields only"));
-    ui->ChangedOnly->setText(KornstatText::tr("Show changed fields only"));
-    ui->OKBtn->setText(KornstatText::tr("OK"));
-    ui->CancelBtn->setText(KornstatText::tr("Cancel"));
-    ui->IconImage->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(32, 32));
+    m_ui->Label1->setText(KornstatText::tr("Update Type:"));
+    m_ui->Label2->setText(KornstatText::tr("Error Message:"));
+    m_ui->ActionGroup->setTitle(KornstatText::tr(" Reconcile Action "));
+    m_ui->ConflictsOnly->setText(KornstatText::tr("Show conflicting fields only"));
+    m_ui->ChangedOnly->setText(KornstatText::tr("Show changed fields only"));
+    m_ui->OKBtn->setText(KornstatText::tr("OK"));
+    m_ui->CancelBtn->setText(KornstatText::tr("Cancel"));
+    m_ui->IconImage->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(32, 32));
 
     if (flavour == ReconcileModel::Flavour::ClientModule) {
         setObjectName(QStringLiteral("frmReconcileError"));
@@ -59,25 +61,25 @@ TfrmReconcileError::TfrmReconcileError(ReconcileError &error, ReconcileModel::Fl
     }
 
     setWindowTitle(m_model.caption());
-    ui->UpdateType->setText(m_model.updateTypeText());
-    ui->ErrorMsg->setPlainText(m_model.errorText());
+    m_ui->UpdateType->setText(m_model.updateTypeText());
+    m_ui->ErrorMsg->setPlainText(m_model.errorText());
 
     const QStringList columns = m_model.columns();
-    ui->UpdateData->setColumnCount(int(columns.size()));
-    ui->UpdateData->setHorizontalHeaderLabels(columns);
-    ui->UpdateData->verticalHeader()->setVisible(false);
-    ui->UpdateData->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ui->UpdateData->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 7);
+    m_ui->UpdateData->setColumnCount(int(columns.size()));
+    m_ui->UpdateData->setHorizontalHeaderLabels(columns);
+    m_ui->UpdateData->verticalHeader()->setVisible(false);
+    m_ui->UpdateData->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_ui->UpdateData->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 7);
 
-    ui->ConflictsOnly->setEnabled(m_model.conflictsOnlyEnabled());
-    ui->ConflictsOnly->setChecked(m_model.conflictsOnlyInitiallyChecked());
-    ui->ChangedOnly->setEnabled(m_model.changedOnlyEnabled());
+    m_ui->ConflictsOnly->setEnabled(m_model.conflictsOnlyEnabled());
+    m_ui->ConflictsOnly->setChecked(m_model.conflictsOnlyInitiallyChecked());
+    m_ui->ChangedOnly->setEnabled(m_model.changedOnlyEnabled());
 
     m_actions = new QButtonGroup(this);
     const auto actions = m_model.actions();
-    auto *grid = static_cast<QGridLayout *>(ui->ActionGroup->layout());
+    auto *grid = static_cast<QGridLayout *>(m_ui->ActionGroup->layout());
     for (int i = 0; i < actions.size(); ++i) {
-        auto *radio = new QRadioButton(ReconcileModel::actionText(actions.at(i)), ui->ActionGroup);
+        auto *radio = new QRadioButton(ReconcileModel::actionText(actions.at(i)), m_ui->ActionGroup);
         radio->setObjectName(QStringLiteral("Action") + QString::number(int(actions.at(i))));
         m_actions->addButton(radio, int(actions.at(i)));
         grid->addWidget(radio, i % 3, i / 3);
@@ -88,9 +90,9 @@ TfrmReconcileError::TfrmReconcileError(ReconcileError &error, ReconcileModel::Fl
         if (checked)
             DisplayFieldValues();
     });
-    connect(ui->ConflictsOnly, &QCheckBox::toggled, this, &TfrmReconcileError::DisplayFieldValues);
-    connect(ui->ChangedOnly, &QCheckBox::toggled, this, &TfrmReconcileError::DisplayFieldValues);
-    connect(ui->UpdateData, &QTableWidget::cellChanged, this, &TfrmReconcileError::UpdateDataSetEditText);
+    connect(m_ui->ConflictsOnly, &QCheckBox::toggled, this, &TfrmReconcileError::DisplayFieldValues);
+    connect(m_ui->ChangedOnly, &QCheckBox::toggled, this, &TfrmReconcileError::DisplayFieldValues);
+    connect(m_ui->UpdateData, &QTableWidget::cellChanged, this, &TfrmReconcileError::UpdateDataSetEditText);
 }
 
 TfrmReconcileError::~TfrmReconcileError() = default;
@@ -113,14 +115,14 @@ void TfrmReconcileError::DisplayFieldValues()
         return;
     m_filling = true;
     const ReconcileAction action = selectedAction();
-    const auto rows = m_model.rows(action, ui->ConflictsOnly->isChecked(), ui->ChangedOnly->isChecked());
-    QTableWidget *grid = ui->UpdateData;
+    const auto rows = m_model.rows(action, m_ui->ConflictsOnly->isChecked(), m_ui->ChangedOnly->isChecked());
+    QTableWidget *grid = m_ui->UpdateData;
     grid->clearContents();
     grid->setRowCount(int(rows.size()));
     for (int r = 0; r < rows.size(); ++r) {
         for (int c = 0; c < rows.at(r).cells.size(); ++c) {
             auto *item = new QTableWidgetItem(rows.at(r).cells.at(c));
-            item->setData(Qt::UserRole, rows.at(r).record < 0 ? NoRecordRole : rows.at(r).record);
+            item->setData(Qt::UserRole, rows.at(r).record < 0 ? kNoRecordRole : rows.at(r).record);
             Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
             // Only new values can be changed, and only to correct the row.
             if (rows.at(r).record >= 0 && m_model.canEdit(c, action))
@@ -146,11 +148,11 @@ void TfrmReconcileError::UpdateDataSetEditText(int row, int column)
 {
     if (m_filling)
         return;
-    QTableWidgetItem *item = ui->UpdateData->item(row, column);
+    QTableWidgetItem *item = m_ui->UpdateData->item(row, column);
     if (!item || !m_model.canEdit(column, selectedAction()))
         return;
     const int record = item->data(Qt::UserRole).toInt();
-    if (record != NoRecordRole)
+    if (record != kNoRecordRole)
         m_model.setEditText(record, item->text());
 }
 

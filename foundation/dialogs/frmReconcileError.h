@@ -39,7 +39,7 @@ protected:
 private:
     void UpdateDataSetEditText(int row, int column);
 
-    std::unique_ptr<Ui::frmReconcileError> ui;
+    std::unique_ptr<Ui::frmReconcileError> m_ui;
     ReconcileModel m_model;
     QButtonGroup *m_actions = nullptr;
     bool m_filling = false;

@@ -24,8 +24,8 @@ struct DecimalDigits
     bool isZero() const { return digits.isEmpty(); }
 };
 
-constexpr int MaxSignificant = 17;
-constexpr int MaxPrecision = 18;
+constexpr int kMaxSignificant = 17;
+constexpr int kMaxPrecision = 18;
 
 void stripTrailingZeros(DecimalDigits &d)
 {
@@ -44,7 +44,7 @@ DecimalDigits toDecimal(double value)
     char buf[64];
     // to_chars rounds the exact binary value correctly to 17 digits.
     const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific,
-                                   MaxSignificant - 1);
+                                   kMaxSignificant - 1);
     const std::string_view text(buf, static_cast<std::size_t>(res.ptr - buf));
     const auto ePos = text.find('e');
     for (std::size_t i = 0; i < ePos; ++i) {
@@ -123,7 +123,7 @@ std::optional<QString> nonFinite(double value)
 // The fixed-point text of |value| without sign, and whether a sign is due.
 QString fixedDigits(double value, int decimals, bool thousands, const QLocale &locale, bool &negative)
 {
-    decimals = std::clamp(decimals, 0, MaxPrecision);
+    decimals = std::clamp(decimals, 0, kMaxPrecision);
     DecimalDigits d = toDecimal(value);
     roundToDigits(d, d.exponent + decimals);
     negative = d.negative;
@@ -145,7 +145,7 @@ QString scientific(double value, int precision, const QLocale &locale)
 {
     if (auto special = nonFinite(value))
         return *special;
-    precision = std::clamp(precision, 2, MaxPrecision);
+    precision = std::clamp(precision, 2, kMaxPrecision);
     DecimalDigits d = toDecimal(value);
     roundToDigits(d, precision);
     const int exp10 = d.isZero() ? 0 : d.exponent - 1;
@@ -167,7 +167,7 @@ QString general(double value, int precision, const QLocale &locale)
 {
     if (auto special = nonFinite(value))
         return *special;
-    precision = std::clamp(precision, 1, MaxPrecision);
+    precision = std::clamp(precision, 1, kMaxPrecision);
     DecimalDigits d = toDecimal(value);
     roundToDigits(d, precision);
     if (d.isZero())

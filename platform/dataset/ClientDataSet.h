@@ -32,7 +32,7 @@ enum class DataSetEvent {
     AfterPost,
     OnNewRecord
 };
-constexpr int DataSetEventCount = 9;
+constexpr int kDataSetEventCount = 9;
 
 // Read access to one stored row, handed to filter predicates.
 class RowRef
@@ -306,7 +306,7 @@ private:
     bool m_modified = false;
     int m_savedPos = -1;
 
-    std::array<Hook, DataSetEventCount> m_hooks;
+    std::array<Hook, kDataSetEventCount> m_hooks;
 
     FilterPredicate m_filter;
     QString m_filterText;

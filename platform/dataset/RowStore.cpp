@@ -58,14 +58,15 @@ void RowStore::ensureNestedStores(int id)
 int RowStore::newSlot(RowStatus status)
 {
     const int id = int(m_status.size());
-    if (size_t(id) >= m_groups.size() * GroupRows) {
+    if (size_t(id) >= m_groups.size() * kGroupRows) {
         // 16 rows first, then twice as many each time, up to 1024 a block.
-        const size_t rows =
-            m_chunks.size() < 7 ? std::min(size_t(GroupRows) << m_chunks.size(), MaxChunkRows) : MaxChunkRows;
+        const size_t rows = m_chunks.size() < 7
+                                ? std::min(size_t(kGroupRows) << m_chunks.size(), kMaxChunkRows)
+                                : kMaxChunkRows;
         m_chunks.push_back(std::make_unique<QVariant[]>(rows * m_stride));
         QVariant *base = m_chunks.back().get();
-        for (size_t g = 0; g < rows / GroupRows; ++g)
-            m_groups.push_back(base + g * GroupRows * m_stride);
+        for (size_t g = 0; g < rows / kGroupRows; ++g)
+            m_groups.push_back(base + g * kGroupRows * m_stride);
     }
     m_status.push_back(status);
     m_alive.push_back(1);
@@ -139,7 +140,7 @@ void RowStore::deleteRow(int id)
 
 void RowStore::reserve(int rows)
 {
-    m_groups.reserve(size_t(rows) / GroupRows + 1);
+    m_groups.reserve(size_t(rows) / kGroupRows + 1);
     m_status.reserve(size_t(rows));
     m_alive.reserve(size_t(rows));
     m_order.reserve(size_t(rows));

@@ -104,12 +104,12 @@ private:
     // Rows are found through groups of 16: a block holds a whole number of
     // groups, and m_groups keeps the first row of each group, so finding a
     // row costs one look-up whatever the size of its block.
-    static constexpr unsigned GroupShift = 4;
-    static constexpr unsigned GroupRows = 1u << GroupShift;
-    static constexpr size_t MaxChunkRows = 1024;
+    static constexpr unsigned kGroupShift = 4;
+    static constexpr unsigned kGroupRows = 1u << kGroupShift;
+    static constexpr size_t kMaxChunkRows = 1024;
     QVariant *rowPtr(int id) const
     {
-        return m_groups[size_t(id) >> GroupShift] + size_t(id & (GroupRows - 1)) * m_stride;
+        return m_groups[size_t(id) >> kGroupShift] + size_t(id & (kGroupRows - 1)) * m_stride;
     }
     // A new slot at the end; its cells are NULL.
     int newSlot(RowStatus status);

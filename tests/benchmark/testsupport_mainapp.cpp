@@ -8,7 +8,7 @@
 #include "TlGlobal.h"
 #include "dmTlCustomServer.h"
 #include "frmMainApp.h"
-#include "myKornstatGlobal.h"
+#include "myKornstatProgramVars.h"
 
 #include <QDir>
 #include <QFile>

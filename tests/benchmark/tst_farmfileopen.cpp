@@ -6,7 +6,7 @@
 #include "FarmFileBuilder.h"
 #include "MruList.h"
 #include "TlGlobal.h"
-#include "TlSettings.h"
+#include "TlProgramSettings.h"
 #include "dmHdbClient.h"
 #include "frmImages.h"
 #include "frmMainApp.h"

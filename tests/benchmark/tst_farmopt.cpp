@@ -9,11 +9,12 @@
 #include "OptionsPickLists.h"
 #include "Paths.h"
 #include "PickListModel.h"
-#include "PleaseWait.h"
+#include "frmPleaseWait.h"
 #include "ThermoOptRec.h"
 #include "dmHdbClient.h"
 #include "dmOptionsDb.h"
 #include "dmTlHdbServer.h"
+#include "frmPleaseWait.h"
 #include "frmSummFarmOpt.h"
 #include "testsupport_farmrun.h"
 
@@ -574,7 +575,7 @@ void TestFarmOpt::executeRemembersOnlyWhenRun()
         w.setOptionMemoryPath(memoryPath());
         QTimer::singleShot(0, &w, [&w, act] { act(w); });
         w.Execute();
-        QCOMPARE(PleaseWaitNesting(), 0);
+        QCOMPARE(pleaseWaitNesting(), 0);
         QCOMPARE(pickList(FormUi(&w).chklstStates)->count(), 0); // the pick lists are released
     };
     execute(&m_options, [](TfrmSummFarmOpt &w) { FormUi(&w).btnCancel->click(); });

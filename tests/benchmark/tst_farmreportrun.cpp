@@ -7,13 +7,13 @@
 #include "KornstatDb.h"
 #include "MasterListBuilder.h"
 #include "Messenger.h"
-#include "PleaseWait.h"
 #include "RowStore.h"
 #include "TestFolders.h"
 #include "ZephTypes.h"
 #include "dmMSTFileClient.h"
 #include "dmTlHdbServer.h"
 #include "dmTlMSTFileServer.h"
+#include "frmPleaseWait.h"
 #include "testsupport_fakekornstat.h"
 #include "testsupport_farmrun.h"
 
@@ -94,7 +94,7 @@ TestFarmReportRun::Run TestFarmReportRun::run(FakeKornstat &fake, int year, int 
     });
     r.outcome = farmRun.Run([&] {
         // The request is made with the please-wait window already up.
-        [&] { QCOMPARE(PleaseWaitNesting(), 1); }();
+        [&] { QCOMPARE(pleaseWaitNesting(), 1); }();
         FarmReportRequest request;
         request.options = TThermoOptRec::FarmWindowDefaults();
         request.options.ReportType = report;
@@ -105,7 +105,7 @@ TestFarmReportRun::Run TestFarmReportRun::run(FakeKornstat &fake, int year, int 
         request.destFileName = pdf();
         return request;
     });
-    [&] { QCOMPARE(PleaseWaitNesting(), 0); }();
+    [&] { QCOMPARE(pleaseWaitNesting(), 0); }();
     return r;
 }
 

@@ -5,10 +5,10 @@
 #include "MruList.h"
 #include "OptionsDbBuilder.h"
 #include "TlGlobal.h"
-#include "TlSettings.h"
+#include "TlProgramSettings.h"
 #include "dmOptionsDb.h"
 #include "frmMainApp.h"
-#include "myKornstatGlobal.h"
+#include "myKornstatProgramVars.h"
 
 #include <QAction>
 #include <QDialog>

@@ -9,7 +9,7 @@
 #include "dmMSTFileClient.h"
 #include "dmTlMSTFileServer.h"
 #include "frmMainApp.h"
-#include "myKornstatGlobal.h"
+#include "myKornstatProgramVars.h"
 
 #include <QAction>
 #include <QDir>

@@ -5,7 +5,7 @@
 #include "LocalFileFixture.h"
 #include "Messenger.h"
 #include "TestFolders.h"
-#include "TlplusControlTicket.h"
+#include "TlplusControlTicketInfo.h"
 #include "dmTlPlusLocalDbClient.h"
 #include "dmTlPlusLocalDbServer.h"
 #include "testsupport_dataenv.h"

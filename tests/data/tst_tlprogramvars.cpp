@@ -7,7 +7,7 @@
 #include "SetupDbBuilder.h"
 #include "TestFolders.h"
 #include "TlGlobal.h"
-#include "TlSettings.h"
+#include "TlProgramSettings.h"
 #include "dmMSTFileClient.h"
 #include "dmTlMSTFileServer.h"
 #include "dmTlPlusLocalDbServer.h"

@@ -74,7 +74,7 @@ void TestAboutBox::memoryText()
     status.availableBytes = available;
     status.totalBytes = total;
     status.valid = true;
-    QCOMPARE(TfrmAboutBox::MemoryText(status), expected);
+    QCOMPARE(TfrmAboutBox::memoryText(status), expected);
 }
 
 void TestAboutBox::readsMemInfo()
@@ -96,7 +96,7 @@ void TestAboutBox::readsMemInfo()
 void TestAboutBox::versionText()
 {
     QLocale::setDefault(QLocale(QStringLiteral("en_US")));
-    QCOMPARE(TfrmAboutBox::VersionText(QStringLiteral("4.20.1.7"), QDate(2024, 2, 9)),
+    QCOMPARE(TfrmAboutBox::versionText(QStringLiteral("4.20.1.7"), QDate(2024, 2, 9)),
              QStringLiteral("Release 4.20.1.7, February 9, 2024"));
 }
 

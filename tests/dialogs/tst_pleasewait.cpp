@@ -1,4 +1,4 @@
-#include "PleaseWait.h"
+#include "frmPleaseWait.h"
 
 #include <QtTest>
 
@@ -32,19 +32,19 @@ void TestPleaseWait::nestedShowAndHide()
 {
     ShowPleaseWait();
     ShowPleaseWait();
-    QCOMPARE(PleaseWaitNesting(), 2);
-    QVERIFY(PleaseWaitForm()->isVisible());
-    QCOMPARE(PleaseWaitForm()->objectName(), QStringLiteral("frmPleaseWait"));
+    QCOMPARE(pleaseWaitNesting(), 2);
+    QVERIFY(pleaseWaitForm()->isVisible());
+    QCOMPARE(pleaseWaitForm()->objectName(), QStringLiteral("frmPleaseWait"));
     QVERIFY(waitCursorOn());
 
     HidePleaseWait(false);
-    QCOMPARE(PleaseWaitNesting(), 1);
-    QVERIFY(PleaseWaitForm()->isVisible());
+    QCOMPARE(pleaseWaitNesting(), 1);
+    QVERIFY(pleaseWaitForm()->isVisible());
     QVERIFY(waitCursorOn());
 
     HidePleaseWait(false);
-    QCOMPARE(PleaseWaitNesting(), 0);
-    QVERIFY(!PleaseWaitForm()->isVisible());
+    QCOMPARE(pleaseWaitNesting(), 0);
+    QVERIFY(!pleaseWaitForm()->isVisible());
     // Exactly one wait cursor was pushed and popped: none is left.
     QVERIFY(!QGuiApplication::overrideCursor());
 }
@@ -54,17 +54,17 @@ void TestPleaseWait::hideAtZeroStaysAtZero()
     QGuiApplication::setOverrideCursor(Qt::PointingHandCursor); // someone else's cursor
     HidePleaseWait(false);
     HidePleaseWait(false);
-    QCOMPARE(PleaseWaitNesting(), 0);
+    QCOMPARE(pleaseWaitNesting(), 0);
     // A hide without a show leaves other people's cursors alone.
     QVERIFY(QGuiApplication::overrideCursor());
     QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::PointingHandCursor);
     QGuiApplication::restoreOverrideCursor();
 
     ShowPleaseWait();
-    QCOMPARE(PleaseWaitNesting(), 1);
-    QVERIFY(PleaseWaitForm()->isVisible());
+    QCOMPARE(pleaseWaitNesting(), 1);
+    QVERIFY(pleaseWaitForm()->isVisible());
     HidePleaseWait(false);
-    QVERIFY(!PleaseWaitForm()->isVisible());
+    QVERIFY(!pleaseWaitForm()->isVisible());
 }
 
 void TestPleaseWait::forcedHideTakesEverythingDown()
@@ -73,37 +73,37 @@ void TestPleaseWait::forcedHideTakesEverythingDown()
     ShowPleaseWait();
     ShowPleaseWait();
     HidePleaseWait(true);
-    QCOMPARE(PleaseWaitNesting(), 0);
-    QVERIFY(!PleaseWaitForm()->isVisible());
+    QCOMPARE(pleaseWaitNesting(), 0);
+    QVERIFY(!pleaseWaitForm()->isVisible());
     QVERIFY(!QGuiApplication::overrideCursor());
 }
 
 void TestPleaseWait::windowHasNoCloseButton()
 {
     ShowPleaseWait();
-    const Qt::WindowFlags flags = PleaseWaitForm()->windowFlags();
+    const Qt::WindowFlags flags = pleaseWaitForm()->windowFlags();
     QVERIFY(flags.testFlag(Qt::CustomizeWindowHint));
     QVERIFY(!flags.testFlag(Qt::WindowCloseButtonHint));
     // Escape does not take it down behind the counter's back either.
-    QTest::keyClick(PleaseWaitForm(), Qt::Key_Escape);
-    QVERIFY(PleaseWaitForm()->isVisible());
-    QCOMPARE(PleaseWaitNesting(), 1);
+    QTest::keyClick(pleaseWaitForm(), Qt::Key_Escape);
+    QVERIFY(pleaseWaitForm()->isVisible());
+    QCOMPARE(pleaseWaitNesting(), 1);
 }
 
 void TestPleaseWait::closingTheWindowStartsAfresh()
 {
     ShowPleaseWait();
     ShowPleaseWait();
-    QVERIFY(PleaseWaitForm()->close());
-    QCOMPARE(PleaseWaitNesting(), 0);
+    QVERIFY(pleaseWaitForm()->close());
+    QCOMPARE(pleaseWaitNesting(), 0);
     QVERIFY(!QGuiApplication::overrideCursor());
 
     // The next show puts it up again (it used to stay hidden until enough hides).
     ShowPleaseWait();
-    QVERIFY(PleaseWaitForm()->isVisible());
+    QVERIFY(pleaseWaitForm()->isVisible());
     QVERIFY(waitCursorOn());
     HidePleaseWait(false);
-    QVERIFY(!PleaseWaitForm()->isVisible());
+    QVERIFY(!pleaseWaitForm()->isVisible());
 }
 
 QTEST_MAIN(TestPleaseWait)

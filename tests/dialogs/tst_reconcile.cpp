@@ -1,7 +1,7 @@
 #include "ClientDataSet.h"
 #include "Messenger.h"
-#include "PleaseWait.h"
 #include "ReconcileModel.h"
+#include "frmPleaseWait.h"
 #include "frmReconcileError.h"
 
 #include <QCheckBox>
@@ -223,7 +223,7 @@ void TestReconcile::unspecifiedErrorIsRepairedWithoutDialog()
 
     const ReconcileAction action = ShowReconcileErrorDialog(dataSet, UpdateKind::Insert, error);
     QCOMPARE(action, ReconcileAction::Correct);
-    QCOMPARE(PleaseWaitNesting(), 0);
+    QCOMPARE(pleaseWaitNesting(), 0);
     QCOMPARE(messenger.messages().size(), 1);
     QCOMPARE(messenger.messages().constFirst().icon, Messenger::Icon::Warning);
     QCOMPARE(
@@ -231,8 +231,8 @@ void TestReconcile::unspecifiedErrorIsRepairedWithoutDialog()
         QStringLiteral("A problem was detected with some behind-the-scenes data, an attempt will be made "
                        "to correct it.\n\nPlease try to save the data again.\n\n(Problem was detected in "
                        "the \"cdsGroups\" dataset.)"));
-    QCOMPARE(error.fields.at(0).newValue.toString(), ReconcileModel::AllGroupsGuid);
-    QCOMPARE(error.fields.at(4).newValue.toString(), ReconcileModel::AllGroupsGuid);
+    QCOMPARE(error.fields.at(0).newValue.toString(), ReconcileModel::kAllGroupsGuid);
+    QCOMPARE(error.fields.at(4).newValue.toString(), ReconcileModel::kAllGroupsGuid);
     // Only GUID fields are touched.
     QCOMPARE(error.fields.at(5).newValue.toString(), QString());
     QCOMPARE(error.fields.at(1).newValue.toString(), QStringLiteral("North"));

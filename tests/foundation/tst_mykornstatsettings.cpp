@@ -1,5 +1,5 @@
-#include "myKornstatGlobal.h"
-#include "myKornstatSettings.h"
+#include "myKornstatProgramSettings.h"
+#include "myKornstatProgramVars.h"
 
 #include "CrashReporter.h"
 #include "IniFile.h"

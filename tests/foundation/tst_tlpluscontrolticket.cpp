@@ -1,4 +1,4 @@
-#include "TlplusControlTicket.h"
+#include "TlplusControlTicketInfo.h"
 
 #include <QDebug>
 #include <QTest>

@@ -1,5 +1,5 @@
 #include "TestFolders.h"
-#include "TlSettings.h"
+#include "TlProgramSettings.h"
 
 #include "DbProviderProbe.h"
 #include "IniFile.h"
@@ -103,8 +103,8 @@ void TestTlSettings::constructionDefaults()
     QCOMPARE(settings.CommonAppDir(), dir("common") + QStringLiteral("Tillora/"));
     QCOMPARE(settings.PersonalDir(), dir("personal") + QStringLiteral("Tillora/"));
     QVERIFY(QFileInfo(settings.PersonalDir()).isDir());
-    QCOMPARE(settings.QuilletImportDir(), settings.PersonalDir());
-    QCOMPARE(settings.TimeZoneDescription(), QString::fromUtf8(QTimeZone::systemTimeZoneId()));
+    QCOMPARE(settings.quilletImportDir(), settings.PersonalDir());
+    QCOMPARE(settings.timeZoneDescription(), QString::fromUtf8(QTimeZone::systemTimeZoneId()));
     QVERIFY(settings.UserRoles() != nullptr);
     QVERIFY(settings.AzureFileShare() != nullptr);
     QCOMPARE(ZephProgramSettings(), &settings);
@@ -123,7 +123,7 @@ void TestTlSettings::programSettingsDefaults()
     QVERIFY(!settings.AutoSaveEnabled && !settings.BackupEnabled);
     QCOMPARE(settings.ShowRemindersAfterOpen, 1);
     QCOMPARE(settings.GetDataDir(false), settings.PersonalDir());
-    QCOMPARE(settings.QuilletImportDir(), settings.PersonalDir());
+    QCOMPARE(settings.quilletImportDir(), settings.PersonalDir());
     QCOMPARE(settings.ScreenFontSize, 8);
     QCOMPARE(settings.DocAutoSaveInterval, 10);
     QCOMPARE(settings.DBProvider, QStringLiteral("Microsoft.Jet.OLEDB.4.0"));
@@ -152,7 +152,7 @@ void TestTlSettings::programOptionsFromLocalFile()
     QVERIFY(!settings.BackupEnabled);
     QCOMPARE(settings.ShowRemindersAfterOpen, 0);
     QCOMPARE(settings.GetDataDir(false), QStringLiteral("/srv/farms/%UserName%/"));
-    QCOMPARE(settings.QuilletImportDir(), QStringLiteral("/srv/quillet/"));
+    QCOMPARE(settings.quilletImportDir(), QStringLiteral("/srv/quillet/"));
     QCOMPARE(settings.ScreenFontSize, 11);
     QCOMPARE(settings.DocAutoSaveInterval, 5);
     QVERIFY(settings.AllowTestInstall);
@@ -386,7 +386,7 @@ void TestTlSettings::inUseByDesc()
     QFETCH(QString, user);
     QFETCH(QString, host);
     QFETCH(QString, expected);
-    const QString desc = TTlProgramSettings::MakeInUseByDesc(user, host);
+    const QString desc = TTlProgramSettings::makeInUseByDesc(user, host);
     QCOMPARE(desc, expected);
     QVERIFY(desc.size() <= 80);
 }
@@ -396,7 +396,7 @@ void TestTlSettings::userNameSettings()
     TTlProgramSettings writer(plainCommandLine());
     writer.SetUserNameSettings(QStringLiteral("Bob"), QStringLiteral("Bob's Farm"));
     QCOMPARE(writer.InUseByDesc,
-             TTlProgramSettings::MakeInUseByDesc(SystemIdentity::osUserName(), SystemIdentity::hostName()));
+             TTlProgramSettings::makeInUseByDesc(SystemIdentity::osUserName(), SystemIdentity::hostName()));
 
     TTlProgramSettings reader(plainCommandLine());
     QVERIFY(reader.InUseByDesc.isEmpty());
@@ -436,7 +436,7 @@ void TestTlSettings::timeZoneConversion()
     QFETCH(QString, abbreviation);
     TTlProgramSettings settings(plainCommandLine());
     settings.SetTimeZoneDescription(zone);
-    QCOMPARE(settings.TimeZoneDescription(), zone);
+    QCOMPARE(settings.timeZoneDescription(), zone);
 
     const QDateTime converted = settings.UTC_AsCurrentTimeZone(utc);
     QCOMPARE(converted.date(), local.date());
@@ -451,7 +451,7 @@ void TestTlSettings::timeZoneUnchangedIdentifierKeepsZone()
     const QDateTime utc(QDate(2024, 1, 15), QTime(12, 0), Qt::UTC);
     QCOMPARE(settings.UTC_AsCurrentTimeZone(utc).time(), QTime(13, 0));
     settings.SetTimeZoneDescription(QStringLiteral("Europe/Berlin"));
-    QCOMPARE(settings.DisplayTimeZone().id(), QByteArray("Europe/Berlin"));
+    QCOMPARE(settings.displayTimeZone().id(), QByteArray("Europe/Berlin"));
 }
 
 void TestTlSettings::machineIdIsStable()
@@ -482,10 +482,10 @@ void TestTlSettings::virtualUiDirMovesEveryFolder()
     TTlProgramSettings settings(plainCommandLine());
     settings.SetVirtualUiDir(dir("temp") + QStringLiteral("session"));
     const QString session = dir("temp") + QStringLiteral("session/");
-    QCOMPARE(settings.VirtualUiDir(), session);
+    QCOMPARE(settings.virtualUiDir(), session);
     QCOMPARE(settings.PersonalDir(), session);
     QCOMPARE(settings.GetDataDir(false), session);
-    QCOMPARE(settings.QuilletImportDir(), session);
+    QCOMPARE(settings.quilletImportDir(), session);
     QCOMPARE(settings.TempDir, session);
 }
 

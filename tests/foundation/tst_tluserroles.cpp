@@ -1,4 +1,4 @@
-#include "TlUserRoles.h"
+#include "dmTlUserRoles.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -189,7 +189,7 @@ private slots:
         QVERIFY(!roles.IsUserAdmin(QStringLiteral("alice")));
 
         roles.SetActiveUser(QStringLiteral("alice"));
-        QCOMPARE(roles.ActiveUserRole(), TdmTlUserRoles::RoleLoanOfficer);
+        QCOMPARE(roles.activeUserRole(), TdmTlUserRoles::kRoleLoanOfficer);
         QCOMPARE(roles.UserRoleAsString(QStringLiteral("alice")), QStringLiteral("Loan Officer; "));
         QVERIFY(roles.IsUserLoanOfficer(QStringLiteral("somebody else")));
         QCOMPARE(m_groups.total, 0);
@@ -223,7 +223,7 @@ private slots:
 
         roles->SetActiveUser(user);
         QCOMPARE(roles->GetActiveUser(), user);
-        QCOMPARE(roles->ActiveUserRole(), role);
+        QCOMPARE(roles->activeUserRole(), role);
         QCOMPARE(roles->UserRoleAsString(user), text);
         QCOMPARE(roles->IsUserAdmin(user), role == 101);
         QCOMPARE(roles->IsUserAnalyst(user), role == 102);
@@ -240,7 +240,7 @@ private slots:
 
         roles->SetActiveUser(QStringLiteral("zed"));
         QCOMPARE(roles->GetActiveUser(), QStringLiteral("zed"));
-        QCOMPARE(roles->ActiveUserRole(), TdmTlUserRoles::RoleAdmin);
+        QCOMPARE(roles->activeUserRole(), TdmTlUserRoles::kRoleAdmin);
         QVERIFY(roles->IsUserAdmin(QStringLiteral("zed")));
         QVERIFY(!roles->IsUserAnalyst(QStringLiteral("bob")));
         QCOMPARE(m_groups.total, asked);
@@ -261,7 +261,7 @@ private slots:
 
         // The rest of the roles still work, and the start-up goes on.
         roles->SetActiveUser(QStringLiteral("bob"));
-        QCOMPARE(roles->ActiveUserRole(), TdmTlUserRoles::RoleAnalyst);
+        QCOMPARE(roles->activeUserRole(), TdmTlUserRoles::kRoleAnalyst);
         QCOMPARE(m_groups.asked[QStringLiteral("CORP\\Admins")], 1);
         QCOMPARE(m_groups.asked[QStringLiteral("CORP\\ItStaff")], 1);
 
@@ -398,17 +398,17 @@ private slots:
         writeIni("[Main]\nReviewerProfileCount=1\n[TilloraReviewerProfile1]\nDomain=CORP\nGroup=Reviewers\n",
                  QStringLiteral("tlusers.ini"));
         TdmTlUserRoles roles(std::make_unique<FakeGroupResolver>(m_groups));
-        QCOMPARE(QFileInfo(roles.UsersFileName()).fileName(), QStringLiteral("tlusers.ini"));
+        QCOMPARE(QFileInfo(roles.usersFileName()).fileName(), QStringLiteral("tlusers.ini"));
         roles.ReadAllUserGroups();
         QCOMPARE(rowsAsText(roles), QStringList{"104 CORP\\Reviewers"});
         roles.SetActiveUser(QStringLiteral("rita"));
-        QCOMPARE(roles.ActiveUserRole(), TdmTlUserRoles::RoleReviewer);
+        QCOMPARE(roles.activeUserRole(), TdmTlUserRoles::kRoleReviewer);
     }
 
     void vaultFields()
     {
         TdmTlUserRoles roles(std::make_unique<FakeGroupResolver>(m_groups), m_dir.filePath("none.ini"));
-        QCOMPARE(roles.ActiveUserRole(), TdmTlUserRoles::RoleUndecided);
+        QCOMPARE(roles.activeUserRole(), TdmTlUserRoles::kRoleUndecided);
         QVERIFY(roles.VaultPassword().isEmpty());
         roles.setVaultUserName(QStringLiteral("vault-user"));
         roles.setVaultPassword(QStringLiteral("s3cret"));

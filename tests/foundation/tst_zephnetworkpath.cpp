@@ -238,7 +238,7 @@ private slots:
         QVERIFY(path->Connect(QStringLiteral("srv"), QStringLiteral("share"), QStringLiteral("u"),
                               QStringLiteral("p")));
         for (int i = 0; i < busyAnswers; ++i)
-            m_log.disconnectAnswers.push_back(failure(TZephNetworkPath::ErrorOpenFiles));
+            m_log.disconnectAnswers.push_back(failure(TZephNetworkPath::kErrorOpenFiles));
         if (finalCode != 0)
             m_log.disconnectAnswers.push_back(failure(finalCode));
 

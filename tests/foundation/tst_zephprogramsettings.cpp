@@ -23,17 +23,17 @@ public:
     QString GetSettingsFilePath(bool) const override { return m_iniPath; }
     QString GetCurrentUserName() const override { return user; }
 
-    using TZephProgramSettings::DeleteIniKey;
-    using TZephProgramSettings::DeleteRegValue;
-    using TZephProgramSettings::IniSectionExists;
-    using TZephProgramSettings::ReadIniInteger;
-    using TZephProgramSettings::ReadIniString;
-    using TZephProgramSettings::ReadRegInteger;
-    using TZephProgramSettings::ReadRegString;
-    using TZephProgramSettings::WriteIniInteger;
-    using TZephProgramSettings::WriteIniString;
-    using TZephProgramSettings::WriteRegInteger;
-    using TZephProgramSettings::WriteRegString;
+    using TZephProgramSettings::deleteIniKey;
+    using TZephProgramSettings::deleteRegValue;
+    using TZephProgramSettings::iniSectionExists;
+    using TZephProgramSettings::readIniInteger;
+    using TZephProgramSettings::readIniString;
+    using TZephProgramSettings::readRegInteger;
+    using TZephProgramSettings::readRegString;
+    using TZephProgramSettings::writeIniInteger;
+    using TZephProgramSettings::writeIniString;
+    using TZephProgramSettings::writeRegInteger;
+    using TZephProgramSettings::writeRegString;
 
     QString user = QStringLiteral("ann");
 
@@ -218,17 +218,17 @@ void TestZephProgramSettings::registryAccessors()
 {
     TestSettings settings(m_ini);
     // Deleting from a key that does not exist creates nothing.
-    settings.DeleteRegValue(QStringLiteral("Gone"));
+    settings.deleteRegValue(QStringLiteral("Gone"));
     QVERIFY(!QFileInfo::exists(UserStore::fileForKey(settings.RegistryKeyName)));
 
-    QVERIFY(settings.WriteRegString(QStringLiteral("Name"), QStringLiteral("value")));
-    QVERIFY(settings.WriteRegInteger(QStringLiteral("Size"), -3));
-    QCOMPARE(settings.ReadRegString(QStringLiteral("Name"), {}), QStringLiteral("value"));
-    QCOMPARE(settings.ReadRegInteger(QStringLiteral("Size"), 0), -3);
+    QVERIFY(settings.writeRegString(QStringLiteral("Name"), QStringLiteral("value")));
+    QVERIFY(settings.writeRegInteger(QStringLiteral("Size"), -3));
+    QCOMPARE(settings.readRegString(QStringLiteral("Name"), {}), QStringLiteral("value"));
+    QCOMPARE(settings.readRegInteger(QStringLiteral("Size"), 0), -3);
 
-    settings.DeleteRegValue(QStringLiteral("Name"));
-    QCOMPARE(settings.ReadRegString(QStringLiteral("Name"), QStringLiteral("none")), QStringLiteral("none"));
-    QCOMPARE(settings.ReadRegInteger(QStringLiteral("Size"), 0), -3);
+    settings.deleteRegValue(QStringLiteral("Name"));
+    QCOMPARE(settings.readRegString(QStringLiteral("Name"), QStringLiteral("none")), QStringLiteral("none"));
+    QCOMPARE(settings.readRegInteger(QStringLiteral("Size"), 0), -3);
 }
 
 void TestZephProgramSettings::iniAccessors()
@@ -236,25 +236,25 @@ void TestZephProgramSettings::iniAccessors()
     writeFile(m_ini, "[Main]\nNumber=12\nWord=abc\n[Empty]\n");
     TestSettings settings(m_ini);
 
-    QCOMPARE(settings.ReadIniInteger(QStringLiteral("main"), QStringLiteral("NUMBER"), true, 0), 12);
-    QCOMPARE(settings.ReadIniInteger(QStringLiteral("Main"), QStringLiteral("Word"), true, 9), 9);
-    QCOMPARE(settings.ReadIniString(QStringLiteral("Main"), QStringLiteral("Word"), false, {}),
+    QCOMPARE(settings.readIniInteger(QStringLiteral("main"), QStringLiteral("NUMBER"), true, 0), 12);
+    QCOMPARE(settings.readIniInteger(QStringLiteral("Main"), QStringLiteral("Word"), true, 9), 9);
+    QCOMPARE(settings.readIniString(QStringLiteral("Main"), QStringLiteral("Word"), false, {}),
              QStringLiteral("abc"));
     QCOMPARE(
-        settings.ReadIniString(QStringLiteral("Main"), QStringLiteral("None"), true, QStringLiteral("d")),
+        settings.readIniString(QStringLiteral("Main"), QStringLiteral("None"), true, QStringLiteral("d")),
         QStringLiteral("d"));
-    QVERIFY(settings.IniSectionExists(QStringLiteral("Main"), true));
-    QVERIFY(!settings.IniSectionExists(QStringLiteral("Other"), true));
+    QVERIFY(settings.iniSectionExists(QStringLiteral("Main"), true));
+    QVERIFY(!settings.iniSectionExists(QStringLiteral("Other"), true));
 
     QVERIFY(
-        settings.WriteIniString(QStringLiteral("Other"), QStringLiteral("Key"), true, QStringLiteral("v")));
-    QVERIFY(settings.WriteIniInteger(QStringLiteral("Other"), QStringLiteral("Int"), true, 5));
-    QVERIFY(settings.IniSectionExists(QStringLiteral("Other"), true));
-    QCOMPARE(settings.ReadIniInteger(QStringLiteral("Other"), QStringLiteral("Int"), true, 0), 5);
+        settings.writeIniString(QStringLiteral("Other"), QStringLiteral("Key"), true, QStringLiteral("v")));
+    QVERIFY(settings.writeIniInteger(QStringLiteral("Other"), QStringLiteral("Int"), true, 5));
+    QVERIFY(settings.iniSectionExists(QStringLiteral("Other"), true));
+    QCOMPARE(settings.readIniInteger(QStringLiteral("Other"), QStringLiteral("Int"), true, 0), 5);
 
-    settings.DeleteIniKey(QStringLiteral("Main"), QStringLiteral("Number"), true);
-    QCOMPARE(settings.ReadIniInteger(QStringLiteral("Main"), QStringLiteral("Number"), true, -1), -1);
-    QCOMPARE(settings.ReadIniString(QStringLiteral("Main"), QStringLiteral("Word"), true, {}),
+    settings.deleteIniKey(QStringLiteral("Main"), QStringLiteral("Number"), true);
+    QCOMPARE(settings.readIniInteger(QStringLiteral("Main"), QStringLiteral("Number"), true, -1), -1);
+    QCOMPARE(settings.readIniString(QStringLiteral("Main"), QStringLiteral("Word"), true, {}),
              QStringLiteral("abc"));
 }
 

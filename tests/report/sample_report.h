@@ -118,7 +118,7 @@ public:
         const QPoint pen = GetCurrentPosition();
         const double boxHeight = double(LineHeight() - 2) / dpi;
         for (int k = 0; k < 10; ++k) {
-            const int x = LeftMarginPx() + int((columnRight(k + 3) - kDecileWidth + 0.04) * dpi);
+            const int x = leftMarginPx() + int((columnRight(k + 3) - kDecileWidth + 0.04) * dpi);
             FillBox(QPoint(x, pen.y()), kDecileWidth - 0.02, boxHeight, 2,
                     k + 1 == r.decile ? QColor(255, 255, 0) : QColor(255, 255, 255));
         }

@@ -140,9 +140,9 @@ void TestReportCanvas::fontsMapToLiberation()
 void TestReportCanvas::fixedAndSpecialFonts()
 {
     auto o = open(96);
-    o.w->setbFixedFont(true);
+    o.w->setBFixedFont(true);
     o.w->WriteOutput(false, kArial, 9, {}, jRight, 5.0, -1, 0, NoSpecialHeader, QStringLiteral(" fixed"));
-    o.w->setbFixedFont(false);
+    o.w->setBFixedFont(false);
     o.w->setSpecialFontName(QStringLiteral("Times New Roman"));
     o.w->WriteOutput(false, kArial, 9, {}, jLeft, 0, -1, 0, NoSpecialHeader, QStringLiteral("special"));
     o.w->WriteOutput(false, kArial, 9, {}, jLeft, 2, -1, 0, NoSpecialHeader, QStringLiteral("plain"));

@@ -142,10 +142,10 @@ void TestReportGeometry::writerOpensCanvasGeometry()
     QCOMPARE(w.GetPageHeightPixels(), page.height());
     QCOMPARE(w.MaxPgLine(), lines);
     QCOMPARE(w.LineHeight(), lineHeight);
-    QCOMPARE(w.TopMarginPx(), margin);
+    QCOMPARE(w.topMarginPx(), margin);
     QCOMPARE(w.GetCurrentPosition(), QPoint(margin, margin));
     QCOMPARE(w.ActiveCanvasPixelsPerInch(), dpi);
-    QCOMPARE(w.FontStyleHeading(), TFontStyles(fsBold) | fsItalic);
+    QCOMPARE(w.FontStyleHeading(), FontStyles(fsBold) | fsItalic);
     QVERIFY(w.PrintingToCanvas());
     QCOMPARE(w.GetReportWidthPixels(), page.width() - 2 * margin);
     w.CloseOutput(false);
@@ -301,7 +301,7 @@ void TestReportGeometry::closeOnNoneChangesNothing()
     TestReport w;
     w.setCancelPrint(true);
     w.setWarningsPageCount(3);
-    w.setbPrintPDF(true);
+    w.setBPrintPDF(true);
     w.CloseOutput(false);
     QVERIFY(w.CancelPrint());
     QCOMPARE(w.WarningsPageCount(), 3);
@@ -335,11 +335,11 @@ void TestReportGeometry::footerReserve()
     w.setReportDest(rdBMPCanvas);
     QVERIFY(w.OpenOutput(TPrinterOrientation::poPortrait));
     w.AdjBottomMargin(2);
-    QCOMPARE(w.BottomMarginPx(), 48 + 32);
+    QCOMPARE(w.bottomMarginPx(), 48 + 32);
     // The inch margin, not the reserve, sets the normal line height.
     QCOMPARE(w.ResetLineHeight(10, true), 16);
     w.AdjBottomMargin(-2);
-    QCOMPARE(w.BottomMarginPx(), 48);
+    QCOMPARE(w.bottomMarginPx(), 48);
     w.MoveToInchPos(1.0, 2.0);
     QCOMPARE(w.GetCurrentPosition(), QPoint(96, 192));
     w.MoveHorizLines(1.5);

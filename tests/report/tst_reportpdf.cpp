@@ -174,7 +174,7 @@ void TestReportPdf::writeFailureIsReported()
     TestReport w;
     w.setReportDest(rdPDFScreen);
     w.setUseExternalPDFStream(true);
-    w.SetExternalPDFStream(&full);
+    w.setExternalPdfStream(&full);
     QVERIFY(w.OpenOutput(TPrinterOrientation::poPortrait));
     writeLines(w, QStringLiteral("lost "), 20);
     w.CloseOutput(false);
@@ -234,7 +234,7 @@ void TestReportPdf::printerToPdfFile()
     QVERIFY(w.OpenOutput(TPrinterOrientation::poLandscape));
     QCOMPARE(w.MaxPgLine(), 45);
     QCOMPARE(w.ActiveCanvasPixelsPerInch(), printer.resolution());
-    QCOMPARE(w.TopMarginPx(), printer.resolution() / 2);
+    QCOMPARE(w.topMarginPx(), printer.resolution() / 2);
     w.NewPageHeader(NoSpecialHeader);
     writeLines(w, QStringLiteral("Printed "), 50);
     w.CloseOutput(false);

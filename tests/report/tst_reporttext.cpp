@@ -181,7 +181,7 @@ void TestReportText::appendKeepsEarlierLines()
         TestReport w;
         w.setReportDest(rdFile);
         w.setFileName(file);
-        w.setbAppendFile(run == 1);
+        w.setBAppendFile(run == 1);
         QVERIFY(w.OpenOutput(TPrinterOrientation::poPortrait));
         item(w, QStringLiteral("run %1").arg(run), true);
         w.CloseOutput(false);
@@ -221,7 +221,7 @@ void TestReportText::writeFailureCancelsTheReport()
     TestReport w;
     w.setReportDest(rdFile);
     w.setFileName(full);
-    w.setbAppendFile(true);
+    w.setBAppendFile(true);
     QVERIFY(w.OpenOutput(TPrinterOrientation::poPortrait));
     item(w, QStringLiteral("first"), true);
     item(w, QStringLiteral("second"), true);

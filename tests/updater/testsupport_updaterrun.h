@@ -9,7 +9,7 @@
 #include "Messenger.h"
 #include "ProcessLauncher.h"
 #include "frmUpdateMain.h"
-#include "myKornstatGlobal.h"
+#include "myKornstatProgramVars.h"
 
 #include <QPushButton>
 #include <QSignalSpy>

@@ -5,7 +5,7 @@
 #include "Messenger.h"
 #include "SoapCodec.h"
 #include "frmUpdateMain.h"
-#include "myKornstatGlobal.h"
+#include "myKornstatProgramVars.h"
 
 #include <QComboBox>
 #include <QFile>

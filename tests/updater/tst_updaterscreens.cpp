@@ -4,7 +4,7 @@
 #include "Messenger.h"
 #include "ProcessLauncher.h"
 #include "frmUpdateMain.h"
-#include "myKornstatGlobal.h"
+#include "myKornstatProgramVars.h"
 
 #include <QDir>
 #include <QLabel>

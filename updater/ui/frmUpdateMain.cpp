@@ -12,7 +12,7 @@
 #include "Paths.h"
 #include "ReleaseNotes.h"
 #include "VersionInfo.h"
-#include "myKornstatGlobal.h"
+#include "myKornstatProgramVars.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -10,7 +10,7 @@
 #include "Paths.h"
 #include "ProcessLauncher.h"
 #include "SignatureVerifier.h"
-#include "myKornstatGlobal.h"
+#include "myKornstatProgramVars.h"
 
 #include <QApplication>
 #include <QFile>

@@ -14,13 +14,14 @@
 #include "Messenger.h"
 #include "OptionsDbBuilder.h"
 #include "PdfTools.h"
-#include "PleaseWait.h"
 #include "TestFolders.h"
+#include "frmPleaseWait.h"
 #include "ZephTypes.h"
 #include "dmMSTFileClient.h"
 #include "dmOptionsDb.h"
 #include "dmTlHdbServer.h"
 #include "dmTlMSTFileServer.h"
+#include "frmPleaseWait.h"
 
 #include "../testsupport_farmrun.h"
 
@@ -163,7 +164,7 @@ void TestFarmReportRunService::roadEndsInAPdf()
     QCOMPARE(r.waits, 1);
     QCOMPARE(triggers(), triggersBefore + 1);
     QVERIFY2(m_messages.messages().isEmpty(), qPrintable(m_messages.texts().join(QLatin1Char('|'))));
-    QCOMPARE(PleaseWaitNesting(), 0);
+    QCOMPARE(pleaseWaitNesting(), 0);
     QCOMPARE(IniFile(memory()).readString(QStringLiteral("FARM"), QStringLiteral("FarmYear")),
              QStringLiteral("2023"));
 
@@ -227,7 +228,7 @@ void TestFarmReportRunService::identicalRequestSkipsTheTrigger()
     QCOMPARE(again.waits, 0);
     QCOMPARE(triggers(), triggersBefore);
     QVERIFY(QFile::exists(pdf()));
-    QCOMPARE(PleaseWaitNesting(), 0);
+    QCOMPARE(pleaseWaitNesting(), 0);
 }
 
 void TestFarmReportRunService::tooSmallAGroupSaysSo()
@@ -246,7 +247,7 @@ void TestFarmReportRunService::tooSmallAGroupSaysSo()
     QCOMPARE(r.request.GroupName, v.groupName);
     QCOMPARE(m_messages.texts(), QStringList{FarmReportRun::NotEnoughDataMessage()});
     QVERIFY(!QFile::exists(pdf()));
-    QCOMPARE(PleaseWaitNesting(), 0);
+    QCOMPARE(pleaseWaitNesting(), 0);
 }
 
 void TestFarmReportRunService::logInFailure()
@@ -268,7 +269,7 @@ void TestFarmReportRunService::logInFailure()
                           FarmReportRun::LoginFailedMessage()}));
     QVERIFY(!QFile::exists(pdf()));
     QVERIFY(QFile::exists(memory())); // remembered all the same
-    QCOMPARE(PleaseWaitNesting(), 0);
+    QCOMPARE(pleaseWaitNesting(), 0);
 }
 
 QTEST_MAIN(TestFarmReportRunService)

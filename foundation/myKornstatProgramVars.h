@@ -1,6 +1,6 @@
 #pragma once
 
-#include "myKornstatSettings.h"
+#include "myKornstatProgramSettings.h"
 
 #include <memory>
 
@@ -14,7 +14,7 @@ public:
     TmyKornstatProgramVars(const TmyKornstatProgramVars &) = delete;
     TmyKornstatProgramVars &operator=(const TmyKornstatProgramVars &) = delete;
 
-    TmyKornstatProgramSettings *Settings() const { return FSettings.get(); }
+    TmyKornstatProgramSettings *Settings() const { return m_settings.get(); }
 
     // Updater mode: settings read relative to the folder where the
     // benchmark program last started; always true. Program mode: settings
@@ -23,7 +23,7 @@ public:
     bool Initialize(bool DisplayVersionErr, bool IsUpdaterCall);
 
 private:
-    std::unique_ptr<TmyKornstatProgramSettings> FSettings;
+    std::unique_ptr<TmyKornstatProgramSettings> m_settings;
 };
 
 // The program-wide instance: nullptr until a program block creates it.

@@ -26,19 +26,19 @@ public:
     // own folder).
     bool IsNetworkInstallation(const QString &ProgramPath) const;
 
-    const QString &LocalINIFileName() const { return FSettingsFileName; }
-    const QString &CommonAppDir() const { return FCommonAppDir; }
-    const QString &PersonalDir() const { return FPersonalDir; }
+    const QString &LocalINIFileName() const { return m_settingsFileName; }
+    const QString &CommonAppDir() const { return m_commonAppDir; }
+    const QString &PersonalDir() const { return m_personalDir; }
     // The customer identifier, carried to the updater; never logged.
-    const QString &SerialNumber() const { return FSerialNumber; }
-    int CheckTestSiteForUpdates() const { return FCheckTestSiteForUpdates; }
+    const QString &SerialNumber() const { return m_serialNumber; }
+    int CheckTestSiteForUpdates() const { return m_checkTestSiteForUpdates; }
 
     QString SendFileURL;
 
 private:
-    QString FSettingsFileName;
-    QString FCommonAppDir;
-    QString FPersonalDir;
-    QString FSerialNumber;
-    int FCheckTestSiteForUpdates = 0;
+    QString m_settingsFileName;
+    QString m_commonAppDir;
+    QString m_personalDir;
+    QString m_serialNumber;
+    int m_checkTestSiteForUpdates = 0;
 };

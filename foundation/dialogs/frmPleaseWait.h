@@ -25,5 +25,5 @@ void HidePleaseWait(bool bForce);
 
 // The nesting depth and the window (nullptr before first use), for callers
 // that need to know and for tests.
-int PleaseWaitNesting();
-TfrmPleaseWait *PleaseWaitForm();
+int pleaseWaitNesting();
+TfrmPleaseWait *pleaseWaitForm();

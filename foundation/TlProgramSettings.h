@@ -47,9 +47,9 @@ public:
     // ("Central Standard Time"). An unknown identifier leaves the system's
     // zone in use.
     void SetTimeZoneDescription(const QString &sValue);
-    const QString &TimeZoneDescription() const { return FsTimeZoneDescription; }
+    const QString &timeZoneDescription() const { return m_timeZoneDescription; }
     // The zone used for display: the one named, else the system's.
-    QTimeZone DisplayTimeZone() const;
+    QTimeZone displayTimeZone() const;
     // Times here are wall-clock values: their date and time count, not their
     // time spec. A universal time becomes the display zone's local time.
     QDateTime UTC_AsCurrentTimeZone(const QDateTime &dtTimeToConvert) const;
@@ -59,18 +59,18 @@ public:
 
     // user + "; " + host without ', & and ", at most 80 characters (the
     // width of the lock column).
-    static QString MakeInUseByDesc(const QString &user, const QString &host);
+    static QString makeInUseByDesc(const QString &user, const QString &host);
 
-    const QString &LocalINIFileName() const { return FSettingsFileName; }
-    const QString &CommonAppDir() const { return FCommonAppDir; }
-    const QString &PersonalDir() const { return FPersonalDir; }
-    const QString &VirtualUiDir() const { return FVirtualUiDir; }
-    const QString &QuilletImportDir() const { return FQuilletImportDir; }
-    int CheckTestSiteForUpdates() const { return FCheckTestSiteForUpdates; }
-    TdmTlUserRoles *UserRoles() const { return FUserRoles.get(); }
-    TZephNetworkPath *AzureFileShare() const { return FAzureFileShare.get(); }
+    const QString &LocalINIFileName() const { return m_settingsFileName; }
+    const QString &CommonAppDir() const { return m_commonAppDir; }
+    const QString &PersonalDir() const { return m_personalDir; }
+    const QString &virtualUiDir() const { return m_virtualUiDir; }
+    const QString &quilletImportDir() const { return m_quilletImportDir; }
+    int CheckTestSiteForUpdates() const { return m_checkTestSiteForUpdates; }
+    TdmTlUserRoles *UserRoles() const { return m_userRoles.get(); }
+    TZephNetworkPath *AzureFileShare() const { return m_azureFileShare.get(); }
 
-    static constexpr const char *StandardDBProvider = "Microsoft.Jet.OLEDB.4.0";
+    static constexpr const char *kStandardDbProvider = "Microsoft.Jet.OLEDB.4.0";
 
     int MaxFileCount = 0;
     bool EnableFileCaching = false;
@@ -95,15 +95,15 @@ private:
     void readProgramOptions(bool fromRegistry);
     void writeProgramOptions(bool toRegistry, bool &ok);
 
-    QString FSettingsFileName;
-    QString FCommonAppDir;
-    QString FPersonalDir;
-    QString FVirtualUiDir;
-    QString FCommonAppIniSection;
-    int FCheckTestSiteForUpdates = 0;
-    QString FsTimeZoneDescription;
-    QTimeZone FmyTimeZone; // invalid: the system's zone
-    std::unique_ptr<TZephNetworkPath> FAzureFileShare;
-    QString FQuilletImportDir;
-    std::unique_ptr<TdmTlUserRoles> FUserRoles;
+    QString m_settingsFileName;
+    QString m_commonAppDir;
+    QString m_personalDir;
+    QString m_virtualUiDir;
+    QString m_commonAppIniSection;
+    int m_checkTestSiteForUpdates = 0;
+    QString m_timeZoneDescription;
+    QTimeZone m_timeZone; // invalid: the system's zone
+    std::unique_ptr<TZephNetworkPath> m_azureFileShare;
+    QString m_quilletImportDir;
+    std::unique_ptr<TdmTlUserRoles> m_userRoles;
 };

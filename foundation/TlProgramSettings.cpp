@@ -1,12 +1,12 @@
-#include "TlSettings.h"
+#include "TlProgramSettings.h"
 
 #include "BrowserSession.h"
 #include "DbProviderProbe.h"
 #include "Paths.h"
 #include "SystemIdentity.h"
-#include "TlUserRoles.h"
 #include "ZephNetworkPath.h"
 #include "ZephUtils.h"
+#include "dmTlUserRoles.h"
 
 #include <QFileInfo>
 
@@ -39,16 +39,16 @@ TTlProgramSettings::TTlProgramSettings(CommandLine commandLine) : TZephProgramSe
     FileCacheSize = 0;
     ShowRemindersAfterOpen = 0;
     ScreenFontSize = 8;
-    DBProvider = QString::fromLatin1(StandardDBProvider);
+    DBProvider = QString::fromLatin1(kStandardDbProvider);
     SetTimeZoneDescription(QString::fromUtf8(QTimeZone::systemTimeZoneId()));
-    FAzureFileShare = std::make_unique<TZephNetworkPath>();
-    FSettingsFileName = QStringLiteral("Tillora.INI");
-    FCommonAppIniSection = QStringLiteral("ProgramOptions");
-    FCommonAppDir = makeProgramFolder(Paths::commonDataDir(), QStringLiteral("Tillora"));
-    FPersonalDir = makeProgramFolder(Paths::personalDir(), QStringLiteral("Tillora"));
-    FQuilletImportDir = FPersonalDir;
-    SetCrashOutputPath(FPersonalDir);
-    FUserRoles = std::make_unique<TdmTlUserRoles>();
+    m_azureFileShare = std::make_unique<TZephNetworkPath>();
+    m_settingsFileName = QStringLiteral("Tillora.INI");
+    m_commonAppIniSection = QStringLiteral("ProgramOptions");
+    m_commonAppDir = makeProgramFolder(Paths::commonDataDir(), QStringLiteral("Tillora"));
+    m_personalDir = makeProgramFolder(Paths::personalDir(), QStringLiteral("Tillora"));
+    m_quilletImportDir = m_personalDir;
+    SetCrashOutputPath(m_personalDir);
+    m_userRoles = std::make_unique<TdmTlUserRoles>();
     ShowDetailPurchAndSalesInfo = false;
 }
 
@@ -57,7 +57,7 @@ TTlProgramSettings::~TTlProgramSettings() = default;
 QString TTlProgramSettings::GetSettingsFilePath(bool bLocal) const
 {
     if (bLocal || !NetworkInstall)
-        return FCommonAppDir + FSettingsFileName;
+        return m_commonAppDir + m_settingsFileName;
     return Paths::findCaseInsensitive(ProgDir, QString::fromLatin1(kNetworkSettingsFileName));
 }
 
@@ -76,68 +76,69 @@ void TTlProgramSettings::GetAllProgramSettings(const QString &DefaultProgDir)
 {
     InHouse = commandLine().hasSwitch(QStringLiteral("IH"));
     ProgDir = DefaultProgDir.isEmpty() ? Paths::programDir() : withDelimiter(DefaultProgDir);
-    HelpFile = FCommonAppDir + QStringLiteral("TlHELP.CHM");
-    TempDir = FPersonalDir;
+    HelpFile = m_commonAppDir + QStringLiteral("TlHELP.CHM");
+    TempDir = m_personalDir;
     // Whether the options live in the registry is a decision of this
     // computer, so it always comes from the local file.
-    UserSettingsInRegistry = ReadIniInteger(kMain, QStringLiteral("UserSettingsInRegistry"), true, 0) == 1;
+    UserSettingsInRegistry = readIniInteger(kMain, QStringLiteral("UserSettingsInRegistry"), true, 0) == 1;
     NetworkInstall = IsNetworkInstallation(DefaultProgDir);
 
-    readProgramOptions(UserSettingsInRegistry || !IniSectionExists(FCommonAppIniSection, true));
+    readProgramOptions(UserSettingsInRegistry || !iniSectionExists(m_commonAppIniSection, true));
 
     if (BrowserSession::isActive()) {
         AutoSaveEnabled = true;
         DocAutoSaveInterval = 10;
     }
 
-    ExcludeReportID = ReadIniInteger(kMain, QStringLiteral("ExcludeReportID"), false, 0) == 1;
+    ExcludeReportID = readIniInteger(kMain, QStringLiteral("ExcludeReportID"), false, 0) == 1;
     GenerateSummaryOnFileClose =
-        ReadIniInteger(kMain, QStringLiteral("GenerateSummaryOnFileClose"), false, 0) == 1;
-    TransformSummaryName = ReadIniString(kMain, QStringLiteral("TransformSummaryName"), false, {});
+        readIniInteger(kMain, QStringLiteral("GenerateSummaryOnFileClose"), false, 0) == 1;
+    TransformSummaryName = readIniString(kMain, QStringLiteral("TransformSummaryName"), false, {});
     DBProvider =
-        ReadIniString(kMain, QStringLiteral("DBProvider"), false, QString::fromLatin1(StandardDBProvider));
-    const int overrideFontSize = ReadIniInteger(kMain, QStringLiteral("OverrideScreenFontSize"), false, 0);
+        readIniString(kMain, QStringLiteral("DBProvider"), false, QString::fromLatin1(kStandardDbProvider));
+    const int overrideFontSize = readIniInteger(kMain, QStringLiteral("OverrideScreenFontSize"), false, 0);
     if (overrideFontSize != 0)
         ScreenFontSize = overrideFontSize;
 
     AllowTestInstall =
-        ReadIniInteger(FCommonAppIniSection, QStringLiteral("AllowTestInstall"), false, 0) == 1;
+        readIniInteger(m_commonAppIniSection, QStringLiteral("AllowTestInstall"), false, 0) == 1;
     MapVaultLocationsToFolders =
-        ReadIniInteger(FCommonAppIniSection, QStringLiteral("MapVaultLocationsToFolders"), false, 0) == 1;
-    FCheckTestSiteForUpdates = ReadIniInteger(kMain, QStringLiteral("CheckTestSiteForUpdates"), false, 0);
+        readIniInteger(m_commonAppIniSection, QStringLiteral("MapVaultLocationsToFolders"), false, 0) == 1;
+    m_checkTestSiteForUpdates = readIniInteger(kMain, QStringLiteral("CheckTestSiteForUpdates"), false, 0);
     ScreenDest = rdPDFScreen;
     InUseByMachineID = CalcMachineID();
     GetFileCachingSettings();
     GetUserNameSettings();
-    FUserRoles->ReadAllUserGroups();
-    FUserRoles->SetActiveUser(SystemIdentity::osUserName());
+    m_userRoles->ReadAllUserGroups();
+    m_userRoles->SetActiveUser(SystemIdentity::osUserName());
 
     // A provider other than the standard one is kept only when it can open
     // the family's probe file beside the program.
-    if (DBProvider != QLatin1String(StandardDBProvider)) {
+    if (DBProvider != QLatin1String(kStandardDbProvider)) {
         const QString probeFile =
             Paths::findCaseInsensitive(Paths::programDir(), QStringLiteral("TlFile.MST"));
         if (!DbProviderProbe::canOpen(DBProvider, probeFile))
-            DBProvider = QString::fromLatin1(StandardDBProvider);
+            DBProvider = QString::fromLatin1(kStandardDbProvider);
     }
 }
 
 void TTlProgramSettings::readProgramOptions(bool fromRegistry)
 {
     const auto readInt = [&](const QString &key, int def) {
-        return fromRegistry ? ReadRegInteger(key, def) : ReadIniInteger(FCommonAppIniSection, key, true, def);
+        return fromRegistry ? readRegInteger(key, def)
+                            : readIniInteger(m_commonAppIniSection, key, true, def);
     };
     const auto readFolder = [&](const QString &key) {
-        const QString value = fromRegistry ? ReadRegString(key, FPersonalDir)
-                                           : ReadIniString(FCommonAppIniSection, key, true, FPersonalDir);
+        const QString value = fromRegistry ? readRegString(key, m_personalDir)
+                                           : readIniString(m_commonAppIniSection, key, true, m_personalDir);
         // An empty entry would make a root or relative folder.
-        return withDelimiter(value.trimmed().isEmpty() ? FPersonalDir : value);
+        return withDelimiter(value.trimmed().isEmpty() ? m_personalDir : value);
     };
     AutoSaveEnabled = readInt(QStringLiteral("AutoSaveEnabled"), 0) == 1;
     BackupEnabled = readInt(QStringLiteral("BackupEnabled"), 0) == 1;
     ShowRemindersAfterOpen = readInt(QStringLiteral("ShowReminders"), 1);
     SetDataDir(readFolder(QStringLiteral("DefaultDataLocation")));
-    FQuilletImportDir = readFolder(QStringLiteral("DefaultQuilletDataLocation"));
+    m_quilletImportDir = readFolder(QStringLiteral("DefaultQuilletDataLocation"));
     ScreenFontSize = readInt(QStringLiteral("ScreenFontSize"), 8);
     DocAutoSaveInterval = readInt(QStringLiteral("DocAutoSaveInterval"), DocAutoSaveInterval);
 }
@@ -161,21 +162,21 @@ void TTlProgramSettings::SetAllProgramSettings()
 void TTlProgramSettings::writeProgramOptions(bool toRegistry, bool &ok)
 {
     const auto writeInt = [&](const QString &key, int value) {
-        const bool written = toRegistry ? WriteRegInteger(key, value)
-                                        : WriteIniInteger(FCommonAppIniSection, key, true, value);
+        const bool written = toRegistry ? writeRegInteger(key, value)
+                                        : writeIniInteger(m_commonAppIniSection, key, true, value);
         ok = ok && written;
     };
     // A folder equal to the personal folder is the default: no entry.
     const auto writeFolder = [&](const QString &key, const QString &folder) {
-        if (folder == FPersonalDir) {
+        if (folder == m_personalDir) {
             if (toRegistry)
-                DeleteRegValue(key);
+                deleteRegValue(key);
             else
-                DeleteIniKey(FCommonAppIniSection, key, true);
+                deleteIniKey(m_commonAppIniSection, key, true);
             return;
         }
-        const bool written = toRegistry ? WriteRegString(key, folder)
-                                        : WriteIniString(FCommonAppIniSection, key, true, folder);
+        const bool written = toRegistry ? writeRegString(key, folder)
+                                        : writeIniString(m_commonAppIniSection, key, true, folder);
         ok = ok && written;
     };
     writeInt(QStringLiteral("AutoSaveEnabled"), AutoSaveEnabled ? 1 : 0);
@@ -183,7 +184,7 @@ void TTlProgramSettings::writeProgramOptions(bool toRegistry, bool &ok)
     writeInt(QStringLiteral("ShowReminders"), ShowRemindersAfterOpen);
     writeInt(QStringLiteral("ScreenFontSize"), ScreenFontSize);
     writeFolder(QStringLiteral("DefaultDataLocation"), GetDataDir(false));
-    writeFolder(QStringLiteral("DefaultQuilletDataLocation"), FQuilletImportDir);
+    writeFolder(QStringLiteral("DefaultQuilletDataLocation"), m_quilletImportDir);
     writeInt(QStringLiteral("AllowTestInstall"), AllowTestInstall ? 1 : 0);
     writeInt(QStringLiteral("MapVaultLocationsToFolders"), MapVaultLocationsToFolders ? 1 : 0);
     writeInt(QStringLiteral("DocAutoSaveInterval"), DocAutoSaveInterval);
@@ -193,12 +194,12 @@ void TTlProgramSettings::GetFileCachingSettings()
 {
     FileCacheDirectory.clear();
     FileCacheSize = 0;
-    EnableFileCaching = ReadRegInteger(QStringLiteral("EnableFileCaching"), 0) == 1;
+    EnableFileCaching = readRegInteger(QStringLiteral("EnableFileCaching"), 0) == 1;
     if (!EnableFileCaching)
         return;
-    FileCacheDirectory = ReadRegString(QStringLiteral("FileCacheDirectory"), {});
+    FileCacheDirectory = readRegString(QStringLiteral("FileCacheDirectory"), {});
     if (!FileCacheDirectory.isEmpty() && QFileInfo(FileCacheDirectory).isDir()) {
-        FileCacheSize = ReadRegInteger(QStringLiteral("FileCacheSize"), kDefaultFileCacheSize);
+        FileCacheSize = readRegInteger(QStringLiteral("FileCacheSize"), kDefaultFileCacheSize);
         if (FileCacheSize == 0)
             FileCacheSize = kDefaultFileCacheSize;
     } else {
@@ -209,21 +210,21 @@ void TTlProgramSettings::GetFileCachingSettings()
 
 void TTlProgramSettings::GetUserNameSettings()
 {
-    UserName = ReadIniString(kUserSection, QStringLiteral("Name"), true, {});
-    Business = ReadIniString(kUserSection, QStringLiteral("Organization"), true, {});
-    InUseByDesc = MakeInUseByDesc(SystemIdentity::osUserName(), SystemIdentity::hostName());
+    UserName = readIniString(kUserSection, QStringLiteral("Name"), true, {});
+    Business = readIniString(kUserSection, QStringLiteral("Organization"), true, {});
+    InUseByDesc = makeInUseByDesc(SystemIdentity::osUserName(), SystemIdentity::hostName());
 }
 
 void TTlProgramSettings::SetUserNameSettings(const QString &NewUserName, const QString &NewBusiness)
 {
     UserName = NewUserName;
     Business = NewBusiness;
-    WriteIniString(kUserSection, QStringLiteral("Name"), true, NewUserName);
-    WriteIniString(kUserSection, QStringLiteral("Organization"), true, NewBusiness);
-    InUseByDesc = MakeInUseByDesc(SystemIdentity::osUserName(), SystemIdentity::hostName());
+    writeIniString(kUserSection, QStringLiteral("Name"), true, NewUserName);
+    writeIniString(kUserSection, QStringLiteral("Organization"), true, NewBusiness);
+    InUseByDesc = makeInUseByDesc(SystemIdentity::osUserName(), SystemIdentity::hostName());
 }
 
-QString TTlProgramSettings::MakeInUseByDesc(const QString &user, const QString &host)
+QString TTlProgramSettings::makeInUseByDesc(const QString &user, const QString &host)
 {
     QString desc = user + QStringLiteral("; ") + host;
     // The text goes into SQL-quoted and XML contexts of older family programs.
@@ -246,16 +247,16 @@ int TTlProgramSettings::CalcMachineID() const
 
 QString TTlProgramSettings::UserRoleAsString(const QString &UserName) const
 {
-    return FUserRoles->UserRoleAsString(UserName);
+    return m_userRoles->UserRoleAsString(UserName);
 }
 
 QString TTlProgramSettings::GetUserLogoFileName(bool RevertToProgFolder) const
 {
     const QString logo = QStringLiteral("UserLogo.bmp");
     if (BrowserSession::isActive())
-        return FVirtualUiDir + logo;
+        return m_virtualUiDir + logo;
     if (!NetworkInstall) {
-        const QString common = FCommonAppDir + logo;
+        const QString common = m_commonAppDir + logo;
         if (!RevertToProgFolder || QFileInfo::exists(common))
             return common;
     }
@@ -264,20 +265,20 @@ QString TTlProgramSettings::GetUserLogoFileName(bool RevertToProgFolder) const
 
 void TTlProgramSettings::SetVirtualUiDir(const QString &Value)
 {
-    FVirtualUiDir = withDelimiter(Value);
-    SetCrashOutputPath(FVirtualUiDir);
-    FPersonalDir = FVirtualUiDir;
-    SetDataDir(FVirtualUiDir);
-    FQuilletImportDir = FVirtualUiDir;
-    TempDir = FVirtualUiDir;
+    m_virtualUiDir = withDelimiter(Value);
+    SetCrashOutputPath(m_virtualUiDir);
+    m_personalDir = m_virtualUiDir;
+    SetDataDir(m_virtualUiDir);
+    m_quilletImportDir = m_virtualUiDir;
+    TempDir = m_virtualUiDir;
 }
 
 void TTlProgramSettings::SetTimeZoneDescription(const QString &sValue)
 {
-    if (sValue == FsTimeZoneDescription)
+    if (sValue == m_timeZoneDescription)
         return;
-    FsTimeZoneDescription = sValue;
-    FmyTimeZone = QTimeZone();
+    m_timeZoneDescription = sValue;
+    m_timeZone = QTimeZone();
     const QByteArray id = sValue.trimmed().toUtf8();
     if (id.isEmpty())
         return;
@@ -289,22 +290,22 @@ void TTlProgramSettings::SetTimeZoneDescription(const QString &sValue)
             zone = QTimeZone(iana);
     }
     if (zone.isValid())
-        FmyTimeZone = zone;
+        m_timeZone = zone;
 }
 
-QTimeZone TTlProgramSettings::DisplayTimeZone() const
+QTimeZone TTlProgramSettings::displayTimeZone() const
 {
-    return FmyTimeZone.isValid() ? FmyTimeZone : QTimeZone::systemTimeZone();
+    return m_timeZone.isValid() ? m_timeZone : QTimeZone::systemTimeZone();
 }
 
 QDateTime TTlProgramSettings::UTC_AsCurrentTimeZone(const QDateTime &dtTimeToConvert) const
 {
     const QDateTime utc(dtTimeToConvert.date(), dtTimeToConvert.time(), Qt::UTC);
-    const QDateTime local = utc.toTimeZone(DisplayTimeZone());
+    const QDateTime local = utc.toTimeZone(displayTimeZone());
     return QDateTime(local.date(), local.time(), Qt::UTC);
 }
 
 QString TTlProgramSettings::LocalDateTimeAbbr(const QDateTime &dtLocal) const
 {
-    return QDateTime(dtLocal.date(), dtLocal.time(), DisplayTimeZone()).timeZoneAbbreviation();
+    return QDateTime(dtLocal.date(), dtLocal.time(), displayTimeZone()).timeZoneAbbreviation();
 }

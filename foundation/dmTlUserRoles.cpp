@@ -1,4 +1,4 @@
-#include "TlUserRoles.h"
+#include "dmTlUserRoles.h"
 
 #include "IniFile.h"
 #include "KornstatText.h"
@@ -38,31 +38,32 @@ int profileNumber(const QString &suffix)
 } // namespace
 
 TdmTlUserRoles::TdmTlUserRoles(std::unique_ptr<GroupResolver> resolver, QString usersIniPath)
-    : FResolver(std::move(resolver)), FUsersFileName(std::move(usersIniPath))
+    : m_resolver(std::move(resolver)), m_usersFileName(std::move(usersIniPath))
 {
-    if (FUsersFileName.isEmpty())
-        FUsersFileName = Paths::findCaseInsensitive(Paths::programDir(), QStringLiteral("TlUSERS.INI"));
+    if (m_usersFileName.isEmpty())
+        m_usersFileName = Paths::findCaseInsensitive(Paths::programDir(), QStringLiteral("TlUSERS.INI"));
 }
 
 TdmTlUserRoles::~TdmTlUserRoles()
 {
-    SecretText::wipe(FVaultPassword);
+    SecretText::wipe(m_vaultPassword);
 }
 
 void TdmTlUserRoles::ReadAllUserGroups()
 {
-    FDomainGroups.clear();
-    readProfiles(QStringLiteral("AdminProfileCount"), QStringLiteral("TilloraAdminProfile"), RoleAdmin);
-    readProfiles(QStringLiteral("AnalystProfileCount"), QStringLiteral("TilloraAnalystProfile"), RoleAnalyst);
+    m_domainGroups.clear();
+    readProfiles(QStringLiteral("AdminProfileCount"), QStringLiteral("TilloraAdminProfile"), kRoleAdmin);
+    readProfiles(QStringLiteral("AnalystProfileCount"), QStringLiteral("TilloraAnalystProfile"),
+                 kRoleAnalyst);
     readProfiles(QStringLiteral("LoanOfficerProfileCount"), QStringLiteral("TilloraLoanOfficerProfile"),
-                 RoleLoanOfficer);
+                 kRoleLoanOfficer);
     readProfiles(QStringLiteral("ReviewerProfileCount"), QStringLiteral("TilloraReviewerProfile"),
-                 RoleReviewer);
+                 kRoleReviewer);
 }
 
 void TdmTlUserRoles::readProfiles(const QString &countKey, const QString &sectionPrefix, int code)
 {
-    const IniFile ini(FUsersFileName);
+    const IniFile ini(m_usersFileName);
     const int count = ini.readInteger(QStringLiteral("Main"), countKey, 0);
     if (count <= 0)
         return;
@@ -89,52 +90,52 @@ void TdmTlUserRoles::readProfiles(const QString &countKey, const QString &sectio
         const QString group = ini.readString(section, QStringLiteral("Group"));
         if (domain.isEmpty() || group.isEmpty())
             continue;
-        FDomainGroups.push_back(TlDomainGroupRow{code, domain, group, true});
+        m_domainGroups.push_back(TlDomainGroupRow{code, domain, group, true});
     }
 }
 
 void TdmTlUserRoles::SetActiveUser(const QString &UserName)
 {
-    FActiveUserName = UserName;
+    m_activeUserName = UserName;
     if (IsUserAdmin(UserName))
-        FActiveUserRole = RoleAdmin;
+        m_activeUserRole = kRoleAdmin;
     else if (IsUserAnalyst(UserName))
-        FActiveUserRole = RoleAnalyst;
+        m_activeUserRole = kRoleAnalyst;
     else if (IsUserReviewer(UserName))
-        FActiveUserRole = RoleReviewer;
+        m_activeUserRole = kRoleReviewer;
     else
-        FActiveUserRole = RoleLoanOfficer;
+        m_activeUserRole = kRoleLoanOfficer;
 }
 
 bool TdmTlUserRoles::roleTest(int code, const QString &UserName)
 {
-    if (FActiveUserRole == code)
+    if (m_activeUserRole == code)
         return true;
-    if (FActiveUserRole != RoleUndecided)
+    if (m_activeUserRole != kRoleUndecided)
         return false;
     return IsUserInGroup(code, UserName);
 }
 
 bool TdmTlUserRoles::IsUserAdmin(const QString &UserName)
 {
-    return roleTest(RoleAdmin, UserName);
+    return roleTest(kRoleAdmin, UserName);
 }
 
 bool TdmTlUserRoles::IsUserAnalyst(const QString &UserName)
 {
-    return roleTest(RoleAnalyst, UserName);
+    return roleTest(kRoleAnalyst, UserName);
 }
 
 bool TdmTlUserRoles::IsUserReviewer(const QString &UserName)
 {
-    return roleTest(RoleReviewer, UserName);
+    return roleTest(kRoleReviewer, UserName);
 }
 
 bool TdmTlUserRoles::IsUserLoanOfficer(const QString &UserName)
 {
-    if (FDomainGroups.empty())
+    if (m_domainGroups.empty())
         return true;
-    return roleTest(RoleLoanOfficer, UserName);
+    return roleTest(kRoleLoanOfficer, UserName);
 }
 
 QString TdmTlUserRoles::UserRoleAsString(const QString &UserName)
@@ -150,11 +151,11 @@ QString TdmTlUserRoles::UserRoleAsString(const QString &UserName)
 
 bool TdmTlUserRoles::IsUserInGroup(int GroupID, const QString &UserName)
 {
-    if (FDomainGroups.empty())
+    if (m_domainGroups.empty())
         return false;
     if (UserName.isEmpty())
-        return GroupID == FActiveUserRole;
-    for (TlDomainGroupRow &row : FDomainGroups) {
+        return GroupID == m_activeUserRole;
+    for (TlDomainGroupRow &row : m_domainGroups) {
         if (row.GroupID != GroupID || !row.IsValid)
             continue;
         if (askResolver(row, UserName))
@@ -169,12 +170,12 @@ bool TdmTlUserRoles::IsUserInGroup(int GroupID, const QString &UserName)
 // and a failing lookup must not stop start-up.
 bool TdmTlUserRoles::askResolver(TlDomainGroupRow &row, const QString &UserName)
 {
-    if (!FResolver) {
+    if (!m_resolver) {
         row.IsValid = false;
         return false;
     }
     try {
-        const std::optional<bool> member = FResolver->isMember(row.DomainName, row.GroupName, UserName);
+        const std::optional<bool> member = m_resolver->isMember(row.DomainName, row.GroupName, UserName);
         if (!member.has_value()) {
             row.IsValid = false;
             return false;
@@ -190,17 +191,17 @@ void TdmTlUserRoles::AddUserPermission(const QString &sTlPlusAction)
 {
     for (int i = 0; i < int(kActionNames.size()); ++i) {
         if (sTlPlusAction == QLatin1String(kActionNames[i])) {
-            FUserPermissions |= bit(i);
+            m_userPermissions |= bit(i);
             break;
         }
     }
-    FHavePermissions = FUserPermissions != 0;
+    m_havePermissions = m_userPermissions != 0;
 }
 
 void TdmTlUserRoles::ClearUserPermissions()
 {
-    FUserPermissions = 0;
-    FHavePermissions = false;
+    m_userPermissions = 0;
+    m_havePermissions = false;
 }
 
 void TdmTlUserRoles::AddUserPermissionsFromCDS(const QStringList &columnValues, bool datasetActive)
@@ -227,7 +228,7 @@ QString TdmTlUserRoles::TlPlusPermissionListForDebug() const
 {
     QString text = QStringLiteral("[");
     for (int i = 0; i < int(kActionNames.size()); ++i) {
-        if (FUserPermissions & bit(i))
+        if (m_userPermissions & bit(i))
             text += QLatin1String(kActionNames[i]) + QStringLiteral(", ");
     }
     return text + QStringLiteral("]");
@@ -237,12 +238,12 @@ bool TdmTlUserRoles::UserHasPermission(TlplusPermissions upAction)
 {
     // Before the start-up names the user there is nobody to grant anything to;
     // asking the groups for an empty name would only cost lookups.
-    if (FActiveUserName.isEmpty())
+    if (m_activeUserName.isEmpty())
         return false;
     if (upAction < 0 || upAction >= int(kActionNames.size()))
         return false;
-    if (FHavePermissions)
-        return (FUserPermissions & bit(upAction)) != 0;
+    if (m_havePermissions)
+        return (m_userPermissions & bit(upAction)) != 0;
     switch (upAction) {
     case upLOCKUNLOCK: return IsUserAnalyst(QString()) || IsUserAdmin(QString());
     case upREAD: return IsUserReviewer(QString());
@@ -252,6 +253,6 @@ bool TdmTlUserRoles::UserHasPermission(TlplusPermissions upAction)
 
 void TdmTlUserRoles::setVaultPassword(const QString &value)
 {
-    SecretText::wipe(FVaultPassword);
-    FVaultPassword = SecretText::ownCopy(value);
+    SecretText::wipe(m_vaultPassword);
+    m_vaultPassword = SecretText::ownCopy(value);
 }

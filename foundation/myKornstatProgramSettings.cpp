@@ -1,4 +1,4 @@
-#include "myKornstatSettings.h"
+#include "myKornstatProgramSettings.h"
 
 #include "Paths.h"
 #include "ZephUtils.h"
@@ -18,16 +18,16 @@ TmyKornstatProgramSettings::TmyKornstatProgramSettings(CommandLine commandLine)
     ShowInputGuide = true;
     ShowOutputGuide = true;
     ScreenDest = rdFancyScreen;
-    FSettingsFileName = QStringLiteral("myKornstat.INI");
-    FCommonAppDir = makeProgramFolder(Paths::commonDataDir(), QStringLiteral("myKornstat"));
-    FPersonalDir = makeProgramFolder(Paths::personalDir(), QStringLiteral("myKornstat"));
-    SetCrashOutputPath(FPersonalDir);
+    m_settingsFileName = QStringLiteral("myKornstat.INI");
+    m_commonAppDir = makeProgramFolder(Paths::commonDataDir(), QStringLiteral("myKornstat"));
+    m_personalDir = makeProgramFolder(Paths::personalDir(), QStringLiteral("myKornstat"));
+    SetCrashOutputPath(m_personalDir);
 }
 
 QString TmyKornstatProgramSettings::GetSettingsFilePath(bool bLocal) const
 {
     if (bLocal || !NetworkInstall)
-        return FCommonAppDir + FSettingsFileName;
+        return m_commonAppDir + m_settingsFileName;
     return Paths::findCaseInsensitive(ProgDir, QString::fromLatin1(kNetworkSettingsFileName));
 }
 
@@ -35,29 +35,29 @@ void TmyKornstatProgramSettings::GetAllProgramSettings(const QString &DefaultPro
 {
     InHouse = commandLine().hasSwitch(QStringLiteral("IH"));
     ProgDir = DefaultProgDir.isEmpty() ? Paths::programDir() : withDelimiter(DefaultProgDir);
-    HelpFile = FCommonAppDir + QStringLiteral("myKornstat.CHM");
-    TempDir = FPersonalDir;
+    HelpFile = m_commonAppDir + QStringLiteral("myKornstat.CHM");
+    TempDir = m_personalDir;
     NetworkInstall = IsNetworkInstallation(DefaultProgDir);
-    FCheckTestSiteForUpdates =
-        ReadIniInteger(QStringLiteral("Main"), QStringLiteral("CheckTestSiteForUpdates"), false, 0);
+    m_checkTestSiteForUpdates =
+        readIniInteger(QStringLiteral("Main"), QStringLiteral("CheckTestSiteForUpdates"), false, 0);
     ScreenDest = rdPDFScreen;
     GetUserNameSettings();
 }
 
 void TmyKornstatProgramSettings::GetUserNameSettings()
 {
-    UserName = ReadIniString(kUserSection, QStringLiteral("Name"), true, {});
-    Business = ReadIniString(kUserSection, QStringLiteral("Organization"), true, {});
+    UserName = readIniString(kUserSection, QStringLiteral("Name"), true, {});
+    Business = readIniString(kUserSection, QStringLiteral("Organization"), true, {});
     // The customer identifier is kept beside the user's name.
-    FSerialNumber = ReadIniString(kUserSection, QStringLiteral("SerialNumber"), true, {});
+    m_serialNumber = readIniString(kUserSection, QStringLiteral("SerialNumber"), true, {});
 }
 
 void TmyKornstatProgramSettings::SetUserNameSettings(const QString &NewUserName, const QString &NewBusiness)
 {
     UserName = NewUserName;
-    WriteIniString(kUserSection, QStringLiteral("Name"), true, NewUserName);
+    writeIniString(kUserSection, QStringLiteral("Name"), true, NewUserName);
     Business = NewBusiness;
-    WriteIniString(kUserSection, QStringLiteral("Organization"), true, NewBusiness);
+    writeIniString(kUserSection, QStringLiteral("Organization"), true, NewBusiness);
 }
 
 bool TmyKornstatProgramSettings::IsNetworkInstallation(const QString &ProgramPath) const

@@ -45,11 +45,11 @@ struct TlDomainGroupRow
 class TdmTlUserRoles
 {
 public:
-    static constexpr int RoleUndecided = -1;
-    static constexpr int RoleAdmin = 101;
-    static constexpr int RoleAnalyst = 102;
-    static constexpr int RoleLoanOfficer = 103;
-    static constexpr int RoleReviewer = 104;
+    static constexpr int kRoleUndecided = -1;
+    static constexpr int kRoleAdmin = 101;
+    static constexpr int kRoleAnalyst = 102;
+    static constexpr int kRoleLoanOfficer = 103;
+    static constexpr int kRoleReviewer = 104;
 
     // usersIniPath empty: TlUSERS.INI in the program folder, in any letter case.
     explicit TdmTlUserRoles(std::unique_ptr<GroupResolver> resolver = makeSystemGroupResolver(),
@@ -58,17 +58,17 @@ public:
     TdmTlUserRoles(const TdmTlUserRoles &) = delete;
     TdmTlUserRoles &operator=(const TdmTlUserRoles &) = delete;
 
-    const QString &UsersFileName() const { return FUsersFileName; }
+    const QString &usersFileName() const { return m_usersFileName; }
 
     // Rebuilds the group list from the profile file: administrators,
     // analysts, loan officers, then reviewers. Groups marked invalid become
     // valid again (they are asked anew).
     void ReadAllUserGroups();
-    const std::vector<TlDomainGroupRow> &cdsDomainGroups() const { return FDomainGroups; }
+    const std::vector<TlDomainGroupRow> &cdsDomainGroups() const { return m_domainGroups; }
 
     void SetActiveUser(const QString &UserName);
-    const QString &GetActiveUser() const { return FActiveUserName; }
-    int ActiveUserRole() const { return FActiveUserRole; }
+    const QString &GetActiveUser() const { return m_activeUserName; }
+    int activeUserRole() const { return m_activeUserRole; }
 
     bool IsUserAdmin(const QString &UserName);
     bool IsUserAnalyst(const QString &UserName);
@@ -98,29 +98,29 @@ public:
     // for analysts and administrators, READ for reviewers, nothing else.
     // Nothing at all while no user is active.
     bool UserHasPermission(TlplusPermissions upAction);
-    bool UsePermissions() const { return FHavePermissions; }
+    bool UsePermissions() const { return m_havePermissions; }
 
     // Document-vault details of the online product; kept in memory only.
-    const QString &VaultUserName() const { return FVaultUserName; }
-    void setVaultUserName(const QString &value) { FVaultUserName = value; }
-    const QString &VaultPassword() const { return FVaultPassword; }
+    const QString &VaultUserName() const { return m_vaultUserName; }
+    void setVaultUserName(const QString &value) { m_vaultUserName = value; }
+    const QString &VaultPassword() const { return m_vaultPassword; }
     void setVaultPassword(const QString &value);
-    const QString &LastVaultLocation() const { return FLastVaultLocation; }
-    void setLastVaultLocation(const QString &value) { FLastVaultLocation = value; }
+    const QString &LastVaultLocation() const { return m_lastVaultLocation; }
+    void setLastVaultLocation(const QString &value) { m_lastVaultLocation = value; }
 
 private:
     void readProfiles(const QString &countKey, const QString &sectionPrefix, int code);
     bool roleTest(int code, const QString &UserName);
     bool askResolver(TlDomainGroupRow &row, const QString &UserName);
 
-    std::unique_ptr<GroupResolver> FResolver;
-    std::vector<TlDomainGroupRow> FDomainGroups;
-    QString FUsersFileName;
-    QString FActiveUserName;
-    int FActiveUserRole = RoleUndecided;
-    QString FVaultUserName;
-    QString FVaultPassword;
-    QString FLastVaultLocation;
-    quint16 FUserPermissions = 0;
-    bool FHavePermissions = false;
+    std::unique_ptr<GroupResolver> m_resolver;
+    std::vector<TlDomainGroupRow> m_domainGroups;
+    QString m_usersFileName;
+    QString m_activeUserName;
+    int m_activeUserRole = kRoleUndecided;
+    QString m_vaultUserName;
+    QString m_vaultPassword;
+    QString m_lastVaultLocation;
+    quint16 m_userPermissions = 0;
+    bool m_havePermissions = false;
 };

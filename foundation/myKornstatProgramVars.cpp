@@ -1,4 +1,4 @@
-#include "myKornstatGlobal.h"
+#include "myKornstatProgramVars.h"
 
 #include "DelphiFormat.h"
 #include "KornstatText.h"
@@ -8,7 +8,7 @@
 TmyKornstatProgramVars *myKornstatProgramVars = nullptr;
 
 TmyKornstatProgramVars::TmyKornstatProgramVars(CommandLine commandLine)
-    : FSettings(std::make_unique<TmyKornstatProgramSettings>(std::move(commandLine)))
+    : m_settings(std::make_unique<TmyKornstatProgramSettings>(std::move(commandLine)))
 {}
 
 TmyKornstatProgramVars::~TmyKornstatProgramVars() = default;
@@ -19,21 +19,21 @@ bool TmyKornstatProgramVars::Initialize(bool DisplayVersionErr, bool IsUpdaterCa
     if (IsUpdaterCall) {
         // Without a recorded location the updater's own folder is the best
         // guess: it is installed beside the benchmark program.
-        FSettings->ProgDir = FSettings->GetProgramLocation(Paths::programDir());
-        FSettings->GetAllProgramSettings(FSettings->ProgDir);
+        m_settings->ProgDir = m_settings->GetProgramLocation(Paths::programDir());
+        m_settings->GetAllProgramSettings(m_settings->ProgDir);
         return true;
     }
 
-    FSettings->GetAllProgramSettings(QString());
+    m_settings->GetAllProgramSettings(QString());
     static const char *const requiredFiles[] = {"TlLists.MST", "myKornstatOpts.mdb", "TlSetup.MST"};
     for (const char *name : requiredFiles) {
         const QString fileName = QString::fromLatin1(name);
-        if (Paths::existsCaseInsensitive(FSettings->ProgDir, fileName))
+        if (Paths::existsCaseInsensitive(m_settings->ProgDir, fileName))
             continue;
         const QString text =
             dformat(KornstatText::tr(
                         "The required file \"%s\" was not found. You may need to re-install the software."),
-                    {FSettings->ProgDir + fileName});
+                    {m_settings->ProgDir + fileName});
         Messenger::current().error(text);
         return false;
     }

@@ -1,4 +1,4 @@
-#include "PleaseWait.h"
+#include "frmPleaseWait.h"
 
 #include "KornstatText.h"
 
@@ -122,12 +122,12 @@ void HidePleaseWait(bool bForce)
         takeDown();
 }
 
-int PleaseWaitNesting()
+int pleaseWaitNesting()
 {
     return g_nesting;
 }
 
-TfrmPleaseWait *PleaseWaitForm()
+TfrmPleaseWait *pleaseWaitForm()
 {
     return g_form;
 }

@@ -1,4 +1,4 @@
-#include "TlplusControlTicket.h"
+#include "TlplusControlTicketInfo.h"
 
 #include "SecretText.h"
 #include "ZephUtils.h"
@@ -9,9 +9,9 @@
 
 TTlplusControlTicketInfo::~TTlplusControlTicketInfo()
 {
-    SecretText::wipe(FsShardKeySecret);
-    SecretText::wipe(FsKornstatKeySecret);
-    SecretText::wipe(FsStorageKeySecret);
+    SecretText::wipe(m_shardKeySecret);
+    SecretText::wipe(m_kornstatKeySecret);
+    SecretText::wipe(m_storageKeySecret);
 }
 
 QString TTlplusControlTicketInfo::normalisedTicketGuid(const QString &text)
@@ -35,32 +35,32 @@ bool TTlplusControlTicketInfo::ReadControlTicketFromCmdLine(const QString &sProt
 bool TTlplusControlTicketInfo::ReadControlTicketFromCmdLine(const CommandLine &cmd,
                                                             const QString &sProtocolHandler)
 {
-    FsTlplusControlTicketGuid.clear();
+    m_tlplusControlTicketGuid.clear();
     QString value;
     if (!GetCommandLineValue(cmd, sProtocolHandler, sProtocolHandler, value))
         return false;
     // Anybody can put a link with this protocol on a web page: whatever is
     // not a ticket identifier stops here.
-    FsTlplusControlTicketGuid = normalisedTicketGuid(value);
-    return !FsTlplusControlTicketGuid.isEmpty();
+    m_tlplusControlTicketGuid = normalisedTicketGuid(value);
+    return !m_tlplusControlTicketGuid.isEmpty();
 }
 
 void TTlplusControlTicketInfo::setShardKeySecret(const QString &v)
 {
-    SecretText::wipe(FsShardKeySecret);
-    FsShardKeySecret = SecretText::ownCopy(v);
+    SecretText::wipe(m_shardKeySecret);
+    m_shardKeySecret = SecretText::ownCopy(v);
 }
 
 void TTlplusControlTicketInfo::setKornstatKeySecret(const QString &v)
 {
-    SecretText::wipe(FsKornstatKeySecret);
-    FsKornstatKeySecret = SecretText::ownCopy(v);
+    SecretText::wipe(m_kornstatKeySecret);
+    m_kornstatKeySecret = SecretText::ownCopy(v);
 }
 
 void TTlplusControlTicketInfo::setStorageKeySecret(const QString &v)
 {
-    SecretText::wipe(FsStorageKeySecret);
-    FsStorageKeySecret = SecretText::ownCopy(v);
+    SecretText::wipe(m_storageKeySecret);
+    m_storageKeySecret = SecretText::ownCopy(v);
 }
 
 QString TTlplusControlTicketInfo::toString() const
@@ -69,27 +69,27 @@ QString TTlplusControlTicketInfo::toString() const
         return QLatin1String(name) + QLatin1Char('=') + value;
     };
     const QStringList parts{
-        pair("TlplusControlTicketGuid", FsTlplusControlTicketGuid),
-        pair("TenantUserId", FsTenantUserId),
-        pair("TenantId", FsTenantId),
-        pair("TenantType", QString::number(FsTenantType)),
-        pair("OrganizationId", FsOrganizationId),
-        pair("BranchId", FsBranchId),
-        pair("BorrowerId", FsBorrowerId),
-        pair("CreditAnalysisId", FsCreditAnalysisId),
-        pair("CreatedOn", FdtCreatedOn.isValid() ? FdtCreatedOn.toString(Qt::ISODate) : QString()),
-        pair("ActionType", QString::number(FiActionType)),
-        pair("FileVersionsId", FsFileVersionsId),
-        pair("TlSetupVersionsId", FsTlSetupVersionsId),
-        pair("TlSetupVersionNumber", QString::number(FiTlSetupVersionNumber)),
-        pair("TlSetupReadOnlyFileName", FsTlSetupReadOnlyFileName),
-        pair("TlSetupEditFileName", FsTlSetupEditFileName),
-        pair("ShardKeyPrefix", FsShardKeyPrefix),
-        pair("TenantKeyPrefix", FsTenantKeyPrefix),
-        pair("AzureStorageAccountName", FsAzureStorageAccountName),
-        pair("ShardKeySecret", SecretText::masked(FsShardKeySecret)),
-        pair("KornstatKeySecret", SecretText::masked(FsKornstatKeySecret)),
-        pair("StorageKeySecret", SecretText::masked(FsStorageKeySecret)),
+        pair("TlplusControlTicketGuid", m_tlplusControlTicketGuid),
+        pair("TenantUserId", m_tenantUserId),
+        pair("TenantId", m_tenantId),
+        pair("TenantType", QString::number(m_tenantType)),
+        pair("OrganizationId", m_organizationId),
+        pair("BranchId", m_branchId),
+        pair("BorrowerId", m_borrowerId),
+        pair("CreditAnalysisId", m_creditAnalysisId),
+        pair("CreatedOn", m_createdOn.isValid() ? m_createdOn.toString(Qt::ISODate) : QString()),
+        pair("ActionType", QString::number(m_actionType)),
+        pair("FileVersionsId", m_fileVersionsId),
+        pair("TlSetupVersionsId", m_tlSetupVersionsId),
+        pair("TlSetupVersionNumber", QString::number(m_tlSetupVersionNumber)),
+        pair("TlSetupReadOnlyFileName", m_tlSetupReadOnlyFileName),
+        pair("TlSetupEditFileName", m_tlSetupEditFileName),
+        pair("ShardKeyPrefix", m_shardKeyPrefix),
+        pair("TenantKeyPrefix", m_tenantKeyPrefix),
+        pair("AzureStorageAccountName", m_azureStorageAccountName),
+        pair("ShardKeySecret", SecretText::masked(m_shardKeySecret)),
+        pair("KornstatKeySecret", SecretText::masked(m_kornstatKeySecret)),
+        pair("StorageKeySecret", SecretText::masked(m_storageKeySecret)),
     };
     return parts.join(QStringLiteral("; "));
 }
