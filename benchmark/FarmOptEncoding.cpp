@@ -217,7 +217,7 @@ int ChosenReportCode(const FarmOptControls &c)
 
 void FillOptRecord(const FarmOptControls &c, TThermoOptRec &rec)
 {
-    rec = TThermoOptRec::FarmWindowDefaults();
+    rec = TThermoOptRec::farmWindowDefaults();
     rec.ReportType = ChosenReportCode(c);
 
     rec.State = isTicked(c.chklstStates, 0)

@@ -26,7 +26,7 @@ TfrmContact::TfrmContact(QWidget *parent) : QDialog(parent)
                                      "Telephone: 555-0199 (weekdays, 8:00 to 17:00)\n"
                                      "E-Mail: support@zeph.example\n"
                                      "Web: ") +
-                     WebAddress());
+                     webAddress());
     layout->addWidget(details);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
     buttons->setObjectName(QStringLiteral("btnOK"));

@@ -3,17 +3,17 @@
 
 #include "ClientDataSet.h"
 #include "DelphiFormat.h"
-#include "KornstatDb.h"
-#include "MainAppEvents.h"
+#include "MainAppEvent.h"
 #include "Messenger.h"
 #include "MruList.h"
 #include "Paths.h"
 #include "ProcessLauncher.h"
-#include "TlGlobal.h"
+#include "TlProgramVars.h"
 #include "TlSettings.h"
 #include "Translation.h"
 #include "VersionInfo.h"
 #include "dmHdbClient.h"
+#include "dmKornstatDb.h"
 #include "dmMSTFileClient.h"
 #include "dmOptionsDb.h"
 #include "dmTlSetFileServer.h"
@@ -72,7 +72,7 @@ TfrmMainApp::TfrmMainApp(TmyKornstatProgramVars &kornstatVars, TTlProgramVars &t
         connect(help, &QAction::triggered, this, [this] { showHelpContext(kHelpContext); });
     connect(ui->acFileExit, &QAction::triggered, this, &TfrmMainApp::WMClose);
     connect(ui->acCalculator, &QAction::triggered, this,
-            [this] { QCoreApplication::postEvent(this, new TMainAppEvent(MainAppMessage::PopCalc)); });
+            [this] { QCoreApplication::postEvent(this, new MainAppEvent(MainAppMessage::PopCalc)); });
     connect(ui->acFarmRep, &QAction::triggered, this, [this] { runReportWindow(ReportKind::Farm); });
     connect(ui->acCropRep, &QAction::triggered, this, [this] { runReportWindow(ReportKind::Crop); });
     connect(ui->acLvstRep, &QAction::triggered, this, [this] { runReportWindow(ReportKind::Livestock); });
@@ -96,7 +96,7 @@ TfrmMainApp::TfrmMainApp(TmyKornstatProgramVars &kornstatVars, TTlProgramVars &t
     sizeToolbars();
     m_dmKornstatDb = std::make_unique<TdmKornstatDb>();
 
-    m_chooseFile = [](QWidget *owner, const TOpenDialogSetup &setup) {
+    m_chooseFile = [](QWidget *owner, const OpenDialogSetup &setup) {
         QFileDialog dialog(owner, QString(), setup.initialDir, setup.filter);
         dialog.setFileMode(QFileDialog::ExistingFile);
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
@@ -111,7 +111,7 @@ TfrmMainApp::TfrmMainApp(TmyKornstatProgramVars &kornstatVars, TTlProgramVars &t
 
 TfrmMainApp::~TfrmMainApp()
 {
-    m_session.Close();
+    m_session.close();
     if (m_dmOptionsDb)
         m_dmOptionsDb->CloseOptionsDb();
     m_dmOptionsDb.reset();
@@ -166,7 +166,7 @@ void TfrmMainApp::setReportWindow(ReportKind kind, ReportWindowRunner runner)
         m_reportWindows[kind] = std::move(runner);
     else
         m_reportWindows.erase(kind);
-    if (m_session.IsOpen())
+    if (m_session.isOpen())
         setMenuState(1);
 }
 
@@ -176,8 +176,8 @@ bool TfrmMainApp::event(QEvent *event)
 {
     const int offset = int(event->type()) - int(QEvent::User);
     if (offset >= 0 && offset < MainAppMessage::Last) {
-        const auto *message = dynamic_cast<TMainAppEvent *>(event);
-        dispatchMessage(offset, message ? message->wParam() : 0);
+        const auto *message = dynamic_cast<MainAppEvent *>(event);
+        dispatchMessage(offset, message ? message->param() : 0);
         return true;
     }
     return QMainWindow::event(event);
@@ -203,9 +203,9 @@ void TfrmMainApp::WMClose()
 
 void TfrmMainApp::closeEvent(QCloseEvent *event)
 {
-    m_bTerminating = true;
+    m_terminating = true;
     acFileCloseExecute();
-    if (m_bFileClosed)
+    if (m_fileClosed)
         event->accept();
     else
         event->ignore();
@@ -250,8 +250,8 @@ void TfrmMainApp::setMenuState(int wParam)
         ui->acFileClose->setEnabled(false);
         ui->pnlMainInfo->setVisible(false);
     } else if (wParam == 1) {
-        if (m_session.FarmFile())
-            setWindowTitle(QStringLiteral("myKornstat [") + m_sShortFileName + QLatin1Char(']'));
+        if (m_session.farmFile())
+            setWindowTitle(QStringLiteral("myKornstat [") + m_shortFileName + QLatin1Char(']'));
         setReportActionsEnabled(true);
         ui->acPrintResults->setEnabled(false);
         ui->acPrintOptions->setEnabled(false);
@@ -279,12 +279,12 @@ void TfrmMainApp::setReportActionsEnabled(bool enabled)
 void TfrmMainApp::runReportWindow(ReportKind kind)
 {
     const auto found = m_reportWindows.find(kind);
-    if (found == m_reportWindows.end() || !m_session.IsOpen())
+    if (found == m_reportWindows.end() || !m_session.isOpen())
         return;
     // No second report while one runs: the window is modal, the actions off.
     setReportActionsEnabled(false);
-    const TReportWindowArgs args{m_sFarmName, m_session.HistoryClient(), m_dmKornstatDb.get(),
-                                 m_dmOptionsDb.get()};
+    const ReportWindowArgs args{m_farmName, m_session.historyClient(), m_dmKornstatDb.get(),
+                                m_dmOptionsDb.get()};
     const ReportWindowRunner runner = found->second;
     try {
         runner(this, args);
@@ -372,9 +372,9 @@ void TfrmMainApp::showEvent(QShowEvent *event)
 
 // --- farm file ----------------------------------------------------------------------
 
-TfrmMainApp::TOpenDialogSetup TfrmMainApp::OpenDialogSetup() const
+TfrmMainApp::OpenDialogSetup TfrmMainApp::openDialogSetup() const
 {
-    TOpenDialogSetup setup;
+    OpenDialogSetup setup;
     setup.initialDir = m_tlVars.Settings()->GetDataDir(true);
     // Files copied from Windows may carry the extension in either case.
     setup.filter = Translation::tr("Tillora files") + QStringLiteral(" (*.TLD *.tld)");
@@ -384,7 +384,7 @@ TfrmMainApp::TOpenDialogSetup TfrmMainApp::OpenDialogSetup() const
 
 void TfrmMainApp::acFileOpenExecute()
 {
-    const QString fileName = m_chooseFile(this, OpenDialogSetup());
+    const QString fileName = m_chooseFile(this, openDialogSetup());
     if (!fileName.isEmpty())
         LoadTlFile(fileName);
 }
@@ -413,16 +413,16 @@ void TfrmMainApp::LoadTlFile(const QString &sFileName)
     ClientDataSet *masterLists = m_tlVars.MasterListsDB()->cdsTlMasterLists;
     masterLists->first();
     const int minVersion = masterLists->fieldByName(QStringLiteral("VersionTlPlacera")).asInteger();
-    const auto result = m_session.Open(sFileName, shortName, m_tlVars.Settings()->DBProvider, minVersion);
-    if (result == TFarmFileSession::OpenResult::NotOpened) {
+    const auto result = m_session.open(sFileName, shortName, m_tlVars.Settings()->DBProvider, minVersion);
+    if (result == FarmFileSession::OpenResult::NotOpened) {
         unableToOpen();
         return;
     }
-    if (result == TFarmFileSession::OpenResult::WrongVersion) {
+    if (result == FarmFileSession::OpenResult::WrongVersion) {
         showPlainMessage(Translation::tr("Unable to work with this Tillora file version."));
         return;
     }
-    m_sShortFileName = shortName;
+    m_shortFileName = shortName;
     ShowProducerInfo();
     m_mru->add(sFileName);
 }
@@ -434,7 +434,7 @@ bool TfrmMainApp::SplitFarmFileName(const QString &FullFileName, const QString &
     ShortName = info.fileName();
     // Folders differing only in letter case are different folders here.
     if (QDir::cleanPath(folder) != QDir::cleanPath(m_tlVars.Settings()->GetDataDir(true))) {
-        m_session.Close();
+        m_session.close();
         if (!QDir::setCurrent(folder))
             return false;
         m_tlVars.Settings()->SetDataDir(Paths::withTrailingSlash(folder));
@@ -449,17 +449,17 @@ void TfrmMainApp::ShowProducerInfo()
 {
     ui->mmoProducerInfo->clear();
     QSqlRecord customer;
-    m_session.ReadCustomerInfo(customer);
+    m_session.readCustomerInfo(customer);
     QString businessType;
     int code = 0;
-    if (CustomerBusinessType(customer, code)) {
+    if (customerBusinessType(customer, code)) {
         businessType = m_tlVars.MasterListsDB()
                            ->cdsBusinessType
                            ->lookup(QStringLiteral("BusinessTypeCode"), code, QStringLiteral("Description"))
                            .toString();
     }
-    const TProducerInfo info = BuildProducerInfo(customer, businessType, m_sShortFileName);
-    m_sFarmName = info.farmName;
+    const ProducerInfo info = buildProducerInfo(customer, businessType, m_shortFileName);
+    m_farmName = info.farmName;
     ui->mmoProducerInfo->setPlainText(info.lines.join(QLatin1Char('\n')));
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     setMenuState(1);
@@ -467,11 +467,11 @@ void TfrmMainApp::ShowProducerInfo()
 
 void TfrmMainApp::acFileCloseExecute()
 {
-    m_bFileClosed = false;
+    m_fileClosed = false;
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     CloseAllForms();
-    m_session.Close();
-    m_bFileClosed = true;
+    m_session.close();
+    m_fileClosed = true;
     setMenuState(0);
 }
 
@@ -534,16 +534,16 @@ void TfrmMainApp::contactClick()
 
 void TfrmMainApp::webClick()
 {
-    ProcessLauncher::current().openDocument(TfrmContact::WebAddress());
+    ProcessLauncher::current().openDocument(TfrmContact::webAddress());
 }
 
 void TfrmMainApp::softwareUpdatesClick()
 {
     const QString progDir = m_kornstatVars.Settings()->ProgDir;
-    const QString updater = Paths::findCaseInsensitive(progDir, UpdaterProgramName());
+    const QString updater = Paths::findCaseInsensitive(progDir, updaterProgramName());
     if (QFileInfo(updater).isFile()) {
         acFileCloseExecute();
-        if (!m_bFileClosed)
+        if (!m_fileClosed)
             return;
         // Ending only once the updater runs: otherwise the user would be
         // left with nothing at all.

@@ -7,7 +7,7 @@
 #include "FarmOptMemory.h"
 #include "Field.h"
 #include "OptionsPickLists.h"
-#include "TlGlobal.h"
+#include "TlProgramVars.h"
 #include "dmHdbClient.h"
 #include "dmOptionsDb.h"
 
@@ -146,7 +146,7 @@ std::optional<FarmReportRun::Outcome> TfrmSummFarmOpt::RunChosenReport()
         run.setWaitForLines(m_wait);
     if (m_configure)
         run.setConfigureReport(m_configure);
-    return run.Run([this] { return makeRequest(); });
+    return run.run([this] { return makeRequest(); });
 }
 
 FarmReportRequest TfrmSummFarmOpt::makeRequest()
@@ -172,7 +172,8 @@ void TfrmSummFarmOpt::setDestination(TReportDest dest, const QString &fileName)
 
 void TfrmSummFarmOpt::btnViewOutputClick()
 {
-    m_dest = FarmOptEncoding::ChosenReportCode(m_controls) == FarmData::kPlanOnAPageReport ? rdPDFScreen : rdScreen;
+    m_dest = FarmOptEncoding::ChosenReportCode(m_controls) == FarmData::kPlanOnAPageReport ? rdPDFScreen
+                                                                                           : rdScreen;
     accept();
 }
 

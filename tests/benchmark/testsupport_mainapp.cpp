@@ -5,7 +5,7 @@
 #include "OptionsDbFixture.h"
 #include "ServerModule.h"
 #include "SetupFixture.h"
-#include "TlGlobal.h"
+#include "TlProgramVars.h"
 #include "dmTlCustomServer.h"
 #include "frmMainApp.h"
 #include "myKornstatGlobal.h"
@@ -26,7 +26,7 @@ MainAppTestEnv::MainAppTestEnv()
     qputenv("ZEPH_TEMP_DIR", (root() + QStringLiteral("temp")).toUtf8());
     qputenv("XDG_CONFIG_HOME", (root() + QStringLiteral("config")).toUtf8());
     useProgramDir(QStringLiteral("program"));
-    RegisterTlServerDataModules();
+    registerTlServerDataModules();
     m_valid = true;
 }
 
@@ -70,7 +70,7 @@ bool MainAppTestEnv::initVars(const QStringList &arguments)
     m_kornstatVars = std::make_unique<TmyKornstatProgramVars>(commandLine);
     myKornstatProgramVars = m_kornstatVars.get();
     m_tlVars = std::make_unique<TTlProgramVars>(commandLine);
-    m_tlVars->DictionaryFolders.clear();
+    m_tlVars->setDictionaryFolders({});
     TlProgramVars = m_tlVars.get();
     return m_tlVars->Initialize(true, false) && m_kornstatVars->Initialize(true, false);
 }
