@@ -1,5 +1,5 @@
 #include "KornstatApplication.h"
-#include "RunMainProgram.h"
+#include "MainProgram.h"
 
 // myKornstat: compares a farm's records with groups of similar farms.
 //
@@ -8,6 +8,6 @@
 // that, and divisions are guarded where they are made.
 int main(int argc, char *argv[])
 {
-    TKornstatApplication app(argc, argv);
-    return RunMyKornstat(app);
+    KornstatApplication app(argc, argv);
+    return runMyKornstat(app);
 }

@@ -38,18 +38,18 @@ bool openAndQuery(const QString &file, int *rows)
     if (!farm.OpenDataFile(file, QStringLiteral("farm"), QStringLiteral("Microsoft.Jet.OLEDB.4.0"), true,
                            true, false, true, false))
         return false;
-    if (!farm.OpenGeneric(QStringLiteral("select Version, FileType from CustomerInfo")) ||
+    if (!farm.openGeneric(QStringLiteral("select Version, FileType from CustomerInfo")) ||
         !farm.sdsGeneric().next())
         return false;
-    farm.CloseGeneric();
+    farm.closeGeneric();
     auto list = std::make_unique<TTlServerDMList>(farm.GetSQLConnection());
-    auto server = list->GetServerDataModule(TdmHdbClient::ServerInterface());
+    auto server = list->GetServerDataModule(TdmHdbClient::serverInterface());
     auto client = std::make_unique<TdmHdbClient>(nullptr, server->GetLocalRemoteServer(), server);
     server.reset();
     const std::pair<ClientDataSet *, QString> queries[] = {
-        {client->cdsFmGeneric, HdbHistoryQueries::FmGeneric()},
-        {client->cdsCpGeneric, HdbHistoryQueries::CpGeneric()},
-        {client->cdsLvGeneric, HdbHistoryQueries::LvGeneric()}};
+        {client->cdsFmGeneric, HdbHistoryQueries::fmGeneric()},
+        {client->cdsCpGeneric, HdbHistoryQueries::cpGeneric()},
+        {client->cdsLvGeneric, HdbHistoryQueries::lvGeneric()}};
     *rows = 0;
     for (const auto &[dataSet, sql] : queries) {
         dataSet->setCommandText(sql);
@@ -87,6 +87,6 @@ BENCHMARK(BM_OpenFarmFile)->Arg(0)->Arg(30)->Unit(benchmark::kMillisecond);
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    RegisterTlServerDataModules();
+    registerTlServerDataModules();
     return BenchMain::runBenchmarks(argc, argv);
 }

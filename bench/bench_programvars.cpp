@@ -2,11 +2,11 @@
 // files: creating the three server/client pairs, checking the required
 // files, opening and loading the master lists, then opening and loading the
 // setup database (what the benchmark program does before its window shows).
+#include "DmSetFileClient.h"
 #include "MasterListBuilder.h"
 #include "Messenger.h"
 #include "SetupDbBuilder.h"
-#include "TlGlobal.h"
-#include "dmTlSetFileClient.h"
+#include "TlProgramVars.h"
 
 #include "bench_main.h"
 
@@ -58,7 +58,7 @@ void BM_ProgramVars(benchmark::State &state, bool openSetup)
     MessengerScope scope(messenger);
     for (auto _ : state) {
         TTlProgramVars vars(CommandLine(QStringList{QStringLiteral("myKornstat")}));
-        vars.DictionaryFolders.clear();
+        vars.setDictionaryFolders({});
         const bool ok = vars.Initialize(true, false) && (!openSetup || vars.OpenSetupDB(QString(), false));
         benchmark::DoNotOptimize(ok);
         if (!ok)

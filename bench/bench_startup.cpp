@@ -11,7 +11,7 @@
 #include "testsupport_mainapp.h"
 
 #include "KornstatApplication.h"
-#include "RunMainProgram.h"
+#include "MainProgram.h"
 #include "frmMainApp.h"
 
 #include "bench_main.h"
@@ -55,9 +55,9 @@ void showMinimalWindow()
 // The program's road up to the message loop; answers whether the main window showed.
 bool startMyKornstat()
 {
-    TMainProgram program(CommandLine({QStringLiteral("myKornstat")}));
+    MainProgram program(CommandLine({QStringLiteral("myKornstat")}));
     bool shown = false;
-    if (program.Prepare()) {
+    if (program.prepare()) {
         program.RunMainProgram([&] {
             waitShown(*program.frmMainApp());
             shown = program.frmMainApp()->isVisible();
@@ -77,7 +77,7 @@ int runChild(const char *mode)
         showMinimalWindow();
         return 0;
     }
-    TKornstatApplication app(argc, argv);
+    KornstatApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("myKornstat"));
     return startMyKornstat() ? 0 : 1;
 }

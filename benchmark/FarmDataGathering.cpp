@@ -21,7 +21,7 @@ bool TakesPart(const TThermoVarRec &var)
     return var.iHistoricCode > 0 && var.iHistoricCode != kNoFarmValueCode;
 }
 
-QString VariableSetGuid(int reportCode)
+QString variableSetGuid(int reportCode)
 {
     switch (reportCode) {
     case 2: return QStringLiteral("{A650DB83-0C8A-4A6F-B9E3-F642581B9F8B}");
@@ -32,7 +32,7 @@ QString VariableSetGuid(int reportCode)
     }
 }
 
-QString PercentileReportVarsSql()
+QString percentileReportVarsSql()
 {
     return QStringLiteral("Select * from PercentileReportVars where HDBReportMain_Guid = :guid "
                           "order by SectionNumber, DisplayOrder");
@@ -81,13 +81,13 @@ QString TableColumnsSql()
     return QStringLiteral("SELECT name FROM pragma_table_info(:table)");
 }
 
-bool IsPlainIdentifier(const QString &name)
+bool isPlainIdentifier(const QString &name)
 {
     static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
     return plain.match(name).hasMatch();
 }
 
-FarmQuery BuildFarmQuery(const QList<TThermoVarRec> &vars, int reportCode, int year,
+FarmQuery buildFarmQuery(const QList<TThermoVarRec> &vars, int reportCode, int year,
                          const FarmFileColumns *schema)
 {
     FarmQuery q;
@@ -115,7 +115,7 @@ FarmQuery BuildFarmQuery(const QList<TThermoVarRec> &vars, int reportCode, int y
     for (const TThermoVarRec &var : vars) {
         if (!TakesPart(var))
             continue;
-        if (!IsPlainIdentifier(var.sTableName) || !IsPlainIdentifier(var.sVariableName)) {
+        if (!isPlainIdentifier(var.sTableName) || !isPlainIdentifier(var.sVariableName)) {
             q.error = QStringLiteral("The report variable %1 names an invalid farm-file column \"%2\".")
                           .arg(var.iHistoricCode)
                           .arg(var.sTableAndVariable);
@@ -152,7 +152,7 @@ FarmQuery BuildFarmQuery(const QList<TThermoVarRec> &vars, int reportCode, int y
     return q;
 }
 
-int DecileOf(double v, const DecileBounds &rightBounds, bool ascending)
+int decileOf(double v, const DecileBounds &rightBounds, bool ascending)
 {
     // Written as negated comparisons so that a bound that is not a number
     // (every comparison with it false) selects its decile.
@@ -196,7 +196,7 @@ int MergeFarmerData(ClientDataSet &results, const QList<TThermoVarRec> &vars, co
             }
             results.fieldByName(QStringLiteral("FarmValue")).setAsFloat(v);
             results.fieldByName(QStringLiteral("FarmDecile"))
-                .setAsInteger(DecileOf(v, bounds, var.bSortAscending));
+                .setAsInteger(decileOf(v, bounds, var.bSortAscending));
         }
         results.post();
         ++written;
@@ -205,7 +205,7 @@ int MergeFarmerData(ClientDataSet &results, const QList<TThermoVarRec> &vars, co
     return written;
 }
 
-FarmFileColumns ReadFarmFileColumns(TdmHdbClient &history, const QStringList &tables)
+FarmFileColumns readFarmFileColumns(TdmHdbClient &history, const QStringList &tables)
 {
     FarmFileColumns schema;
     ClientDataSet &ds = *history.cdsGeneric;
@@ -227,14 +227,14 @@ GatherResult GatherFarmerData(TdmMSTFileClient &masterLists, TdmHdbClient &histo
 {
     GatherResult r;
     using Failure = GatherResult::Failure;
-    const QString setGuid = VariableSetGuid(reportCode);
+    const QString setGuid = variableSetGuid(reportCode);
     if (setGuid.isEmpty()) {
         r.failure = Failure::NoVariableSet;
         r.detail = QStringLiteral("report %1 has no variable set").arg(reportCode);
         return r;
     }
     try {
-        masterLists.OpenGeneric(PercentileReportVarsSql(), ParamList{{QStringLiteral("guid"), setGuid}});
+        masterLists.openGeneric(percentileReportVarsSql(), ParamList{{QStringLiteral("guid"), setGuid}});
         ClientDataSet &vars = *masterLists.cdsGeneric;
         for (vars.first(); !vars.eof(); vars.next())
             r.data.vars << ThermoVarFromRow(vars);
@@ -247,12 +247,12 @@ GatherResult GatherFarmerData(TdmMSTFileClient &masterLists, TdmHdbClient &histo
 
         QStringList tables;
         for (const TThermoVarRec &v : std::as_const(r.data.vars)) {
-            if (TakesPart(v) && IsPlainIdentifier(v.sTableName) &&
+            if (TakesPart(v) && isPlainIdentifier(v.sTableName) &&
                 !tables.contains(v.sTableName, Qt::CaseInsensitive))
                 tables << v.sTableName;
         }
-        const FarmFileColumns schema = ReadFarmFileColumns(history, tables);
-        const FarmQuery query = BuildFarmQuery(r.data.vars, reportCode, year, &schema);
+        const FarmFileColumns schema = readFarmFileColumns(history, tables);
+        const FarmQuery query = buildFarmQuery(r.data.vars, reportCode, year, &schema);
         if (!query.ok()) {
             r.failure = Failure::BadVariable;
             r.detail = query.error;

@@ -44,11 +44,11 @@ inline constexpr int kNoFarmValueCode = 62000;
 bool TakesPart(const TThermoVarRec &var);
 
 // The report-variable set of a farm report; empty for a code without one.
-QString VariableSetGuid(int reportCode);
+QString variableSetGuid(int reportCode);
 
 // The report variables of one set, in report order; the set's GUID is bound
 // as :guid.
-QString PercentileReportVarsSql();
+QString percentileReportVarsSql();
 
 // The variable of the current row of a PercentileReportVars result.
 TThermoVarRec ThermoVarFromRow(ClientDataSet &row);
@@ -72,7 +72,7 @@ QString TableColumnsSql();
 
 // A table or column name from the master lists may become part of a
 // statement only when it is a plain identifier.
-bool IsPlainIdentifier(const QString &name);
+bool isPlainIdentifier(const QString &name);
 
 struct FarmQuery
 {
@@ -89,7 +89,7 @@ struct FarmQuery
 // variable, in list order, for the year to compare. Each table is joined
 // once (names compared whole, without regard to case); table and column
 // names must be plain identifiers and, when a schema is given, exist in it.
-FarmQuery BuildFarmQuery(const QList<TThermoVarRec> &vars, int reportCode, int year,
+FarmQuery buildFarmQuery(const QList<TThermoVarRec> &vars, int reportCode, int year,
                          const FarmFileColumns *schema = nullptr);
 
 // Upper bounds of deciles 1 to 9 in the line's sort direction.
@@ -99,7 +99,7 @@ using DecileBounds = std::array<double, 9>;
 // first k whose bound is not above v; descending: the first k whose bound
 // is not below v; 10 when none. A bound that is not a number compares
 // unordered and so selects its decile.
-int DecileOf(double v, const DecileBounds &rightBounds, bool ascending);
+int decileOf(double v, const DecileBounds &rightBounds, bool ascending);
 
 // Writes FarmValue and FarmDecile into the result lines: the n-th taking-
 // part variable's value is farmRow[valueColumnOffset + n]; the first line
@@ -135,6 +135,6 @@ struct GatherResult
 GatherResult GatherFarmerData(TdmMSTFileClient &masterLists, TdmHdbClient &history, int reportCode, int year);
 
 // The columns of the given farm-file tables, read from the file.
-FarmFileColumns ReadFarmFileColumns(TdmHdbClient &history, const QStringList &tables);
+FarmFileColumns readFarmFileColumns(TdmHdbClient &history, const QStringList &tables);
 
 } // namespace FarmData

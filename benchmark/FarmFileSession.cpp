@@ -18,44 +18,44 @@ QString text(const QSqlRecord &record, const char *column)
 
 } // namespace
 
-TFarmFileSession::TFarmFileSession() = default;
+FarmFileSession::FarmFileSession() = default;
 
-TFarmFileSession::~TFarmFileSession()
+FarmFileSession::~FarmFileSession()
 {
-    Close();
+    close();
 }
 
-TFarmFileSession::OpenResult TFarmFileSession::Open(const QString &sFileName, const QString &sShortName,
-                                                    const QString &sProvider, int iMinVersion)
+FarmFileSession::OpenResult FarmFileSession::open(const QString &sFileName, const QString &sShortName,
+                                                  const QString &sProvider, int iMinVersion)
 {
-    Close();
+    close();
     m_lastError.clear();
-    FMyLocalTlFile = std::make_unique<TDmFarmFileSql>();
-    FServerDMList = std::make_unique<TTlServerDMList>(FMyLocalTlFile->GetSQLConnection());
-    if (!FMyLocalTlFile->OpenDataFile(sFileName, sShortName, sProvider, true, true, false, true, false) ||
-        !FMyLocalTlFile->IsFileOpen()) {
-        m_lastError = FMyLocalTlFile->LastError();
-        Close();
+    m_farmFile = std::make_unique<TDmFarmFileSql>();
+    m_serverDmList = std::make_unique<TTlServerDMList>(m_farmFile->GetSQLConnection());
+    if (!m_farmFile->OpenDataFile(sFileName, sShortName, sProvider, true, true, false, true, false) ||
+        !m_farmFile->IsFileOpen()) {
+        m_lastError = m_farmFile->LastError();
+        close();
         return OpenResult::NotOpened;
     }
-    if (!VersionAccepted(iMinVersion)) {
-        Close();
+    if (!versionAccepted(iMinVersion)) {
+        close();
         return OpenResult::WrongVersion;
     }
-    auto closeOnFailure = qScopeGuard([this] { Close(); });
-    const auto server = FServerDMList->GetServerDataModule(TdmHdbClient::ServerInterface());
-    dmTilloraHdb = std::make_unique<TdmHdbClient>(nullptr, server->GetLocalRemoteServer(), server, nullptr,
-                                                  nullptr, -1, QString());
-    FillHistory();
+    auto closeOnFailure = qScopeGuard([this] { close(); });
+    const auto server = m_serverDmList->GetServerDataModule(TdmHdbClient::serverInterface());
+    m_historyClient = std::make_unique<TdmHdbClient>(nullptr, server->GetLocalRemoteServer(), server, nullptr,
+                                                     nullptr, -1, QString());
+    fillHistory();
     closeOnFailure.dismiss();
     return OpenResult::Opened;
 }
 
-bool TFarmFileSession::VersionAccepted(int iMinVersion)
+bool FarmFileSession::versionAccepted(int iMinVersion)
 {
-    if (!FMyLocalTlFile->OpenGeneric(QStringLiteral("select Version, FileType from CustomerInfo")))
+    if (!m_farmFile->openGeneric(QStringLiteral("select Version, FileType from CustomerInfo")))
         return false;
-    QSqlQuery &query = FMyLocalTlFile->sdsGeneric();
+    QSqlQuery &query = m_farmFile->sdsGeneric();
     bool accepted = false;
     if (query.next()) {
         bool versionOk = false;
@@ -64,19 +64,19 @@ bool TFarmFileSession::VersionAccepted(int iMinVersion)
         const int fileType = query.value(QStringLiteral("FileType")).toInt(&typeOk);
         accepted = versionOk && typeOk && fileType == kFarmFileType && version >= iMinVersion;
     }
-    FMyLocalTlFile->CloseGeneric();
+    m_farmFile->closeGeneric();
     return accepted;
 }
 
-void TFarmFileSession::FillHistory()
+void FarmFileSession::fillHistory()
 {
     const struct
     {
         ClientDataSet *dataSet;
         QString sql;
-    } queries[] = {{dmTilloraHdb->cdsFmGeneric, HdbHistoryQueries::FmGeneric()},
-                   {dmTilloraHdb->cdsCpGeneric, HdbHistoryQueries::CpGeneric()},
-                   {dmTilloraHdb->cdsLvGeneric, HdbHistoryQueries::LvGeneric()}};
+    } queries[] = {{m_historyClient->cdsFmGeneric, HdbHistoryQueries::fmGeneric()},
+                   {m_historyClient->cdsCpGeneric, HdbHistoryQueries::cpGeneric()},
+                   {m_historyClient->cdsLvGeneric, HdbHistoryQueries::lvGeneric()}};
     for (const auto &q : queries) {
         q.dataSet->close();
         q.dataSet->setCommandText(q.sql);
@@ -84,43 +84,43 @@ void TFarmFileSession::FillHistory()
     }
 }
 
-void TFarmFileSession::Close()
+void FarmFileSession::close()
 {
-    dmTilloraHdb.reset();
-    FServerDMList.reset();
-    if (FMyLocalTlFile && FMyLocalTlFile->IsFileOpen())
-        FMyLocalTlFile->CloseDataFile(false);
-    FMyLocalTlFile.reset();
+    m_historyClient.reset();
+    m_serverDmList.reset();
+    if (m_farmFile && m_farmFile->IsFileOpen())
+        m_farmFile->CloseDataFile(false);
+    m_farmFile.reset();
 }
 
-bool TFarmFileSession::IsOpen() const
+bool FarmFileSession::isOpen() const
 {
-    return FMyLocalTlFile && FMyLocalTlFile->IsFileOpen() && dmTilloraHdb;
+    return m_farmFile && m_farmFile->IsFileOpen() && m_historyClient;
 }
 
-bool TFarmFileSession::ReadCustomerInfo(QSqlRecord &record) const
+bool FarmFileSession::readCustomerInfo(QSqlRecord &record) const
 {
-    if (!FMyLocalTlFile || !FMyLocalTlFile->OpenGeneric(QStringLiteral("select * from CustomerInfo")))
+    if (!m_farmFile || !m_farmFile->openGeneric(QStringLiteral("select * from CustomerInfo")))
         return false;
-    QSqlQuery &query = FMyLocalTlFile->sdsGeneric();
+    QSqlQuery &query = m_farmFile->sdsGeneric();
     const bool found = query.next();
     if (found)
         record = query.record();
-    FMyLocalTlFile->CloseGeneric();
+    m_farmFile->closeGeneric();
     return found;
 }
 
-bool CustomerBusinessType(const QSqlRecord &customer, int &iCode)
+bool customerBusinessType(const QSqlRecord &customer, int &iCode)
 {
     bool ok = false;
     iCode = text(customer, "BusinessType").trimmed().toInt(&ok);
     return ok;
 }
 
-TProducerInfo BuildProducerInfo(const QSqlRecord &customer, const QString &sBusinessTypeDescription,
-                                const QString &sShortFileName)
+ProducerInfo buildProducerInfo(const QSqlRecord &customer, const QString &sBusinessTypeDescription,
+                               const QString &sShortFileName)
 {
-    TProducerInfo info;
+    ProducerInfo info;
     const auto add = [&info](const QString &line) {
         if (!line.isEmpty())
             info.lines.append(line);

@@ -11,11 +11,11 @@ class TTlServerDMList;
 class TdmHdbClient;
 
 // The objects of the one open farm-record file: its read-only connection
-// (FMyLocalTlFile), the list that makes server modules over it
-// (FServerDMList) and the history client (dmTilloraHdb) whose generic
+// (m_farmFile), the list that makes server modules over it
+// (m_serverDmList) and the history client (m_historyClient) whose generic
 // datasets hold the farm, crop and livestock history the report windows
 // read. Every open makes new objects; Close frees them all.
-class TFarmFileSession
+class FarmFileSession
 {
 public:
     enum class OpenResult {
@@ -28,45 +28,45 @@ public:
     // not below the lowest the master lists accept.
     static constexpr int kFarmFileType = 1;
 
-    TFarmFileSession();
-    ~TFarmFileSession();
-    TFarmFileSession(const TFarmFileSession &) = delete;
-    TFarmFileSession &operator=(const TFarmFileSession &) = delete;
+    FarmFileSession();
+    ~FarmFileSession();
+    FarmFileSession(const FarmFileSession &) = delete;
+    FarmFileSession &operator=(const FarmFileSession &) = delete;
 
     // Opens sFileName read-only with the given provider, checks its
     // customer information against iMinVersion, makes the history client
     // and fills its three generic datasets. On any answer but Opened nothing
     // stays open. The history server's interface not being registered
-    // raises ETlServerDMError (after everything is released).
-    OpenResult Open(const QString &sFileName, const QString &sShortName, const QString &sProvider,
+    // raises TlServerDmError (after everything is released).
+    OpenResult open(const QString &sFileName, const QString &sShortName, const QString &sProvider,
                     int iMinVersion);
     // Releases the history client, then the server-module list, then the
     // connection (closed first), so no module outlives what it reads through.
-    void Close();
+    void close();
 
-    bool IsOpen() const;
-    TDmFarmFileSql *FarmFile() const { return FMyLocalTlFile.get(); }
-    TTlServerDMList *ServerDMList() const { return FServerDMList.get(); }
-    TdmHdbClient *HistoryClient() const { return dmTilloraHdb.get(); }
+    bool isOpen() const;
+    TDmFarmFileSql *farmFile() const { return m_farmFile.get(); }
+    TTlServerDMList *serverDmList() const { return m_serverDmList.get(); }
+    TdmHdbClient *historyClient() const { return m_historyClient.get(); }
     // Why the last open failed (the connection's reason); empty after success.
-    QString LastError() const { return m_lastError; }
+    QString lastError() const { return m_lastError; }
 
     // The first CustomerInfo row ("select * from CustomerInfo"); false when
     // the file holds none.
-    bool ReadCustomerInfo(QSqlRecord &record) const;
+    bool readCustomerInfo(QSqlRecord &record) const;
 
 private:
-    bool VersionAccepted(int iMinVersion);
-    void FillHistory();
+    bool versionAccepted(int iMinVersion);
+    void fillHistory();
 
-    std::unique_ptr<TDmFarmFileSql> FMyLocalTlFile;
-    std::unique_ptr<TTlServerDMList> FServerDMList;
-    std::unique_ptr<TdmHdbClient> dmTilloraHdb;
+    std::unique_ptr<TDmFarmFileSql> m_farmFile;
+    std::unique_ptr<TTlServerDMList> m_serverDmList;
+    std::unique_ptr<TdmHdbClient> m_historyClient;
     QString m_lastError;
 };
 
 // The producer panel's text of one CustomerInfo row.
-struct TProducerInfo
+struct ProducerInfo
 {
     QStringList lines;
     QString farmName; // the producer's name, or the short file name without one
@@ -78,9 +78,9 @@ struct TProducerInfo
 // each only when it has text (the blank lines always).
 // sBusinessTypeDescription: the master lists' description of the row's
 // business type, empty when they have none.
-TProducerInfo BuildProducerInfo(const QSqlRecord &customer, const QString &sBusinessTypeDescription,
-                                const QString &sShortFileName);
+ProducerInfo buildProducerInfo(const QSqlRecord &customer, const QString &sBusinessTypeDescription,
+                               const QString &sShortFileName);
 
 // The integer business type of a CustomerInfo row; false when the column
 // is empty or not a whole number.
-bool CustomerBusinessType(const QSqlRecord &customer, int &iCode);
+bool customerBusinessType(const QSqlRecord &customer, int &iCode);

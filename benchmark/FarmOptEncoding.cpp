@@ -164,7 +164,7 @@ int chosenReportCode(const FarmOptControls &c)
 
 void fillOptRecord(const FarmOptControls &c, TThermoOptRec &rec)
 {
-    rec = TThermoOptRec::FarmWindowDefaults();
+    rec = TThermoOptRec::farmWindowDefaults();
     rec.ReportType = chosenReportCode(c);
 
     rec.State = c.chklstStates->isTicked(0)

@@ -3,10 +3,12 @@
 #include "ClientDataSet.h"
 #include "FarmDataGathering.h"
 #include "Field.h"
-#include "KornstatDb.h"
 #include "KornstatText.h"
+#include "dmKornstatDb.h"
 #include "Messenger.h"
 #include "ThermoGrid.h"
+#include "KornstatText.h"
+#include "dmKornstatDb.h"
 #include "frmCallKornstat.h"
 #include "frmPDFThermoComparePc.h"
 #include "frmPleaseWait.h"
@@ -36,37 +38,37 @@ bool waitWithDialog(TdmKornstatDb &kornstat)
 FarmReportRun::FarmReportRun(Sources sources) : m_sources(sources), m_wait(waitWithDialog)
 {}
 
-QString FarmReportRun::PlanNotAvailableMessage()
+QString FarmReportRun::planNotAvailableMessage()
 {
     return KornstatText::tr("The plan on a page report is not available in this version of myKornstat.");
 }
 
-QString FarmReportRun::LoginFailedMessage()
+QString FarmReportRun::loginFailedMessage()
 {
     return KornstatText::tr("Unable to log into Kornstat");
 }
 
-QString FarmReportRun::TimingIssueMessage()
+QString FarmReportRun::timingIssueMessage()
 {
     return KornstatText::tr("There was a server/timing issue creating your report.");
 }
 
-QString FarmReportRun::NotEnoughDataMessage()
+QString FarmReportRun::notEnoughDataMessage()
 {
     return KornstatText::tr("Kornstat did not have enough data for the options you selected.");
 }
 
-QString FarmReportRun::StoreFailedMessage()
+QString FarmReportRun::storeFailedMessage()
 {
     return KornstatText::tr("Unable to send your request to Kornstat.");
 }
 
-QString FarmReportRun::NoFarmDataMessage(int year)
+QString FarmReportRun::noFarmDataMessage(int year)
 {
     return KornstatText::tr("No farm data was found for %1.").arg(year);
 }
 
-FarmReportRun::Outcome FarmReportRun::Run(const std::function<FarmReportRequest()> &prepare)
+FarmReportRun::Outcome FarmReportRun::run(const std::function<FarmReportRequest()> &prepare)
 {
     m_reportResult = -1;
     m_printCancelled = false;
@@ -81,7 +83,7 @@ FarmReportRun::Outcome FarmReportRun::runSteps(const FarmReportRequest &request)
     if (reportCode == FarmData::kPlanOnAPageReport) {
         // The plan needs its own report engine, which this program does not
         // have; better no report than a thermometer that pretends to be one.
-        Messenger::current().information(PlanNotAvailableMessage());
+        Messenger::current().information(planNotAvailableMessage());
         return Outcome::PlanNotAvailable;
     }
 
@@ -95,25 +97,25 @@ FarmReportRun::Outcome FarmReportRun::runSteps(const FarmReportRequest &request)
     if (!gathered.ok()) {
         qWarning() << "Farm report: the farm's values were not gathered:" << gathered.detail;
         if (gathered.failure == FarmData::GatherResult::Failure::NoFarmRow)
-            Messenger::current().information(NoFarmDataMessage(year));
+            Messenger::current().information(noFarmDataMessage(year));
         return Outcome::GatherFailed;
     }
 
     TdmKornstatDb &kornstat = *m_sources.kornstat;
     if (!kornstat.ServerIsConnected() && !kornstat.LogIntoServer()) {
-        Messenger::current().error(LoginFailedMessage());
+        Messenger::current().error(loginFailedMessage());
         return Outcome::LoginFailed;
     }
 
     const int earlier = kornstat.PutOptionsAndGetReportID(request.options);
     if (earlier < 0) {
-        Messenger::current().error(StoreFailedMessage());
+        Messenger::current().error(storeFailedMessage());
         return Outcome::StoreFailed;
     }
     if (earlier == 0) {
         const int id = kornstat.GetCurrReportIDBackFromDB();
         if (id < 0) {
-            Messenger::current().error(TimingIssueMessage());
+            Messenger::current().error(timingIssueMessage());
             return Outcome::ReadBackFailed;
         }
         kornstat.LaunchKornstatReport(id);
@@ -126,7 +128,7 @@ FarmReportRun::Outcome FarmReportRun::runSteps(const FarmReportRequest &request)
         return Outcome::NoLines;
     lines->first();
     if (lines->fieldByName(QStringLiteral("LineTitle")).asString() == QLatin1String(kNoDataLineTitle)) {
-        Messenger::current().information(NotEnoughDataMessage());
+        Messenger::current().information(notEnoughDataMessage());
         return Outcome::NoData;
     }
 

@@ -67,19 +67,19 @@ public:
 
     // prepare encodes and remembers the window's choices (it runs with the
     // please-wait window already up, before anything else).
-    Outcome Run(const std::function<FarmReportRequest()> &prepare);
+    Outcome run(const std::function<FarmReportRequest()> &prepare);
 
     // The report window's answer of the last run (page count for a stream,
     // else -1).
-    int ReportResult() const { return m_reportResult; }
-    bool PrintCancelled() const { return m_printCancelled; }
+    int reportResult() const { return m_reportResult; }
+    bool printCancelled() const { return m_printCancelled; }
 
-    static QString PlanNotAvailableMessage();
-    static QString LoginFailedMessage();
-    static QString TimingIssueMessage();
-    static QString NotEnoughDataMessage();
-    static QString StoreFailedMessage();
-    static QString NoFarmDataMessage(int year);
+    static QString planNotAvailableMessage();
+    static QString loginFailedMessage();
+    static QString timingIssueMessage();
+    static QString notEnoughDataMessage();
+    static QString storeFailedMessage();
+    static QString noFarmDataMessage(int year);
 
 private:
     Outcome runSteps(const FarmReportRequest &request);

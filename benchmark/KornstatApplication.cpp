@@ -4,10 +4,10 @@
 
 #include <exception>
 
-TKornstatApplication::TKornstatApplication(int &argc, char **argv) : QApplication(argc, argv)
+KornstatApplication::KornstatApplication(int &argc, char **argv) : QApplication(argc, argv)
 {}
 
-bool TKornstatApplication::notify(QObject *receiver, QEvent *event)
+bool KornstatApplication::notify(QObject *receiver, QEvent *event)
 {
     try {
         return QApplication::notify(receiver, event);

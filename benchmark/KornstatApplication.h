@@ -5,11 +5,11 @@
 // The application object of myKornstat: an exception that escapes an event
 // handler reaches the crash reporter (report file and dialog) instead of
 // ending the program.
-class TKornstatApplication : public QApplication
+class KornstatApplication : public QApplication
 {
     Q_OBJECT
 public:
-    TKornstatApplication(int &argc, char **argv);
+    KornstatApplication(int &argc, char **argv);
 
     bool notify(QObject *receiver, QEvent *event) override;
 };

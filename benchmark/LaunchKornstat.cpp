@@ -7,26 +7,42 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QThread>
 #include <QTimer>
 
-TLaunchKornstat::TLaunchKornstat(QUrl url, QObject *parent) : QThread(parent), m_url(std::move(url))
+TLaunchKornstat::TLaunchKornstat(QUrl url, QObject *parent)
+    : QObject(parent), m_url(std::move(url)), m_thread(QThread::create([this] { post(); }))
 {
     setObjectName(QStringLiteral("LaunchKornstat"));
+    m_thread->setObjectName(objectName());
 }
 
 TLaunchKornstat::~TLaunchKornstat()
 {
-    requestInterruption();
-    wait();
+    m_thread->requestInterruption();
+    m_thread->wait();
 }
 
 void TLaunchKornstat::Start()
 {
-    connect(this, &QThread::finished, this, &QObject::deleteLater);
-    start(QThread::LowestPriority);
+    connect(m_thread.get(), &QThread::finished, this, [this] {
+        Q_EMIT finished(m_returnValue.load());
+        deleteLater();
+    });
+    m_thread->start(QThread::LowestPriority);
 }
 
-void TLaunchKornstat::run()
+void TLaunchKornstat::requestInterruption()
+{
+    m_thread->requestInterruption();
+}
+
+bool TLaunchKornstat::wait(int msecs)
+{
+    return m_thread->wait(QDeadlineTimer(msecs));
+}
+
+void TLaunchKornstat::post()
 {
     if (!NetworkPolicy::isAllowedScheme(m_url)) {
         qWarning() << "Kornstat trigger: not an http(s) address:" << m_url.toString();
@@ -46,7 +62,7 @@ void TLaunchKornstat::run()
     // The owner may ask us to give up (the program is closing).
     QTimer interruption;
     QObject::connect(&interruption, &QTimer::timeout, reply, [this, reply] {
-        if (isInterruptionRequested())
+        if (m_thread->isInterruptionRequested())
             reply->abort();
     });
     interruption.start(100);

@@ -2,7 +2,7 @@
 
 #include <QKeyEvent>
 
-bool TMainMdiArea::isNextChildKey(const QKeyEvent &event)
+bool MainMdiArea::isNextChildKey(const QKeyEvent &event)
 {
     if (!(event.modifiers() & Qt::ControlModifier))
         return false;
@@ -10,7 +10,7 @@ bool TMainMdiArea::isNextChildKey(const QKeyEvent &event)
     return key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_F6;
 }
 
-bool TMainMdiArea::eventFilter(QObject *watched, QEvent *event)
+bool MainMdiArea::eventFilter(QObject *watched, QEvent *event)
 {
     if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease ||
          event->type() == QEvent::ShortcutOverride) &&
@@ -19,7 +19,7 @@ bool TMainMdiArea::eventFilter(QObject *watched, QEvent *event)
     return QMdiArea::eventFilter(watched, event);
 }
 
-void TMainMdiArea::keyPressEvent(QKeyEvent *event)
+void MainMdiArea::keyPressEvent(QKeyEvent *event)
 {
     if (isNextChildKey(*event)) {
         event->accept();

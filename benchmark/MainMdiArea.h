@@ -6,7 +6,7 @@
 // alone: the keys that would switch to the next child window (Ctrl+Tab,
 // Ctrl+Shift+Tab, Ctrl+F6) do nothing, and no tile, cascade or arrange
 // command is offered anywhere.
-class TMainMdiArea : public QMdiArea
+class MainMdiArea : public QMdiArea
 {
     Q_OBJECT
 public:

@@ -2,7 +2,7 @@
 
 #include "IniFile.h"
 
-TThermoOptRec TThermoOptRec::FarmWindowDefaults()
+TThermoOptRec TThermoOptRec::farmWindowDefaults()
 {
     TThermoOptRec r;
     r.Enterprise = 4;
@@ -42,7 +42,7 @@ TThermoOptRec TThermoOptRec::FarmWindowDefaults()
     return r;
 }
 
-TThermoOptRec ApplyLivestockCodeRule(const TThermoOptRec &rec)
+TThermoOptRec applyLivestockCodeRule(const TThermoOptRec &rec)
 {
     TThermoOptRec copy = rec;
     if (copy.LvHistCode == 2420 && copy.LvCombinedCode == 5)
@@ -50,7 +50,7 @@ TThermoOptRec ApplyLivestockCodeRule(const TThermoOptRec &rec)
     return copy;
 }
 
-bool IsFinishedRequest(const QVariant &filename, int id)
+bool isFinishedRequest(const QVariant &filename, int id)
 {
     if (filename.isNull() || !filename.isValid())
         return false;
@@ -143,7 +143,7 @@ bool ThermoOptColumnIsText(const ThermoOptColumn &column)
     return std::holds_alternative<QString TThermoOptRec::*>(column.field);
 }
 
-FieldDefs KornstatUserQueryFieldDefs()
+FieldDefs kornstatUserQueryFieldDefs()
 {
     const auto small = [](const char *name) {
         return FieldDef(QString::fromLatin1(name), FieldType::SmallInt);

@@ -83,7 +83,7 @@ struct TThermoOptRec
     int FarmYrToCompare = 0;
 
     // A new request as the farm option window starts it.
-    static TThermoOptRec FarmWindowDefaults();
+    static TThermoOptRec farmWindowDefaults();
 };
 
 // The organisation list value that stands for every group.
@@ -92,12 +92,12 @@ inline constexpr char kAllGroupsGuid[] = "{ffffffff-ffff-ffff-ffff-ffffffffffff}
 // The combined livestock item "2420 with combined code 5" is known to the
 // service under its own code 101. Answers a copy with that code in place;
 // the caller's record keeps 2420.
-TThermoOptRec ApplyLivestockCodeRule(const TThermoOptRec &rec);
+TThermoOptRec applyLivestockCodeRule(const TThermoOptRec &rec);
 
 // A request row is finished when the service has named its output after
 // it: the text of Filename before the first "." is the row's own Id. NULL,
 // no "." or another number means unfinished.
-bool IsFinishedRequest(const QVariant &filename, int id);
+bool isFinishedRequest(const QVariant &filename, int id);
 
 // One option column of KornstatUserQuery and the record field it holds.
 struct ThermoOptColumn
@@ -116,7 +116,7 @@ QVariant ThermoOptColumnValue(const TThermoOptRec &rec, const ThermoOptColumn &c
 bool ThermoOptColumnIsText(const ThermoOptColumn &column);
 
 // Field definitions of the two service tables as the client knows them.
-FieldDefs KornstatUserQueryFieldDefs();  // 65 columns
+FieldDefs kornstatUserQueryFieldDefs();  // 65 columns
 FieldDefs ThermoChartResultsFieldDefs(); // 41 columns
 
 // The title of a single result line that says the group was too small.

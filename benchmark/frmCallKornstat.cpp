@@ -3,8 +3,8 @@
 #include "ui_frmCallKornstat.h"
 
 #include "Clock.h"
-#include "KornstatDb.h"
 #include "Messenger.h"
+#include "dmKornstatDb.h"
 #include "frmPleaseWait.h"
 
 #include <QApplication>
@@ -13,8 +13,8 @@
 #include <QTimer>
 
 TfrmCallKornstat::TfrmCallKornstat(QWidget *AOwner, TdmKornstatDb *dmKornstatInfo)
-    : QDialog(AOwner), ui(std::make_unique<Ui::frmCallKornstat>()), FdmKornstatInfo(dmKornstatInfo),
-      FStartTime(Clock::current().nowUtc())
+    : QDialog(AOwner), ui(std::make_unique<Ui::frmCallKornstat>()), m_kornstatInfo(dmKornstatInfo),
+      m_startTime(Clock::current().nowUtc())
 {
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
@@ -30,8 +30,8 @@ TfrmCallKornstat::~TfrmCallKornstat() = default;
 void TfrmCallKornstat::Start()
 {
     HidePleaseWait(false);
-    FPingCounter = 0;
-    FPingAttempts = 0;
+    m_pingCounter = 0;
+    m_pingAttempts = 0;
     m_running = true;
     m_timer->start();
 }
@@ -42,7 +42,7 @@ bool TfrmCallKornstat::Execute()
     return exec() == QDialog::Accepted;
 }
 
-QString TfrmCallKornstat::ReportTimeText(qint64 seconds)
+QString TfrmCallKornstat::reportTimeText(qint64 seconds)
 {
     // Minutes keep counting past the hour rather than starting again at 00.
     return QStringLiteral("Report time:  %1:%2")
@@ -50,21 +50,21 @@ QString TfrmCallKornstat::ReportTimeText(qint64 seconds)
         .arg(seconds % 60, 2, 10, QLatin1Char('0'));
 }
 
-qint64 TfrmCallKornstat::ElapsedSeconds() const
+qint64 TfrmCallKornstat::elapsedSeconds() const
 {
-    return qMax<qint64>(0, FStartTime.msecsTo(Clock::current().nowUtc()) / 1000);
+    return qMax<qint64>(0, m_startTime.msecsTo(Clock::current().nowUtc()) / 1000);
 }
 
-void TfrmCallKornstat::ShowElapsed()
+void TfrmCallKornstat::showElapsed()
 {
-    ui->lblReportTime->setText(ReportTimeText(ElapsedSeconds()));
+    ui->lblReportTime->setText(reportTimeText(elapsedSeconds()));
     ui->lblReportTime->repaint();
 }
 
-bool TfrmCallKornstat::Poll()
+bool TfrmCallKornstat::poll()
 {
     try {
-        const ClientDataSet *lines = FdmKornstatInfo ? FdmKornstatInfo->GetReportResults() : nullptr;
+        const ClientDataSet *lines = m_kornstatInfo ? m_kornstatInfo->GetReportResults() : nullptr;
         return lines && lines->isActive() && !lines->isEmpty();
     } catch (const std::exception &e) {
         // A service that cannot be reached now may answer at the next
@@ -79,7 +79,7 @@ bool TfrmCallKornstat::Poll()
     }
 }
 
-void TfrmCallKornstat::Resume()
+void TfrmCallKornstat::resume()
 {
     if (m_running)
         m_timer->start();
@@ -91,16 +91,16 @@ void TfrmCallKornstat::Timer1Timer()
     // start a second one.
     if (!m_running || m_busy)
         return;
-    ShowElapsed();
-    if (++FPingCounter < kTicksPerPoll)
+    showElapsed();
+    if (++m_pingCounter < kTicksPerPoll)
         return;
-    FPingCounter = 0;
-    ++FPingAttempts;
+    m_pingCounter = 0;
+    ++m_pingAttempts;
     // No ticks while the poll's call is out or the question is open: they
     // would start a second poll or pile up questions.
     m_timer->stop();
     m_busy = true;
-    const bool linesArrived = Poll();
+    const bool linesArrived = poll();
     m_busy = false;
     if (linesArrived) {
         done(QDialog::Accepted);
@@ -108,7 +108,7 @@ void TfrmCallKornstat::Timer1Timer()
     }
     if (!m_running)
         return;
-    if (FPingAttempts > kPollsBeforeQuestion) {
+    if (m_pingAttempts > kPollsBeforeQuestion) {
         Messenger::Message question;
         question.icon = Messenger::Icon::Information;
         question.text = tr("Something is taking a very long time.\nDo you want to keep waiting?");
@@ -121,15 +121,15 @@ void TfrmCallKornstat::Timer1Timer()
             done(AbortResult);
             return;
         }
-        FPingAttempts = 0;
+        m_pingAttempts = 0;
     }
-    Resume();
+    resume();
 }
 
 void TfrmCallKornstat::btnCancelClick()
 {
     m_timer->stop();
-    if (ElapsedSeconds() / 60 >= 2) {
+    if (elapsedSeconds() / 60 >= 2) {
         Messenger::current().information(
             tr("Please do not immediately run this particular report again.\n\nAll reports continue to run "
                "and will "

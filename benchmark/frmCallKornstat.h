@@ -35,11 +35,11 @@ public:
     // themselves).
     void Start();
 
-    int PingCounter() const { return FPingCounter; }
-    int PingAttempts() const { return FPingAttempts; }
+    int pingCounter() const { return m_pingCounter; }
+    int pingAttempts() const { return m_pingAttempts; }
     QTimer *Timer1() const { return m_timer; }
     // "Report time:  mm:ss" for the given number of seconds.
-    static QString ReportTimeText(qint64 seconds);
+    static QString reportTimeText(qint64 seconds);
 
 public Q_SLOTS:
     // One tick of the one-second timer.
@@ -52,17 +52,17 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void ShowElapsed();
-    qint64 ElapsedSeconds() const;
-    bool Poll();
-    void Resume();
+    void showElapsed();
+    qint64 elapsedSeconds() const;
+    bool poll();
+    void resume();
 
     std::unique_ptr<Ui::frmCallKornstat> ui;
     QTimer *m_timer = nullptr;
-    TdmKornstatDb *FdmKornstatInfo;
-    QDateTime FStartTime; // UTC
-    int FPingCounter = 0;
-    int FPingAttempts = 0;
+    TdmKornstatDb *m_kornstatInfo;
+    QDateTime m_startTime; // UTC
+    int m_pingCounter = 0;
+    int m_pingAttempts = 0;
     bool m_running = false;
     bool m_busy = false; // a poll or the question is under way
     bool m_pollFailureShown = false;

@@ -11,5 +11,5 @@ public:
     explicit TfrmContact(QWidget *parent = nullptr);
 
     // The maker's web page, also opened by "Zeph on the Web".
-    static QString WebAddress() { return QStringLiteral("https://www.zeph.example/"); }
+    static QString webAddress() { return QStringLiteral("https://www.zeph.example/"); }
 };

@@ -3,18 +3,19 @@
 
 #include "ClientDataSet.h"
 #include "DelphiFormat.h"
-#include "KornstatDb.h"
 #include "KornstatText.h"
-#include "MainAppEvents.h"
+#include "MainAppEvent.h"
+#include "dmKornstatDb.h"
 #include "Messenger.h"
 #include "MruList.h"
 #include "Paths.h"
 #include "ProcessLauncher.h"
-#include "TlGlobal.h"
 #include "KornstatText.h"
 #include "TlProgramSettings.h"
+#include "TlProgramVars.h"
 #include "VersionInfo.h"
 #include "dmHdbClient.h"
+#include "dmKornstatDb.h"
 #include "dmMSTFileClient.h"
 #include "dmOptionsDb.h"
 #include "dmTlSetFileServer.h"
@@ -74,7 +75,7 @@ TfrmMainApp::TfrmMainApp(TmyKornstatProgramVars &kornstatVars, TTlProgramVars &t
         connect(help, &QAction::triggered, this, [this] { showHelpContext(kHelpContext); });
     connect(ui->acFileExit, &QAction::triggered, this, &TfrmMainApp::WMClose);
     connect(ui->acCalculator, &QAction::triggered, this,
-            [this] { QCoreApplication::postEvent(this, new TMainAppEvent(MainAppMessage::PopCalc)); });
+            [this] { QCoreApplication::postEvent(this, new MainAppEvent(MainAppMessage::PopCalc)); });
     connect(ui->acFarmRep, &QAction::triggered, this, [this] { runReportWindow(ReportKind::Farm); });
     connect(ui->acCropRep, &QAction::triggered, this, [this] { runReportWindow(ReportKind::Crop); });
     connect(ui->acLvstRep, &QAction::triggered, this, [this] { runReportWindow(ReportKind::Livestock); });
@@ -98,7 +99,7 @@ TfrmMainApp::TfrmMainApp(TmyKornstatProgramVars &kornstatVars, TTlProgramVars &t
     sizeToolbars();
     m_dmKornstatDb = std::make_unique<TdmKornstatDb>();
 
-    m_chooseFile = [](QWidget *owner, const TOpenDialogSetup &setup) {
+    m_chooseFile = [](QWidget *owner, const OpenDialogSetup &setup) {
         QFileDialog dialog(owner, QString(), setup.initialDir, setup.filter);
         dialog.setFileMode(QFileDialog::ExistingFile);
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
@@ -113,7 +114,7 @@ TfrmMainApp::TfrmMainApp(TmyKornstatProgramVars &kornstatVars, TTlProgramVars &t
 
 TfrmMainApp::~TfrmMainApp()
 {
-    m_session.Close();
+    m_session.close();
     if (m_dmOptionsDb)
         m_dmOptionsDb->CloseOptionsDb();
     m_dmOptionsDb.reset();
@@ -168,7 +169,7 @@ void TfrmMainApp::setReportWindow(ReportKind kind, ReportWindowRunner runner)
         m_reportWindows[kind] = std::move(runner);
     else
         m_reportWindows.erase(kind);
-    if (m_session.IsOpen())
+    if (m_session.isOpen())
         setMenuState(1);
 }
 
@@ -178,8 +179,8 @@ bool TfrmMainApp::event(QEvent *event)
 {
     const int offset = int(event->type()) - int(QEvent::User);
     if (offset >= 0 && offset < MainAppMessage::Last) {
-        const auto *message = dynamic_cast<TMainAppEvent *>(event);
-        dispatchMessage(offset, message ? message->wParam() : 0);
+        const auto *message = dynamic_cast<MainAppEvent *>(event);
+        dispatchMessage(offset, message ? message->param() : 0);
         return true;
     }
     return QMainWindow::event(event);
@@ -205,9 +206,9 @@ void TfrmMainApp::WMClose()
 
 void TfrmMainApp::closeEvent(QCloseEvent *event)
 {
-    m_bTerminating = true;
+    m_terminating = true;
     acFileCloseExecute();
-    if (m_bFileClosed)
+    if (m_fileClosed)
         event->accept();
     else
         event->ignore();
@@ -252,8 +253,8 @@ void TfrmMainApp::setMenuState(int wParam)
         ui->acFileClose->setEnabled(false);
         ui->pnlMainInfo->setVisible(false);
     } else if (wParam == 1) {
-        if (m_session.FarmFile())
-            setWindowTitle(QStringLiteral("myKornstat [") + m_sShortFileName + QLatin1Char(']'));
+        if (m_session.farmFile())
+            setWindowTitle(QStringLiteral("myKornstat [") + m_shortFileName + QLatin1Char(']'));
         setReportActionsEnabled(true);
         ui->acPrintResults->setEnabled(false);
         ui->acPrintOptions->setEnabled(false);
@@ -281,12 +282,12 @@ void TfrmMainApp::setReportActionsEnabled(bool enabled)
 void TfrmMainApp::runReportWindow(ReportKind kind)
 {
     const auto found = m_reportWindows.find(kind);
-    if (found == m_reportWindows.end() || !m_session.IsOpen())
+    if (found == m_reportWindows.end() || !m_session.isOpen())
         return;
     // No second report while one runs: the window is modal, the actions off.
     setReportActionsEnabled(false);
-    const TReportWindowArgs args{m_sFarmName, m_session.HistoryClient(), m_dmKornstatDb.get(),
-                                 m_dmOptionsDb.get()};
+    const ReportWindowArgs args{m_farmName, m_session.historyClient(), m_dmKornstatDb.get(),
+                                m_dmOptionsDb.get()};
     const ReportWindowRunner runner = found->second;
     const auto enableAgain = qScopeGuard([this] { setReportActionsEnabled(true); });
     runner(this, args);
@@ -369,9 +370,9 @@ void TfrmMainApp::showEvent(QShowEvent *event)
 
 // --- farm file ----------------------------------------------------------------------
 
-TfrmMainApp::TOpenDialogSetup TfrmMainApp::OpenDialogSetup() const
+TfrmMainApp::OpenDialogSetup TfrmMainApp::openDialogSetup() const
 {
-    TOpenDialogSetup setup;
+    OpenDialogSetup setup;
     setup.initialDir = m_tlVars.Settings()->GetDataDir(true);
     // Files copied from Windows may carry the extension in either case.
     setup.filter = KornstatText::tr("Tillora files") + QStringLiteral(" (*.TLD *.tld)");
@@ -381,7 +382,7 @@ TfrmMainApp::TOpenDialogSetup TfrmMainApp::OpenDialogSetup() const
 
 void TfrmMainApp::acFileOpenExecute()
 {
-    const QString fileName = m_chooseFile(this, OpenDialogSetup());
+    const QString fileName = m_chooseFile(this, openDialogSetup());
     if (!fileName.isEmpty())
         LoadTlFile(fileName);
 }
@@ -410,16 +411,16 @@ void TfrmMainApp::LoadTlFile(const QString &sFileName)
     ClientDataSet *masterLists = m_tlVars.MasterListsDB()->cdsTlMasterLists;
     masterLists->first();
     const int minVersion = masterLists->fieldByName(QStringLiteral("VersionTlPlacera")).asInteger();
-    const auto result = m_session.Open(sFileName, shortName, m_tlVars.Settings()->DBProvider, minVersion);
-    if (result == TFarmFileSession::OpenResult::NotOpened) {
+    const auto result = m_session.open(sFileName, shortName, m_tlVars.Settings()->DBProvider, minVersion);
+    if (result == FarmFileSession::OpenResult::NotOpened) {
         unableToOpen();
         return;
     }
-    if (result == TFarmFileSession::OpenResult::WrongVersion) {
+    if (result == FarmFileSession::OpenResult::WrongVersion) {
         showPlainMessage(KornstatText::tr("Unable to work with this Tillora file version."));
         return;
     }
-    m_sShortFileName = shortName;
+    m_shortFileName = shortName;
     ShowProducerInfo();
     m_mru->add(sFileName);
 }
@@ -431,7 +432,7 @@ bool TfrmMainApp::SplitFarmFileName(const QString &FullFileName, const QString &
     ShortName = info.fileName();
     // Folders differing only in letter case are different folders here.
     if (QDir::cleanPath(folder) != QDir::cleanPath(m_tlVars.Settings()->GetDataDir(true))) {
-        m_session.Close();
+        m_session.close();
         if (!QDir::setCurrent(folder))
             return false;
         m_tlVars.Settings()->SetDataDir(Paths::withTrailingSlash(folder));
@@ -446,17 +447,17 @@ void TfrmMainApp::ShowProducerInfo()
 {
     ui->mmoProducerInfo->clear();
     QSqlRecord customer;
-    m_session.ReadCustomerInfo(customer);
+    m_session.readCustomerInfo(customer);
     QString businessType;
     int code = 0;
-    if (CustomerBusinessType(customer, code)) {
+    if (customerBusinessType(customer, code)) {
         businessType = m_tlVars.MasterListsDB()
                            ->cdsBusinessType
                            ->lookup(QStringLiteral("BusinessTypeCode"), code, QStringLiteral("Description"))
                            .toString();
     }
-    const TProducerInfo info = BuildProducerInfo(customer, businessType, m_sShortFileName);
-    m_sFarmName = info.farmName;
+    const ProducerInfo info = buildProducerInfo(customer, businessType, m_shortFileName);
+    m_farmName = info.farmName;
     ui->mmoProducerInfo->setPlainText(info.lines.join(QLatin1Char('\n')));
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     setMenuState(1);
@@ -464,11 +465,11 @@ void TfrmMainApp::ShowProducerInfo()
 
 void TfrmMainApp::acFileCloseExecute()
 {
-    m_bFileClosed = false;
+    m_fileClosed = false;
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     CloseAllForms();
-    m_session.Close();
-    m_bFileClosed = true;
+    m_session.close();
+    m_fileClosed = true;
     setMenuState(0);
 }
 
@@ -531,16 +532,16 @@ void TfrmMainApp::contactClick()
 
 void TfrmMainApp::webClick()
 {
-    ProcessLauncher::current().openDocument(TfrmContact::WebAddress());
+    ProcessLauncher::current().openDocument(TfrmContact::webAddress());
 }
 
 void TfrmMainApp::softwareUpdatesClick()
 {
     const QString progDir = m_kornstatVars.Settings()->ProgDir;
-    const QString updater = Paths::findCaseInsensitive(progDir, UpdaterProgramName());
+    const QString updater = Paths::findCaseInsensitive(progDir, updaterProgramName());
     if (QFileInfo(updater).isFile()) {
         acFileCloseExecute();
-        if (!m_bFileClosed)
+        if (!m_fileClosed)
             return;
         // Ending only once the updater runs: otherwise the user would be
         // left with nothing at all.

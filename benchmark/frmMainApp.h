@@ -29,12 +29,12 @@ class frmMainApp;
 
 // What a report-option window is started with: the producer's name and the
 // three modules it borrows (none of them is freed by the window).
-struct TReportWindowArgs
+struct ReportWindowArgs
 {
-    QString sFarmerName;
-    TdmHdbClient *dmFarmInfo = nullptr;
-    TdmKornstatDb *dmKornstatInfo = nullptr;
-    TdmOptionsDb *dmOptionInfo = nullptr;
+    QString farmerName;
+    TdmHdbClient *farmInfo = nullptr;
+    TdmKornstatDb *kornstatInfo = nullptr;
+    TdmOptionsDb *optionInfo = nullptr;
 };
 
 // The main window: toolbar, menus, the recently-used farm files and the
@@ -49,19 +49,19 @@ class TfrmMainApp : public QMainWindow
 public:
     enum class ReportKind { Farm, Crop, Livestock };
     // Creates, runs (modally) and frees one report-option window.
-    using ReportWindowRunner = std::function<void(QWidget *owner, const TReportWindowArgs &args)>;
+    using ReportWindowRunner = std::function<void(QWidget *owner, const ReportWindowArgs &args)>;
 
-    struct TOpenDialogSetup
+    struct OpenDialogSetup
     {
         QString initialDir;
         QString filter;
         QString defaultSuffix;
     };
     // Asks the user for a farm file; empty when cancelled.
-    using OpenFileChooser = std::function<QString(QWidget *parent, const TOpenDialogSetup &setup)>;
+    using OpenFileChooser = std::function<QString(QWidget *parent, const OpenDialogSetup &setup)>;
 
     // The updater, started from the program folder.
-    static QString UpdaterProgramName() { return QStringLiteral("KsSoftwareUpdt"); }
+    static QString updaterProgramName() { return QStringLiteral("KsSoftwareUpdt"); }
 
     TfrmMainApp(TmyKornstatProgramVars &kornstatVars, TTlProgramVars &tlVars, CommandLine commandLine,
                 QWidget *parent = nullptr);
@@ -81,7 +81,7 @@ public:
     // (and no module) when it does not open. No message here.
     bool GetOptionsDbIsOpen();
     // Why the options database did not open (naming the file); empty otherwise.
-    QString OptionsDbError() const { return m_optionsDbError; }
+    QString optionsDbError() const { return m_optionsDbError; }
     // The setup database of the Tillora side, opened when not yet connected.
     bool GetSetupDbIsOpen();
     void CloseAllForms();
@@ -90,30 +90,30 @@ public:
     int GetMainWorkAreaHeight() const;
     int GetMainWorkAreaWidth() const;
 
-    // Opens a farm file (closing the open one first); see TFarmFileSession.
+    // Opens a farm file (closing the open one first); see FarmFileSession.
     void LoadTlFile(const QString &sFileName);
     // Splits FullFileName into its folder and ShortName (cut at the first
     // Extension, any case). A folder other than the data folder becomes the
     // data folder and the current folder; false when that fails.
     bool SplitFarmFileName(const QString &FullFileName, const QString &Extension, QString &ShortName);
     void ShowProducerInfo();
-    TOpenDialogSetup OpenDialogSetup() const;
+    OpenDialogSetup openDialogSetup() const;
 
     // --- state -----------------------------------------------------------------
     TdmOptionsDb *dmOptionsDb() const { return m_dmOptionsDb.get(); }
     TdmKornstatDb *dmKornstatDb() const { return m_dmKornstatDb.get(); }
-    TdmHdbClient *dmTilloraHdb() const { return m_session.HistoryClient(); }
-    const TFarmFileSession &FarmFile() const { return m_session; }
-    const QString &FsFarmName() const { return m_sFarmName; }
-    const QString &FsShortFileName() const { return m_sShortFileName; }
-    bool FbFileClosed() const { return m_bFileClosed; }
-    bool FbTerminating() const { return m_bTerminating; }
-    bool FbToolbarDimmed() const { return m_toolbarState.dimmed(); }
+    TdmHdbClient *dmTilloraHdb() const { return m_session.historyClient(); }
+    const FarmFileSession &farmFile() const { return m_session; }
+    const QString &farmName() const { return m_farmName; }
+    const QString &shortFileName() const { return m_shortFileName; }
+    bool isFileClosed() const { return m_fileClosed; }
+    bool isTerminating() const { return m_terminating; }
+    bool isToolbarDimmed() const { return m_toolbarState.dimmed(); }
     MruList &mruFileList() const { return *m_mru; }
     QMdiArea *mdiArea() const;
 
 public Q_SLOTS:
-    // The window messages (posted ones arrive as TMainAppEvent).
+    // The window messages (posted ones arrive as MainAppEvent).
     void WMClose();
     void restoreFromMinimised();
     void showCalculator();
@@ -161,11 +161,11 @@ private:
     std::unique_ptr<TdmKornstatDb> m_dmKornstatDb;
     std::unique_ptr<TdmOptionsDb> m_dmOptionsDb;
     QString m_optionsDbError;
-    TFarmFileSession m_session;
-    QString m_sFarmName;
-    QString m_sShortFileName;
-    bool m_bTerminating = false;
-    bool m_bFileClosed = true;
+    FarmFileSession m_session;
+    QString m_farmName;
+    QString m_shortFileName;
+    bool m_terminating = false;
+    bool m_fileClosed = true;
     std::map<ReportKind, ReportWindowRunner> m_reportWindows;
     OpenFileChooser m_chooseFile;
     QPointer<QDialog> m_aboutBox;

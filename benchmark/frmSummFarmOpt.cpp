@@ -7,8 +7,9 @@
 #include "FarmDataGathering.h"
 #include "FarmOptMemory.h"
 #include "Field.h"
+#include "OptionsPickLists.h"
 #include "PickListModel.h"
-#include "TlGlobal.h"
+#include "TlProgramVars.h"
 #include "dmHdbClient.h"
 #include "dmOptionsDb.h"
 
@@ -163,7 +164,7 @@ std::optional<FarmReportRun::Outcome> TfrmSummFarmOpt::runChosenReport()
         run.setWaitForLines(m_wait);
     if (m_configure)
         run.setConfigureReport(m_configure);
-    return run.Run([this] { return makeRequest(); });
+    return run.run([this] { return makeRequest(); });
 }
 
 FarmReportRequest TfrmSummFarmOpt::makeRequest()

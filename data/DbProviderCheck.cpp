@@ -3,7 +3,7 @@
 #include "DbConnection.h"
 #include "DbProviderProbe.h"
 
-void InstallDbProviderCheck()
+void installDbProviderCheck()
 {
     DbProviderProbe::install([](const QString &provider, const QString &file) {
         if (!DbConnection::isKnownProvider(provider))

@@ -10,7 +10,7 @@
 
 TDmFarmFileSql::TDmFarmFileSql() : sqlconFarmFile(std::make_shared<DbConnection>())
 {
-    FLockStatus = -1;
+    m_lockStatus = -1;
     CloseDataFile(false);
 }
 
@@ -19,7 +19,7 @@ TDmFarmFileSql::~TDmFarmFileSql()
     CloseDataFile(false);
 }
 
-bool TDmFarmFileSql::FileIsReadOnly(const QString &fileName)
+bool TDmFarmFileSql::fileIsReadOnly(const QString &fileName)
 {
     // The mode bits, not access(W_OK): for root every file is writable.
     struct stat info
@@ -36,39 +36,39 @@ bool TDmFarmFileSql::OpenDataFile(const QString &sFullFileName, const QString &s
 {
     Q_UNUSED(bUpdateFile);
     Q_UNUSED(bAttemptLock);
-    FLockStatus = -1;
+    m_lockStatus = -1;
     try {
         if (IsFileOpen())
             CloseDataFile(false);
-        FsLastError.clear();
+        m_lastError.clear();
         // The provider and the file travel apart, never through a connection
         // text a file name could break. The read-only request is honoured at
         // the database level, so nothing run over this connection can change
         // the user's farm file.
         if (!DbConnection::isKnownProvider(DBProviderName)) {
-            FsLastError = KornstatText::tr(
+            m_lastError = KornstatText::tr(
                               "The database provider \"%1\" is not supported; the database \"%2\" cannot be "
                               "opened.")
                               .arg(DBProviderName, sFullFileName);
             CloseDataFile(false);
             return false;
         }
-        const bool readOnly = bReadOnly || FileIsReadOnly(sFullFileName);
+        const bool readOnly = bReadOnly || fileIsReadOnly(sFullFileName);
         if (!sqlconFarmFile->openFile(sFullFileName, readOnly ? DbConnection::OpenMode::ReadOnly
                                                               : DbConnection::OpenMode::ReadWrite)) {
             const QString error = sqlconFarmFile->lastError();
             CloseDataFile(false);
-            FsLastError = error;
+            m_lastError = error;
             return false;
         }
-        FsFullFileName = sFullFileName;
-        FsShortFileName = sShortFileName;
-        FbOpenQuiet = bOpenQuiet;
-        FbReadOnly = readOnly;
-        FbSkipPassword = bSkipPassword;
+        m_fullFileName = sFullFileName;
+        m_shortFileName = sShortFileName;
+        m_openQuiet = bOpenQuiet;
+        m_readOnly = readOnly;
+        m_skipPassword = bSkipPassword;
     } catch (const std::exception &error) {
         CloseDataFile(false);
-        FsLastError = QString::fromUtf8(error.what());
+        m_lastError = QString::fromUtf8(error.what());
         return false;
     }
     return IsFileOpen();
@@ -78,22 +78,22 @@ void TDmFarmFileSql::CloseDataFile(bool ClearLock)
 {
     Q_UNUSED(ClearLock);
     try {
-        FDoSQLMonitor = false;
-        CloseGeneric();
+        m_doSqlMonitor = false;
+        closeGeneric();
         sqlconFarmFile->close();
     } catch (...) {
         // Closing never fails the caller.
     }
-    FsFullFileName.clear();
-    FsShortFileName.clear();
-    FbOpenQuiet = false;
-    FbReadOnly = false;
+    m_fullFileName.clear();
+    m_shortFileName.clear();
+    m_openQuiet = false;
+    m_readOnly = false;
 }
 
 void TDmFarmFileSql::TryFileLock()
 {
-    FLockStatus = 2;
-    FbReadOnly = true;
+    m_lockStatus = 2;
+    m_readOnly = true;
 }
 
 bool TDmFarmFileSql::IsFileOpen() const
@@ -101,42 +101,42 @@ bool TDmFarmFileSql::IsFileOpen() const
     return sqlconFarmFile->isOpen();
 }
 
-bool TDmFarmFileSql::OpenGeneric(const QString &sql, const ParamList &params)
+bool TDmFarmFileSql::openGeneric(const QString &sql, const ParamList &params)
 {
-    CloseGeneric();
+    closeGeneric();
     if (!IsFileOpen()) {
-        FsLastError = KornstatText::tr("No farm file is open.");
+        m_lastError = KornstatText::tr("No farm file is open.");
         return false;
     }
-    FGeneric = std::make_unique<QSqlQuery>(sqlconFarmFile->database());
-    FGeneric->setForwardOnly(true);
-    if (!FGeneric->prepare(sql)) {
-        FsLastError = KornstatText::tr("The query on \"%1\" failed: %2")
-                          .arg(FsFullFileName, FGeneric->lastError().text());
+    m_generic = std::make_unique<QSqlQuery>(sqlconFarmFile->database());
+    m_generic->setForwardOnly(true);
+    if (!m_generic->prepare(sql)) {
+        m_lastError = KornstatText::tr("The query on \"%1\" failed: %2")
+                          .arg(m_fullFileName, m_generic->lastError().text());
         return false;
     }
-    SqlBinding::bindParams(*FGeneric, sql, params);
-    if (!FGeneric->exec()) {
-        FsLastError = KornstatText::tr("The query on \"%1\" failed: %2")
-                          .arg(FsFullFileName, FGeneric->lastError().text());
+    SqlBinding::bindParams(*m_generic, sql, params);
+    if (!m_generic->exec()) {
+        m_lastError = KornstatText::tr("The query on \"%1\" failed: %2")
+                          .arg(m_fullFileName, m_generic->lastError().text());
         return false;
     }
-    FsLastError.clear();
+    m_lastError.clear();
     return true;
 }
 
-void TDmFarmFileSql::CloseGeneric()
+void TDmFarmFileSql::closeGeneric()
 {
     // No statement may outlive the connection it runs on.
-    if (FGeneric) {
-        FGeneric->finish();
-        FGeneric.reset();
+    if (m_generic) {
+        m_generic->finish();
+        m_generic.reset();
     }
 }
 
 QSqlQuery &TDmFarmFileSql::sdsGeneric()
 {
-    if (!FGeneric)
-        FGeneric = std::make_unique<QSqlQuery>(sqlconFarmFile->database());
-    return *FGeneric;
+    if (!m_generic)
+        m_generic = std::make_unique<QSqlQuery>(sqlconFarmFile->database());
+    return *m_generic;
 }

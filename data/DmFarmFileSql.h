@@ -41,15 +41,15 @@ public:
                       const QString &DBProviderName, bool bOpenQuiet, bool bSkipPassword, bool bUpdateFile,
                       bool bReadOnly, bool bAttemptLock);
     // Closes sdsGeneric and the connection and clears the names and flags
-    // (SkipPassword and LockStatus keep their values). Never raises.
+    // (skipPassword and LockStatus keep their values). Never raises.
     void CloseDataFile(bool ClearLock);
     // Marks the file locked (LockStatus 2) and read-only; takes no lock.
     void TryFileLock();
-    void StartMonitor() { FDoSQLMonitor = true; }
-    void StopMonitor() { FDoSQLMonitor = false; }
+    void StartMonitor() { m_doSqlMonitor = true; }
+    void StopMonitor() { m_doSqlMonitor = false; }
 
     bool IsFileOpen() const;
-    bool ReadOnly() const { return FbReadOnly; }
+    bool ReadOnly() const { return m_readOnly; }
     // The shared connection; the same object for the module's whole life
     // (closed while no file is open).
     const std::shared_ptr<DbConnection> &GetSQLConnection() const { return sqlconFarmFile; }
@@ -58,33 +58,33 @@ public:
     // Runs one statement (values only as bound :name parameters) on the
     // forward-only query; false with LastError() on failure. Read the rows
     // with sdsGeneric().next() / value(name).
-    bool OpenGeneric(const QString &sql, const ParamList &params = {});
-    // The query of the last OpenGeneric (an inactive one before any).
+    bool openGeneric(const QString &sql, const ParamList &params = {});
+    // The query of the last openGeneric (an inactive one before any).
     QSqlQuery &sdsGeneric();
-    void CloseGeneric();
+    void closeGeneric();
 
-    QString FullFileName() const { return FsFullFileName; }
-    QString ShortFileName() const { return FsShortFileName; }
-    bool OpenQuiet() const { return FbOpenQuiet; }
-    bool SkipPassword() const { return FbSkipPassword; }
-    int LockStatus() const { return FLockStatus; }
-    bool MonitorOn() const { return FDoSQLMonitor; }
+    QString FullFileName() const { return m_fullFileName; }
+    QString ShortFileName() const { return m_shortFileName; }
+    bool openQuiet() const { return m_openQuiet; }
+    bool skipPassword() const { return m_skipPassword; }
+    int LockStatus() const { return m_lockStatus; }
+    bool isMonitorOn() const { return m_doSqlMonitor; }
     // Why the last open or query failed; empty after a success.
-    QString LastError() const { return FsLastError; }
+    QString LastError() const { return m_lastError; }
 
     // The Windows read-only attribute on Linux: no write permission bit set
     // (checked on the mode bits, so that it also holds for root).
-    static bool FileIsReadOnly(const QString &fileName);
+    static bool fileIsReadOnly(const QString &fileName);
 
 private:
     std::shared_ptr<DbConnection> sqlconFarmFile;
-    std::unique_ptr<QSqlQuery> FGeneric;
-    QString FsFullFileName;
-    QString FsShortFileName;
-    bool FbOpenQuiet = false;
-    bool FbReadOnly = false;
-    bool FbSkipPassword = false;
-    int FLockStatus = -1;
-    bool FDoSQLMonitor = false;
-    QString FsLastError;
+    std::unique_ptr<QSqlQuery> m_generic;
+    QString m_fullFileName;
+    QString m_shortFileName;
+    bool m_openQuiet = false;
+    bool m_readOnly = false;
+    bool m_skipPassword = false;
+    int m_lockStatus = -1;
+    bool m_doSqlMonitor = false;
+    QString m_lastError;
 };

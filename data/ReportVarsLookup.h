@@ -8,42 +8,44 @@
 // dataset searched by historic code. The current row is tried first, so a
 // run of questions about one variable searches once; the cursor stays on
 // the row found. Without a dataset, or on an empty one, nothing is found.
-class TReportVarsLookup
+class ReportVarsLookup
 {
 public:
-    explicit TReportVarsLookup(ClientDataSet *dataSet) : FDataSet(dataSet) {}
-    virtual ~TReportVarsLookup() = default;
+    explicit ReportVarsLookup(ClientDataSet *dataSet) : m_dataSet(dataSet) {}
+    virtual ~ReportVarsLookup() = default;
 
-    ClientDataSet *DataSet() const { return FDataSet; }
-    void setDataSet(ClientDataSet *dataSet) { FDataSet = dataSet; }
+    ClientDataSet *DataSet() const { return m_dataSet; }
+    void setDataSet(ClientDataSet *dataSet) { m_dataSet = dataSet; }
 
 protected:
-    TReportVarsLookup(const TReportVarsLookup &) = default;
-    TReportVarsLookup &operator=(const TReportVarsLookup &) = default;
+    ReportVarsLookup(const ReportVarsLookup &) = default;
+    ReportVarsLookup &operator=(const ReportVarsLookup &) = default;
 
     virtual bool find(int HistoricCode)
     {
-        if (!FDataSet || FDataSet->isEmpty())
+        if (!m_dataSet || m_dataSet->isEmpty())
             return false;
         const QString codeField = QStringLiteral("HistoricCode");
-        const Field current = FDataSet->fieldByName(codeField);
-        if (FDataSet->recNo() > 0 && !current.isNull() && current.asInteger() == HistoricCode)
+        const Field current = m_dataSet->fieldByName(codeField);
+        if (m_dataSet->recNo() > 0 && !current.isNull() && current.asInteger() == HistoricCode)
             return true;
-        return FDataSet->locate(codeField, HistoricCode);
+        return m_dataSet->locate(codeField, HistoricCode);
     }
 
     int intValue(int HistoricCode, const char *column, int notFound)
     {
-        return find(HistoricCode) ? FDataSet->fieldByName(QString::fromLatin1(column)).asInteger() : notFound;
+        return find(HistoricCode) ? m_dataSet->fieldByName(QString::fromLatin1(column)).asInteger()
+                                  : notFound;
     }
     bool boolValue(int HistoricCode, const char *column)
     {
-        return find(HistoricCode) && FDataSet->fieldByName(QString::fromLatin1(column)).asBoolean();
+        return find(HistoricCode) && m_dataSet->fieldByName(QString::fromLatin1(column)).asBoolean();
     }
     QString textValue(int HistoricCode, const char *column)
     {
-        return find(HistoricCode) ? FDataSet->fieldByName(QString::fromLatin1(column)).asString() : QString();
+        return find(HistoricCode) ? m_dataSet->fieldByName(QString::fromLatin1(column)).asString()
+                                  : QString();
     }
 
-    ClientDataSet *FDataSet = nullptr;
+    ClientDataSet *m_dataSet = nullptr;
 };

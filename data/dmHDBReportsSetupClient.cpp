@@ -20,7 +20,7 @@ FieldDefs mainFieldDefs()
     defs.emplace_back(QStringLiteral("DateCreated"), FieldType::DateTime);
     defs.emplace_back(QStringLiteral("UserDateModified"), FieldType::DateTime);
     defs.emplace_back(QStringLiteral("ZephDateModified"), FieldType::DateTime);
-    FieldDef rows(TdmHDBReportsSetupClient::RowsFieldName(), FieldType::DataSet);
+    FieldDef rows(TdmHDBReportsSetupClient::rowsFieldName(), FieldType::DataSet);
     rows.children.emplace_back(QStringLiteral("HDBReportRows_GUID"), FieldType::Guid, 38);
     rows.children.emplace_back(QStringLiteral("HDBReportMain_GUID"), FieldType::Guid, 38);
     rows.children.emplace_back(QStringLiteral("DisplayOrder"), FieldType::Integer);
@@ -43,15 +43,15 @@ TdmHDBReportsSetupClient::TdmHDBReportsSetupClient(QObject *AOwner, ServerModule
     cdsHDBReportMain->setObjectName(QStringLiteral("cdsHDBReportMain"));
     // Declared fields: the nested rows exist before the first load.
     cdsHDBReportMain->setFieldDefs(mainFieldDefs());
-    cdsHDBReportRows = cdsHDBReportMain->nestedDataSet(RowsFieldName());
+    cdsHDBReportRows = cdsHDBReportMain->nestedDataSet(rowsFieldName());
     cdsHDBReportRows->setObjectName(QStringLiteral("cdsHDBReportRows"));
-    RegisterClientDataSet(cdsHDBReportMain, ProviderName());
-    RegisterClientDataSet(cdsHDBReportRows);
+    registerClientDataSet(cdsHDBReportMain, ProviderName());
+    registerClientDataSet(cdsHDBReportRows);
 
     AddEventHandler(cdsHDBReportMain, ehtOnNewRecord,
-                    TEventHandler::bind(this, &TdmHDBReportsSetupClient::HDBReportMainNewRecord));
+                    EventHandler::bind(this, &TdmHDBReportsSetupClient::HDBReportMainNewRecord));
     AddEventHandler(cdsHDBReportRows, ehtOnNewRecord,
-                    TEventHandler::bind(this, &TdmHDBReportsSetupClient::HDBReportRowsNewRecord));
+                    EventHandler::bind(this, &TdmHDBReportsSetupClient::HDBReportRowsNewRecord));
 }
 
 TdmHDBReportsSetupClient::~TdmHDBReportsSetupClient() = default;

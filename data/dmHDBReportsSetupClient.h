@@ -32,7 +32,7 @@ public:
 
     // The provider and nested field names the setup server serves.
     static QString ProviderName() { return QStringLiteral("dspHDBReportMain"); }
-    static QString RowsFieldName() { return QStringLiteral("sdsHDBReportRows"); }
+    static QString rowsFieldName() { return QStringLiteral("sdsHDBReportRows"); }
 
 protected:
     // The source must be a TdmHDBReportsSetupClient: its rows are copied

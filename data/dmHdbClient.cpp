@@ -10,14 +10,14 @@ namespace HdbHistoryQueries {
 
 // The farm's own analyses only (AnalysisType 0); crops and livestock only
 // where the enterprise is marked for analysis.
-QString FmGeneric()
+QString fmGeneric()
 {
     return QStringLiteral(
         "select HdbMainData.Year, Fm_Genin.* from HdbMainData, Fm_Genin where "
         "HdbMainData.HdbMainDataId = Fm_Genin.HdbMainDataId AND AnalysisType = 0 order by year");
 }
 
-QString CpGeneric()
+QString cpGeneric()
 {
     return QStringLiteral("select HdbMainData.Year, Cp_Genin.* from HdbMainData, Cp_Genin where "
                           "HdbMainData.HdbMainDataId = Cp_Genin.HdbMainDataId AND AnalysisType = 0 AND "
@@ -25,7 +25,7 @@ QString CpGeneric()
                           "CropTenureCode, CropType");
 }
 
-QString LvGeneric()
+QString lvGeneric()
 {
     return QStringLiteral("select HdbMainData.Year, Lv_Genin.* from HdbMainData, Lv_Genin where "
                           "HdbMainData.HdbMainDataId = Lv_Genin.HdbMainDataId AND AnalysisType = 0 AND "
@@ -41,10 +41,10 @@ TdmHdbClient::TdmHdbClient(QObject *AOwner, ServerModule *ARemoteServer,
     : TdmTlCustomClient(AOwner, ARemoteServer, std::move(SoapServer), Income, Expense, FileType, CustomerGUID)
 {
     createHistoryDataSets();
-    cdsGeneric = CreateClientDataSet(QStringLiteral("cdsGeneric"), QStringLiteral("dspGeneric"));
-    cdsFmGeneric = CreateClientDataSet(QStringLiteral("cdsFmGeneric"), QStringLiteral("dspFmGeneric"));
-    cdsCpGeneric = CreateClientDataSet(QStringLiteral("cdsCpGeneric"), QStringLiteral("dspCpGeneric"));
-    cdsLvGeneric = CreateClientDataSet(QStringLiteral("cdsLvGeneric"), QStringLiteral("dspLvGeneric"));
+    cdsGeneric = createClientDataSet(QStringLiteral("cdsGeneric"), QStringLiteral("dspGeneric"));
+    cdsFmGeneric = createClientDataSet(QStringLiteral("cdsFmGeneric"), QStringLiteral("dspFmGeneric"));
+    cdsCpGeneric = createClientDataSet(QStringLiteral("cdsCpGeneric"), QStringLiteral("dspCpGeneric"));
+    cdsLvGeneric = createClientDataSet(QStringLiteral("cdsLvGeneric"), QStringLiteral("dspLvGeneric"));
     setGenericCDS(cdsGeneric);
     addNewRecordDefaults();
 }
@@ -58,8 +58,8 @@ void TdmHdbClient::createHistoryDataSets()
     cdsHdbMainData = new ClientDataSet(this);
     cdsHdbMainData->setObjectName(QStringLiteral("cdsHdbMainData"));
     cdsHdbMainData->setFieldDefs(FarmFileSchema::nestedFieldDefs(QStringLiteral("HdbMainData")));
-    RegisterClientDataSet(cdsHdbMainData, QStringLiteral("dspHdbMainData"));
-    FHistoryDataSets.insert(cdsHdbMainData->objectName().toLower(), cdsHdbMainData);
+    registerClientDataSet(cdsHdbMainData, QStringLiteral("dspHdbMainData"));
+    m_historyDataSets.insert(cdsHdbMainData->objectName().toLower(), cdsHdbMainData);
 
     const std::function<void(ClientDataSet *, const QString &)> addChildren = [&](ClientDataSet *master,
                                                                                   const QString &table) {
@@ -68,10 +68,10 @@ void TdmHdbClient::createHistoryDataSets()
             if (!nested)
                 continue;
             nested->setObjectName(child->dataSet);
-            RegisterClientDataSet(nested);
-            FHistoryDataSets.insert(child->dataSet.toLower(), nested);
+            registerClientDataSet(nested);
+            m_historyDataSets.insert(child->dataSet.toLower(), nested);
             // Also by the family's name of the nested component: master plus field.
-            FHistoryDataSets.insert((master->objectName() + child->nestedFieldName()).toLower(), nested);
+            m_historyDataSets.insert((master->objectName() + child->nestedFieldName()).toLower(), nested);
             addChildren(nested, child->table);
         }
     };
@@ -89,22 +89,22 @@ void TdmHdbClient::addNewRecordDefaults()
         const QByteArray code = QByteArrayLiteral("HdbNewRecord:") + defaults.dataSet.toLatin1();
         AddEventHandler(
             target, ehtOnNewRecord,
-            TEventHandler(this, code,
-                          [this, target, fields, isMain](QObject *) {
-                              if (isMain) {
-                                  // A new main row takes the module's active main key
-                                  // (the generic new key stays while there is none).
-                                  if (!ActiveMainCDSGuid().isEmpty())
-                                      target->fieldByName(GetKeyFieldName()).setValue(ActiveMainCDSGuid());
-                                  const Field fileId = target->fieldByName(QStringLiteral("FileId"));
-                                  if (CustomerGUID().isEmpty())
-                                      fileId.clear();
-                                  else
-                                      fileId.setValue(CustomerGUID());
-                              }
-                              for (const HdbNewRecordDefaults::FieldDefault &d : *fields)
-                                  target->fieldByName(d.field).setValue(d.value);
-                          }),
+            EventHandler(this, code,
+                         [this, target, fields, isMain](QObject *) {
+                             if (isMain) {
+                                 // A new main row takes the module's active main key
+                                 // (the generic new key stays while there is none).
+                                 if (!ActiveMainCDSGuid().isEmpty())
+                                     target->fieldByName(GetKeyFieldName()).setValue(ActiveMainCDSGuid());
+                                 const Field fileId = target->fieldByName(QStringLiteral("FileId"));
+                                 if (CustomerGUID().isEmpty())
+                                     fileId.clear();
+                                 else
+                                     fileId.setValue(CustomerGUID());
+                             }
+                             for (const HdbNewRecordDefaults::FieldDefault &d : *fields)
+                                 target->fieldByName(d.field).setValue(d.value);
+                         }),
             true);
     }
 }
@@ -125,13 +125,13 @@ ClientDataSet *TdmHdbClient::GetDatasetByCode(int DatasetCode) const
 
 void TdmHdbClient::setActiveYear(int Value)
 {
-    if (Value == FActiveYear)
+    if (Value == m_activeYear)
         return;
     // The year is kept even when no main row has it: callers ask for the
     // year they mean, and find out from the dataset whether it is there.
     if (cdsHdbMainData->isActive())
         cdsHdbMainData->locate(QStringLiteral("Year"), Value);
-    FActiveYear = Value;
+    m_activeYear = Value;
 }
 
 ClientDataSet *TdmHdbClient::dataSet(const QString &name) const
@@ -140,5 +140,5 @@ ClientDataSet *TdmHdbClient::dataSet(const QString &name) const
         if (generic && generic->objectName().compare(name, Qt::CaseInsensitive) == 0)
             return generic;
     }
-    return FHistoryDataSets.value(name.toLower(), nullptr);
+    return m_historyDataSets.value(name.toLower(), nullptr);
 }

@@ -13,11 +13,11 @@ class ClientDataSet;
 // crops and livestock, the enterprises marked for analysis.
 namespace HdbHistoryQueries {
 // HdbMainData.Year, Fm_Genin.* by year.
-QString FmGeneric();
+QString fmGeneric();
 // HdbMainData.Year, Cp_Genin.* by year, crop, organic first, tenure, crop type.
-QString CpGeneric();
+QString cpGeneric();
 // HdbMainData.Year, Lv_Genin.* by livestock, contract, shared, gender, duplicate, year.
-QString LvGeneric();
+QString lvGeneric();
 } // namespace HdbHistoryQueries
 
 // The client module of a farm file's history (server "IdmTlHdbServer").
@@ -39,8 +39,8 @@ public:
                  const QString &CustomerGUID = QString());
     ~TdmHdbClient() override;
 
-    static QString ServerInterface() { return TlServerInterfaces::IdmTlHdbServer; }
-    QString GetServerInterface() const override { return ServerInterface(); }
+    static QString serverInterface() { return TlServerInterfaces::IdmTlHdbServer; }
+    QString GetServerInterface() const override { return serverInterface(); }
     ClientDataSet *GetMainCDS() const override { return cdsHdbMainData; }
 
     // The dataset of a content code (1 cdsFm_Genin ... 52 cdsVa_OvhEx; 41
@@ -50,7 +50,7 @@ public:
     // The year last made current. Setting a different year moves
     // cdsHdbMainData to that year's row and keeps the year even when no row
     // has it; setting the same year again does nothing.
-    int ActiveYear() const { return FActiveYear; }
+    int ActiveYear() const { return m_activeYear; }
     void setActiveYear(int Value);
 
     // A history dataset by its client dataset name ("cdsCp_DirEx", also
@@ -73,6 +73,6 @@ private:
     void createHistoryDataSets();
     void addNewRecordDefaults();
 
-    QHash<QString, ClientDataSet *> FHistoryDataSets; // lower-case client dataset name
-    int FActiveYear = 0;
+    QHash<QString, ClientDataSet *> m_historyDataSets; // lower-case client dataset name
+    int m_activeYear = 0;
 };

@@ -1,8 +1,8 @@
 #include "dmMSTFileClient.h"
 
 #include "ClientDataSet.h"
-#include "HDBReportVarsHelper.h"
-#include "RiskReportVarsHelper.h"
+#include "HDBReportVarsHelperClass.h"
+#include "RiskReportVarsHelperClass.h"
 #include "TraceLog.h"
 #include "ZephKeyUtils.h"
 #include "dmMSTFileDataSets.h"
@@ -150,26 +150,26 @@ TdmMSTFileClient::TdmMSTFileClient(QObject *AOwner, ServerModule *ARemoteServer,
             defs.push_back(std::move(maps));
             dataSet->setFieldDefs(std::move(defs));
         }
-        RegisterClientDataSet(dataSet, def.provider);
+        registerClientDataSet(dataSet, def.provider);
     }
     cdsXMLFieldMaps = cdsXMLTransforms->nestedDataSet(MSTFileDataSets::XMLFieldMapsField);
     cdsXMLFieldMaps->setObjectName(QStringLiteral("cdsXMLFieldMaps"));
-    RegisterClientDataSet(cdsXMLFieldMaps);
+    registerClientDataSet(cdsXMLFieldMaps);
     setGenericCDS(cdsGeneric);
 
-    sLastSpSortCategory.clear();
-    FHDBReportVarsInfo = std::make_unique<THDBReportVarsHelperClass>(cdsHDBReportVars);
-    FRiskReportVarsInfo = std::make_unique<TRiskReportVarsHelperClass>(cdsRRVars);
-    FDocVarsInfo = std::make_unique<TRiskReportVarsHelperClass>(cdsDocVars);
-    FScorecardVarsInfo = std::make_unique<TRiskReportVarsHelperClass>(cdsScorecardVars);
+    m_lastSpSortCategory.clear();
+    m_hdbReportVarsInfo = std::make_unique<THDBReportVarsHelperClass>(cdsHDBReportVars);
+    m_riskReportVarsInfo = std::make_unique<TRiskReportVarsHelperClass>(cdsRRVars);
+    m_docVarsInfo = std::make_unique<TRiskReportVarsHelperClass>(cdsDocVars);
+    m_scorecardVarsInfo = std::make_unique<TRiskReportVarsHelperClass>(cdsScorecardVars);
 }
 
 TdmMSTFileClient::~TdmMSTFileClient()
 {
-    FScorecardVarsInfo.reset();
-    FDocVarsInfo.reset();
-    FRiskReportVarsInfo.reset();
-    FHDBReportVarsInfo.reset();
+    m_scorecardVarsInfo.reset();
+    m_docVarsInfo.reset();
+    m_riskReportVarsInfo.reset();
+    m_hdbReportVarsInfo.reset();
 }
 
 QString TdmMSTFileClient::GetServerInterface() const
@@ -181,8 +181,8 @@ bool TdmMSTFileClient::LoadData(const QString &sUniqueID)
 {
     Q_UNUSED(sUniqueID);
     TraceScope trace(QStringLiteral("TdmMSTFileClient.LoadData"));
-    LastModifiedDateTime = NowUTC();
-    LoadDataErrMsg.clear();
+    m_lastModifiedDateTime = NowUTC();
+    m_loadDataErrMsg.clear();
     try {
         for (const MSTFileDataSets::DataSetDef &def : MSTFileDataSets::all()) {
             if (!def.loadData)
@@ -193,15 +193,15 @@ bool TdmMSTFileClient::LoadData(const QString &sUniqueID)
         }
     } catch (const std::exception &error) {
         // The lists opened so far stay open; the caller decides what to show.
-        LoadDataErrMsg = QString::fromStdString(error.what());
+        m_loadDataErrMsg = QString::fromStdString(error.what());
         if (const auto *dataSetError = dynamic_cast<const DataSetError *>(&error))
-            LoadDataErrMsg = dataSetError->message();
+            m_loadDataErrMsg = dataSetError->message();
         return false;
     }
     return true;
 }
 
-void TdmMSTFileClient::OpenGeneric(const QString &sql, const ParamList &params)
+void TdmMSTFileClient::openGeneric(const QString &sql, const ParamList &params)
 {
     cdsGeneric->close();
     cdsGeneric->params() = params;

@@ -118,13 +118,13 @@ public:
     // Closes cdsGeneric, runs sql on it with params bound (values never go
     // into the text) and leaves it open on the first row. DataSetError when
     // the statement fails.
-    void OpenGeneric(const QString &sql, const ParamList &params);
+    void openGeneric(const QString &sql, const ParamList &params);
 
     // --- report-variable helpers (owned) ------------------------------------------
-    THDBReportVarsHelperClass *HDBReportVarsInfo() const { return FHDBReportVarsInfo.get(); }
-    TRiskReportVarsHelperClass *RiskReportVarsInfo() const { return FRiskReportVarsInfo.get(); }
-    TRiskReportVarsHelperClass *DocVarsInfo() const { return FDocVarsInfo.get(); }
-    TRiskReportVarsHelperClass *ScorecardVarsInfo() const { return FScorecardVarsInfo.get(); }
+    THDBReportVarsHelperClass *HDBReportVarsInfo() const { return m_hdbReportVarsInfo.get(); }
+    TRiskReportVarsHelperClass *RiskReportVarsInfo() const { return m_riskReportVarsInfo.get(); }
+    TRiskReportVarsHelperClass *DocVarsInfo() const { return m_docVarsInfo.get(); }
+    TRiskReportVarsHelperClass *ScorecardVarsInfo() const { return m_scorecardVarsInfo.get(); }
 
     // --- lookups by code: never raise for an unknown code -------------------------
     // (A list that is not open raises the dataset's error.)
@@ -165,7 +165,7 @@ public:
     QString GetAnSpecialSortName(const QString &sCategory, int iHistoricCode,
                                  const QString &sNameFieldToReturn);
     QString AnSpSortSelectedString();
-    QString LastSpSortCategory() const { return sLastSpSortCategory; }
+    QString lastSpSortCategory() const { return m_lastSpSortCategory; }
 
     void SetDocLoanRequestColumnFilter(int SectionCode);
     void SetFLOPlanTypeFilter(int FileType);
@@ -194,11 +194,11 @@ private:
     void ensureOpen(ClientDataSet *dataSet);
     bool locateTransform(const QString &TransformName);
 
-    QString sLastSpSortCategory;
+    QString m_lastSpSortCategory;
     // The category the special-sort filter shows now; empty when no filter.
-    QString FsSpSortFilterCategory;
-    std::unique_ptr<THDBReportVarsHelperClass> FHDBReportVarsInfo;
-    std::unique_ptr<TRiskReportVarsHelperClass> FRiskReportVarsInfo;
-    std::unique_ptr<TRiskReportVarsHelperClass> FDocVarsInfo;
-    std::unique_ptr<TRiskReportVarsHelperClass> FScorecardVarsInfo;
+    QString m_spSortFilterCategory;
+    std::unique_ptr<THDBReportVarsHelperClass> m_hdbReportVarsInfo;
+    std::unique_ptr<TRiskReportVarsHelperClass> m_riskReportVarsInfo;
+    std::unique_ptr<TRiskReportVarsHelperClass> m_docVarsInfo;
+    std::unique_ptr<TRiskReportVarsHelperClass> m_scorecardVarsInfo;
 };

@@ -171,7 +171,7 @@ int TdmMSTFileClient::GetCountyFIPSCodeByZip(const QString &ZipCode)
     const QString zip = ZipCode.trimmed().left(5);
     if (zip.isEmpty())
         return 0;
-    OpenGeneric(QStringLiteral("SELECT CountyFipsCode FROM ZipCodes WHERE ZipCode = :ZipCode"),
+    openGeneric(QStringLiteral("SELECT CountyFipsCode FROM ZipCodes WHERE ZipCode = :ZipCode"),
                 ParamList{{QStringLiteral("ZipCode"), zip}});
     const int code = cdsGeneric->isEmpty() ? 0 : cdsGeneric->field(0).asInteger();
     cdsGeneric->close();
@@ -213,7 +213,7 @@ void TdmMSTFileClient::SetAnSpecialSortFilter(const QString &sCategory, bool bCl
     // Compared with the category the filter shows, not searched for in the
     // filter's text: a category that is part of another ("CROP" after
     // "CROPS") or of the condition's own words must still switch the rows.
-    const bool sameFilter = !sCategory.isEmpty() && sorts->filtered() && FsSpSortFilterCategory == sCategory;
+    const bool sameFilter = !sCategory.isEmpty() && sorts->filtered() && m_spSortFilterCategory == sCategory;
     if (!sameFilter) {
         sorts->setFiltered(false);
         if (!sCategory.isEmpty()) {
@@ -223,14 +223,14 @@ void TdmMSTFileClient::SetAnSpecialSortFilter(const QString &sCategory, bool bCl
                        row.value(QStringLiteral("Active")).toInt() != 0;
             });
             sorts->setFiltered(true);
-            FsSpSortFilterCategory = sCategory;
+            m_spSortFilterCategory = sCategory;
             changed = true;
         } else {
             sorts->setFilter(nullptr);
-            FsSpSortFilterCategory.clear();
+            m_spSortFilterCategory.clear();
         }
     }
-    sLastSpSortCategory = sCategory;
+    m_lastSpSortCategory = sCategory;
     if (bClearFlags || changed) {
         const Field include = sorts->fieldByName(QStringLiteral("Include"));
         sorts->first();
@@ -264,7 +264,7 @@ void TdmMSTFileClient::SetAnSpSortIncludesFromCds(const QString &sCategory, Clie
 QString TdmMSTFileClient::GetAnSpecialSortName(const QString &sCategory, int iHistoricCode,
                                                const QString &sNameFieldToReturn)
 {
-    if (sCategory != sLastSpSortCategory)
+    if (sCategory != m_lastSpSortCategory)
         SetAnSpecialSortFilter(sCategory, false);
     if (!cdsAnSpecialSorts->locate(HistoricCode, iHistoricCode))
         return QString();

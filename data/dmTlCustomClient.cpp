@@ -37,8 +37,9 @@ void TdmTlCustomClient::setReconcileDialog(ReconcileDialog dialog)
 TdmTlCustomClient::TdmTlCustomClient(QObject *AOwner, ServerModule *ARemoteServer,
                                      std::shared_ptr<TdmTlCustomServer> SoapServer, TBaseIncomeList *Income,
                                      TBaseExpenseList *Expense, int FileType, const QString &CustomerGUID)
-    : QObject(AOwner), FsCustomerGUID(CustomerGUID), FFileType(FileType), FSOAPServer(std::move(SoapServer)),
-      FRemoteServer(ARemoteServer), FIncomeList(Income), FExpenseList(Expense)
+    : QObject(AOwner), m_customerGuid(CustomerGUID), m_fileType(FileType),
+      m_soapServer(std::move(SoapServer)), m_remoteServer(ARemoteServer), m_incomeList(Income),
+      m_expenseList(Expense)
 {
     resetDisplayOrderState();
 }
@@ -48,62 +49,62 @@ TdmTlCustomClient::~TdmTlCustomClient()
     // The datasets are freed after this body (they are child objects): take
     // the dispatchers off them first, so nothing they do on the way out can
     // reach the freed handler lists.
-    for (auto &entry : FAllCDSEventList) {
+    for (auto &entry : m_allCdsEventList) {
         for (int e = 0; e < kDataSetEventCount; ++e)
             entry.dataSet->clearHook(DataSetEvent(e));
         entry.dataSet->setReconcileHandler(nullptr);
     }
-    FAllCDSEventList.clear();
-    FSOAPServer.reset();
+    m_allCdsEventList.clear();
+    m_soapServer.reset();
 }
 
-ClientDataSet *TdmTlCustomClient::CreateClientDataSet(const QString &objectName, const QString &providerName)
+ClientDataSet *TdmTlCustomClient::createClientDataSet(const QString &objectName, const QString &providerName)
 {
     auto *dataSet = new ClientDataSet(this);
     dataSet->setObjectName(objectName);
-    RegisterClientDataSet(dataSet, providerName);
+    registerClientDataSet(dataSet, providerName);
     return dataSet;
 }
 
-void TdmTlCustomClient::RegisterClientDataSet(ClientDataSet *dataSet, const QString &providerName)
+void TdmTlCustomClient::registerClientDataSet(ClientDataSet *dataSet, const QString &providerName)
 {
-    if (!dataSet || EventHandlers(dataSet))
+    if (!dataSet || eventHandlers(dataSet))
         return;
     Registered entry;
     entry.dataSet = dataSet;
     entry.handlers = std::make_unique<TAllEventHandlerList>(dataSet);
     TAllEventHandlerList *handlers = entry.handlers.get();
-    FAllCDSEventList.push_back(std::move(entry));
+    m_allCdsEventList.push_back(std::move(entry));
 
     for (int e = 0; e < kDataSetEventCount; ++e) {
         const auto type = TEventHandlerType(e);
         dataSet->setHook(DataSetEvent(e), [this, type](ClientDataSet &ds) { dispatch(ds, type); });
     }
-    handlers->AddEventHandler(ehtOnNewRecord, TEventHandler::bind(this, &TdmTlCustomClient::GenericNewRecord),
+    handlers->AddEventHandler(ehtOnNewRecord, EventHandler::bind(this, &TdmTlCustomClient::GenericNewRecord),
                               true);
-    const auto modified = TEventHandler::bind(this, &TdmTlCustomClient::DataEntryModified);
+    const auto modified = EventHandler::bind(this, &TdmTlCustomClient::DataEntryModified);
     handlers->AddEventHandler(ehtAfterPost, modified, false);
     handlers->AddEventHandler(ehtAfterDelete, modified, false);
 
     if (!dataSet->masterDataSet() && UsesRemoteServer(dataSet)) {
-        if (FRemoteServer && !providerName.isEmpty())
-            dataSet->setProvider(FRemoteServer->provider(providerName));
+        if (m_remoteServer && !providerName.isEmpty())
+            dataSet->setProvider(m_remoteServer->provider(providerName));
         dataSet->setReconcileHandler(
             [this](ClientDataSet &ds, ReconcileError &error) { return GenericReconcileError(ds, error); });
     }
 }
 
-QList<ClientDataSet *> TdmTlCustomClient::ClientDataSets() const
+QList<ClientDataSet *> TdmTlCustomClient::clientDataSets() const
 {
     QList<ClientDataSet *> list;
-    for (const auto &entry : FAllCDSEventList)
+    for (const auto &entry : m_allCdsEventList)
         list << entry.dataSet;
     return list;
 }
 
-TAllEventHandlerList *TdmTlCustomClient::EventHandlers(ClientDataSet *ADataSet) const
+TAllEventHandlerList *TdmTlCustomClient::eventHandlers(ClientDataSet *ADataSet) const
 {
-    for (const auto &entry : FAllCDSEventList) {
+    for (const auto &entry : m_allCdsEventList) {
         if (entry.dataSet == ADataSet)
             return entry.handlers.get();
     }
@@ -112,7 +113,7 @@ TAllEventHandlerList *TdmTlCustomClient::EventHandlers(ClientDataSet *ADataSet) 
 
 void TdmTlCustomClient::dispatch(ClientDataSet &dataSet, TEventHandlerType type)
 {
-    if (TAllEventHandlerList *handlers = EventHandlers(&dataSet))
+    if (TAllEventHandlerList *handlers = eventHandlers(&dataSet))
         handlers->ExecuteEventHandlers(type, &dataSet);
 }
 
@@ -139,13 +140,13 @@ bool TdmTlCustomClient::IsLoadedDataValid()
 
 void TdmTlCustomClient::resetDisplayOrderState()
 {
-    FResetDisplayOrder = false;
-    FResetDisplayOrderWithBs = false;
-    FNewDisplayOrderValue = 1;
-    FNewDisplayOrderWithBsValue = 1;
-    FCheckedForDisplayOrderFields = false;
-    FWorkingWithBsRecords = false;
-    FInsertedKey.clear();
+    m_resetDisplayOrder = false;
+    m_resetDisplayOrderWithBs = false;
+    m_newDisplayOrderValue = 1;
+    m_newDisplayOrderWithBsValue = 1;
+    m_checkedForDisplayOrderFields = false;
+    m_workingWithBsRecords = false;
+    m_insertedKey.clear();
 }
 
 void TdmTlCustomClient::Close()
@@ -172,27 +173,27 @@ void TdmTlCustomClient::openMainByKey(ClientDataSet *main, const QString &key)
 bool TdmTlCustomClient::LoadData(const QString &sUniqueIDList)
 {
     TraceScope trace(traceName("LoadData"));
-    LastModifiedDateTime = NowUTC();
+    m_lastModifiedDateTime = NowUTC();
     // A failure below sets its own message; an earlier one must not linger.
-    LoadDataErrMsg.clear();
+    m_loadDataErrMsg.clear();
     ClientDataSet *main = GetMainCDS();
     if (!main)
         return true;
     bool result = false;
     try {
-        FAllMainCDSGuidList.clear();
+        m_allMainCdsGuidList.clear();
         if (!sUniqueIDList.isEmpty()) {
             const QStringList items = sUniqueIDList.split(u',');
             for (const QString &item : items)
-                FAllMainCDSGuidList << item.trimmed();
+                m_allMainCdsGuidList << item.trimmed();
         }
         Close();
         QStringList ids;
-        for (const QString &id : std::as_const(FAllMainCDSGuidList)) {
+        for (const QString &id : std::as_const(m_allMainCdsGuidList)) {
             if (!id.isEmpty())
                 ids << id;
         }
-        if (FAllMainCDSGuidList.size() > 1 && !ids.isEmpty()) {
+        if (m_allMainCdsGuidList.size() > 1 && !ids.isEmpty()) {
             // Every key travels as a bound parameter of its own.
             QStringList placeholders;
             main->params().clear();
@@ -207,16 +208,16 @@ bool TdmTlCustomClient::LoadData(const QString &sUniqueIDList)
                                           placeholders.join(QStringLiteral(", "))));
             main->open();
         } else {
-            openMainByKey(main, FAllMainCDSGuidList.size() > 1 ? QString() : sUniqueIDList.trimmed());
+            openMainByKey(main, m_allMainCdsGuidList.size() > 1 ? QString() : sUniqueIDList.trimmed());
         }
         result = main->isActive() && IsLoadedDataValid();
         if (result) {
-            FsActiveMainCDSGuid = keyOf(main);
-            SetupDisplayOrders();
-            FCheckedForDisplayOrderFields = true;
+            m_activeMainCdsGuid = keyOf(main);
+            setupDisplayOrders();
+            m_checkedForDisplayOrderFields = true;
         }
     } catch (const std::exception &error) {
-        LoadDataErrMsg = QString::fromStdString(error.what());
+        m_loadDataErrMsg = QString::fromStdString(error.what());
         CrashNotifyException();
         result = false;
     }
@@ -243,8 +244,8 @@ bool TdmTlCustomClient::SaveData()
             return true;
         main->checkBrowseMode();
         const bool saved = main->applyUpdates(0) == 0;
-        if (saved && FsActiveMainCDSGuid.isEmpty())
-            FsActiveMainCDSGuid = keyOf(main);
+        if (saved && m_activeMainCdsGuid.isEmpty())
+            m_activeMainCdsGuid = keyOf(main);
         return saved;
     } catch (const std::exception &) {
         return false;
@@ -260,7 +261,7 @@ bool TdmTlCustomClient::UpdateLock(const QString &UniqueID, const QString &Locke
     try {
         // Reopening the record to lock it would throw unsaved edits away.
         if (main->isActive() && (main->changeCount() > 0 || main->modified())) {
-            LoadDataErrMsg = KornstatText::tr("The record has unsaved changes.");
+            m_loadDataErrMsg = KornstatText::tr("The record has unsaved changes.");
             return false;
         }
         main->checkBrowseMode();
@@ -294,12 +295,12 @@ bool TdmTlCustomClient::UpdateLock(const QString &UniqueID, const QString &Locke
         Close();
         openMainByKey(main, UniqueID);
         if (affected == 0) {
-            LoadDataErrMsg = KornstatText::tr("The record is locked by another user.");
+            m_loadDataErrMsg = KornstatText::tr("The record is locked by another user.");
             return false;
         }
         return true;
     } catch (const std::exception &error) {
-        LoadDataErrMsg = QString::fromStdString(error.what());
+        m_loadDataErrMsg = QString::fromStdString(error.what());
         CrashNotifyException();
         return false;
     }
@@ -307,17 +308,17 @@ bool TdmTlCustomClient::UpdateLock(const QString &UniqueID, const QString &Locke
 
 bool TdmTlCustomClient::DeleteData(const QString &sUniqueID)
 {
-    if (!FGenericCDS)
+    if (!m_genericCds)
         return false;
-    FGenericCDS->close();
-    FGenericCDS->params().clear();
-    FGenericCDS->setCommandText(QStringLiteral("DELETE FROM %1 WHERE %2 = :%3")
-                                    .arg(DbConnection::quoteIdentifier(GetMainTableName()),
-                                         DbConnection::quoteIdentifier(GetKeyFieldName()),
-                                         GetKeyFieldName()));
-    FGenericCDS->params().setValue(GetKeyFieldName(), sUniqueID);
-    FGenericCDS->execute(); // failures reach the caller
-    LastModifiedDateTime = NowUTC();
+    m_genericCds->close();
+    m_genericCds->params().clear();
+    m_genericCds->setCommandText(QStringLiteral("DELETE FROM %1 WHERE %2 = :%3")
+                                     .arg(DbConnection::quoteIdentifier(GetMainTableName()),
+                                          DbConnection::quoteIdentifier(GetKeyFieldName()),
+                                          GetKeyFieldName()));
+    m_genericCds->params().setValue(GetKeyFieldName(), sUniqueID);
+    m_genericCds->execute(); // failures reach the caller
+    m_lastModifiedDateTime = NowUTC();
     return true;
 }
 
@@ -328,19 +329,19 @@ bool TdmTlCustomClient::SetupData(TdmTlCustomClient *dmSource)
 
 void TdmTlCustomClient::setActiveMainCDSGuid(const QString &value)
 {
-    if (FsActiveMainCDSGuid.isEmpty()) {
-        FsActiveMainCDSGuid = value;
-        LastModifiedDateTime = NowUTC();
-        if (FAllMainCDSGuidList.isEmpty())
-            FAllMainCDSGuidList << value;
+    if (m_activeMainCdsGuid.isEmpty()) {
+        m_activeMainCdsGuid = value;
+        m_lastModifiedDateTime = NowUTC();
+        if (m_allMainCdsGuidList.isEmpty())
+            m_allMainCdsGuidList << value;
         return;
     }
     ClientDataSet *main = GetMainCDS();
-    if (value != FsActiveMainCDSGuid && FAllMainCDSGuidList.contains(value) && main && main->isActive()) {
+    if (value != m_activeMainCdsGuid && m_allMainCdsGuidList.contains(value) && main && main->isActive()) {
         const QString keyName = GetKeyFieldName().isEmpty() ? main->field(0).name() : GetKeyFieldName();
         if (main->locate(keyName, value)) {
-            FsActiveMainCDSGuid = value;
-            LastModifiedDateTime = NowUTC();
+            m_activeMainCdsGuid = value;
+            m_lastModifiedDateTime = NowUTC();
         }
     }
 }
@@ -383,7 +384,7 @@ bool TdmTlCustomClient::ImportData(const QString &FileName)
         main->close();
         if (!DataPacketXml::loadFromFile(*main, FileName))
             return false;
-        FsActiveMainCDSGuid = keyOf(main);
+        m_activeMainCdsGuid = keyOf(main);
         return true;
     } catch (const std::exception &) {
         main->close();
@@ -392,54 +393,54 @@ bool TdmTlCustomClient::ImportData(const QString &FileName)
 }
 
 void TdmTlCustomClient::AddEventHandler(ClientDataSet *ADataSet, TEventHandlerType EventHandlerType,
-                                        const TEventHandler &AEvent, bool Enabled)
+                                        const EventHandler &AEvent, bool Enabled)
 {
-    if (TAllEventHandlerList *handlers = EventHandlers(ADataSet))
+    if (TAllEventHandlerList *handlers = eventHandlers(ADataSet))
         handlers->AddEventHandler(EventHandlerType, AEvent, Enabled);
 }
 
 void TdmTlCustomClient::DeleteEventHandler(ClientDataSet *ADataSet, TEventHandlerType EventHandlerType,
-                                           const TEventHandler &AEvent)
+                                           const EventHandler &AEvent)
 {
-    if (TAllEventHandlerList *handlers = EventHandlers(ADataSet))
+    if (TAllEventHandlerList *handlers = eventHandlers(ADataSet))
         handlers->DeleteEventHandler(EventHandlerType, AEvent);
 }
 
 void TdmTlCustomClient::ClearEventHandlers(ClientDataSet *ADataSet, TEventHandlerType EventHandlerType)
 {
-    if (TAllEventHandlerList *handlers = EventHandlers(ADataSet))
+    if (TAllEventHandlerList *handlers = eventHandlers(ADataSet))
         handlers->ClearEventHandlers(EventHandlerType);
 }
 
 void TdmTlCustomClient::EnableEventHandler(ClientDataSet *ADataSet, TEventHandlerType EventHandlerType,
-                                           const TEventHandler &AEvent)
+                                           const EventHandler &AEvent)
 {
-    if (TAllEventHandlerList *handlers = EventHandlers(ADataSet))
+    if (TAllEventHandlerList *handlers = eventHandlers(ADataSet))
         handlers->EnableOneEventHandler(EventHandlerType, AEvent);
 }
 
 void TdmTlCustomClient::DisableEventHandler(ClientDataSet *ADataSet, TEventHandlerType EventHandlerType,
-                                            const TEventHandler &AEvent)
+                                            const EventHandler &AEvent)
 {
-    if (TAllEventHandlerList *handlers = EventHandlers(ADataSet))
+    if (TAllEventHandlerList *handlers = eventHandlers(ADataSet))
         handlers->DisableOneEventHandler(EventHandlerType, AEvent);
 }
 
 void TdmTlCustomClient::SetDataEntryModifiedEvent(std::function<void(QObject *)> AEvent)
 {
-    FDataEntryModifiedEvent = std::move(AEvent);
+    m_dataEntryModifiedEvent = std::move(AEvent);
 }
 
 void TdmTlCustomClient::EnableDataEntryModified(ClientDataSet *ADataSet)
 {
-    const auto handler = TEventHandler::bind(this, &TdmTlCustomClient::DataEntryModified);
+    const auto handler = EventHandler::bind(this, &TdmTlCustomClient::DataEntryModified);
     EnableEventHandler(ADataSet, ehtAfterPost, handler);
     EnableEventHandler(ADataSet, ehtAfterDelete, handler);
 }
 
 void TdmTlCustomClient::DisableDataEntryModified(ClientDataSet *ADataSet)
 {
-    const auto handler = TEventHandler::bind(this, &TdmTlCustomClient::DataEntryModified);
+    const auto handler = EventHandler::bind(this, &TdmTlCustomClient::DataEntryModified);
     DisableEventHandler(ADataSet, ehtAfterPost, handler);
     DisableEventHandler(ADataSet, ehtAfterDelete, handler);
 }
@@ -465,14 +466,14 @@ void TdmTlCustomClient::GenericNewRecord(ClientDataSet *DataSet)
 
 ReconcileAction TdmTlCustomClient::GenericReconcileError(ClientDataSet &DataSet, ReconcileError &E)
 {
-    if (!FShowReconcileDialog || !reconcileDialog())
+    if (!m_showReconcileDialog || !reconcileDialog())
         return ReconcileAction::Skip;
     return reconcileDialog()(DataSet, E.updateKind, E);
 }
 
 void TdmTlCustomClient::DataEntryModified(ClientDataSet *DataSet)
 {
-    LastModifiedDateTime = NowUTC();
-    if (FDataEntryModifiedEvent)
-        FDataEntryModifiedEvent(DataSet);
+    m_lastModifiedDateTime = NowUTC();
+    if (m_dataEntryModifiedEvent)
+        m_dataEntryModifiedEvent(DataSet);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "AllEventHandlerList.h"
 #include "Delta.h"
-#include "MultiCastEventHandler.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -28,14 +28,14 @@ public:
     virtual bool SetupData(class TdmTlCustomClient *dmSource) = 0;
     virtual bool DeleteData(const QString &sUniqueID) = 0;
     virtual void AddEventHandler(ClientDataSet *ADataSet, TEventHandlerType EventHandlerType,
-                                 const TEventHandler &AEvent, bool Enabled = true) = 0;
+                                 const EventHandler &AEvent, bool Enabled = true) = 0;
     virtual void DeleteEventHandler(ClientDataSet *ADataSet, TEventHandlerType EventHandlerType,
-                                    const TEventHandler &AEvent) = 0;
+                                    const EventHandler &AEvent) = 0;
     virtual void ClearEventHandlers(ClientDataSet *ADataSet, TEventHandlerType EventHandlerType) = 0;
     virtual void DisableEventHandler(ClientDataSet *ADataSet, TEventHandlerType EventHandlerType,
-                                     const TEventHandler &AEvent) = 0;
+                                     const EventHandler &AEvent) = 0;
     virtual void EnableEventHandler(ClientDataSet *ADataSet, TEventHandlerType EventHandlerType,
-                                    const TEventHandler &AEvent) = 0;
+                                    const EventHandler &AEvent) = 0;
     virtual void DisableDataEntryModified(ClientDataSet *ADataSet) = 0;
     virtual void EnableDataEntryModified(ClientDataSet *ADataSet) = 0;
     virtual std::shared_ptr<TdmTlCustomServer> GetTlSOAPServer() const = 0;
@@ -67,27 +67,30 @@ public:
     ~TdmTlCustomClient() override;
 
     // --- properties ---------------------------------------------------------
-    QString CustomerGUID() const { return FsCustomerGUID; }
-    void setCustomerGUID(const QString &value) { FsCustomerGUID = value; }
-    QString ActiveMainCDSGuid() const { return FsActiveMainCDSGuid; }
+    QString CustomerGUID() const { return m_customerGuid; }
+    void setCustomerGUID(const QString &value) { m_customerGuid = value; }
+    QString ActiveMainCDSGuid() const { return m_activeMainCdsGuid; }
     void setActiveMainCDSGuid(const QString &value);
-    const QStringList &AllMainCDSGuidList() const { return FAllMainCDSGuidList; }
-    ClientDataSet *GenericCDS() const { return FGenericCDS; }
-    void setGenericCDS(ClientDataSet *dataSet) { FGenericCDS = dataSet; }
-    bool WorkingWithBsRecords() const { return FWorkingWithBsRecords; }
-    void setWorkingWithBsRecords(bool value) { FWorkingWithBsRecords = value; }
-    int LastDispOrderUsedInBsRecs() const { return FLastDispOrderUsedInBsRecs; }
-    void setLastDispOrderUsedInBsRecs(int value) { FLastDispOrderUsedInBsRecs = value; }
-    int FileType() const { return FFileType; }
-    bool ShowReconcileDialog() const { return FShowReconcileDialog; }
-    void setShowReconcileDialog(bool value) { FShowReconcileDialog = value; }
-    TBaseIncomeList *IncomeList() const { return FIncomeList; }
-    TBaseExpenseList *ExpenseList() const { return FExpenseList; }
+    const QStringList &AllMainCDSGuidList() const { return m_allMainCdsGuidList; }
+    ClientDataSet *GenericCDS() const { return m_genericCds; }
+    void setGenericCDS(ClientDataSet *dataSet) { m_genericCds = dataSet; }
+    bool WorkingWithBsRecords() const { return m_workingWithBsRecords; }
+    void setWorkingWithBsRecords(bool value) { m_workingWithBsRecords = value; }
+    int LastDispOrderUsedInBsRecs() const { return m_lastDispOrderUsedInBsRecs; }
+    void setLastDispOrderUsedInBsRecs(int value) { m_lastDispOrderUsedInBsRecs = value; }
+    int FileType() const { return m_fileType; }
+    bool showReconcileDialog() const { return m_showReconcileDialog; }
+    void setShowReconcileDialog(bool value) { m_showReconcileDialog = value; }
+    TBaseIncomeList *incomeList() const { return m_incomeList; }
+    TBaseExpenseList *expenseList() const { return m_expenseList; }
     ClientDataSet *MainCDS() const { return GetMainCDS(); }
-    ServerModule *RemoteServer() const { return FRemoteServer; }
+    ServerModule *remoteServer() const { return m_remoteServer; }
 
-    QString LoadDataErrMsg;         // why the last load or lock failed
-    QDateTime LastModifiedDateTime; // UTC of the last load, key change, delete or data entry
+    // Why the last load or lock failed.
+    const QString &LoadDataErrMsg() const { return m_loadDataErrMsg; }
+    void setLoadDataErrMsg(const QString &value) { m_loadDataErrMsg = value; }
+    // UTC of the last load, key change, delete or data entry.
+    const QDateTime &LastModifiedDateTime() const { return m_lastModifiedDateTime; }
 
     // --- virtual operations ----------------------------------------------------
     virtual QString GetServerInterface() const { return QString(); }
@@ -116,25 +119,25 @@ public:
     // the lock, when the record is missing, or while edits are pending.
     bool UpdateLock(const QString &UniqueID, const QString &LockedBy, bool LockStatus);
     void Close();
-    bool IsSingle() const { return FAllMainCDSGuidList.size() < 2; }
+    bool IsSingle() const { return m_allMainCdsGuidList.size() < 2; }
     bool ExportData(const QString &FileName);
     bool ImportData(const QString &FileName);
 
     void AddEventHandler(ClientDataSet *ADataSet, TEventHandlerType EventHandlerType,
-                         const TEventHandler &AEvent, bool Enabled = true) override;
+                         const EventHandler &AEvent, bool Enabled = true) override;
     void DeleteEventHandler(ClientDataSet *ADataSet, TEventHandlerType EventHandlerType,
-                            const TEventHandler &AEvent) override;
+                            const EventHandler &AEvent) override;
     void ClearEventHandlers(ClientDataSet *ADataSet, TEventHandlerType EventHandlerType) override;
     void EnableEventHandler(ClientDataSet *ADataSet, TEventHandlerType EventHandlerType,
-                            const TEventHandler &AEvent) override;
+                            const EventHandler &AEvent) override;
     void DisableEventHandler(ClientDataSet *ADataSet, TEventHandlerType EventHandlerType,
-                             const TEventHandler &AEvent) override;
+                             const EventHandler &AEvent) override;
     void SetDataEntryModifiedEvent(std::function<void(QObject *sender)> AEvent);
     void EnableDataEntryModified(ClientDataSet *ADataSet) override;
     void DisableDataEntryModified(ClientDataSet *ADataSet) override;
-    std::shared_ptr<TdmTlCustomServer> GetTlSOAPServer() const override { return FSOAPServer; }
+    std::shared_ptr<TdmTlCustomServer> GetTlSOAPServer() const override { return m_soapServer; }
     // The multicast lists of one of the module's datasets; nullptr for another dataset.
-    TAllEventHandlerList *EventHandlers(ClientDataSet *ADataSet) const;
+    TAllEventHandlerList *eventHandlers(ClientDataSet *ADataSet) const;
 
     // --- display order and record copies ---------------------------------------
     void ResetDisplayOrder(ClientDataSet *cdsSource);
@@ -172,14 +175,17 @@ protected:
     // top-level dataset fetches from and resolves to the named provider of
     // the remote server. Descendants register every dataset in their
     // constructor, then add their own handlers.
-    void RegisterClientDataSet(ClientDataSet *dataSet, const QString &providerName = QString());
+    void registerClientDataSet(ClientDataSet *dataSet, const QString &providerName = QString());
     // Creates a dataset owned by the module, named objectName, and registers
     // it as above (an empty providerName leaves it local).
-    ClientDataSet *CreateClientDataSet(const QString &objectName, const QString &providerName = QString());
-    QList<ClientDataSet *> ClientDataSets() const;
+    ClientDataSet *createClientDataSet(const QString &objectName, const QString &providerName = QString());
+    QList<ClientDataSet *> clientDataSets() const;
 
     // Display-order set-up of every open dataset after a load.
-    void SetupDisplayOrders();
+    void setupDisplayOrders();
+
+    QString m_loadDataErrMsg;
+    QDateTime m_lastModifiedDateTime;
 
 private:
     struct Registered
@@ -203,27 +209,27 @@ private:
     void CDSDisplayOrderWithBsNewRecord(ClientDataSet *DataSet);
     void CDSDisplayOrderWithBsAfterInsert(ClientDataSet *DataSet);
     void CDSDisplayOrderWithBsAfterPost(ClientDataSet *DataSet);
-    void RenumberAfterInsert(ClientDataSet *DataSet, bool bandFilter);
-    int MaxDisplayOrderInBand(ClientDataSet *DataSet, bool bandFilter) const;
+    void renumberAfterInsert(ClientDataSet *DataSet, bool bandFilter);
+    int maxDisplayOrderInBand(ClientDataSet *DataSet, bool bandFilter) const;
 
-    QString FsCustomerGUID;
-    QString FsActiveMainCDSGuid;
-    bool FCheckedForDisplayOrderFields = false;
-    bool FResetDisplayOrder = false;
-    bool FResetDisplayOrderWithBs = false;
-    std::vector<Registered> FAllCDSEventList;
-    std::function<void(QObject *)> FDataEntryModifiedEvent;
-    bool FWorkingWithBsRecords = false;
-    QStringList FAllMainCDSGuidList;
-    ClientDataSet *FGenericCDS = nullptr;
-    int FNewDisplayOrderValue = 1;
-    int FNewDisplayOrderWithBsValue = 1;
-    int FLastDispOrderUsedInBsRecs = 0;
-    QString FInsertedKey; // the row being inserted, for the renumbering after its post
-    int FFileType = -1;
-    std::shared_ptr<TdmTlCustomServer> FSOAPServer;
-    ServerModule *FRemoteServer = nullptr;
-    bool FShowReconcileDialog = true;
-    TBaseIncomeList *FIncomeList = nullptr;
-    TBaseExpenseList *FExpenseList = nullptr;
+    QString m_customerGuid;
+    QString m_activeMainCdsGuid;
+    bool m_checkedForDisplayOrderFields = false;
+    bool m_resetDisplayOrder = false;
+    bool m_resetDisplayOrderWithBs = false;
+    std::vector<Registered> m_allCdsEventList;
+    std::function<void(QObject *)> m_dataEntryModifiedEvent;
+    bool m_workingWithBsRecords = false;
+    QStringList m_allMainCdsGuidList;
+    ClientDataSet *m_genericCds = nullptr;
+    int m_newDisplayOrderValue = 1;
+    int m_newDisplayOrderWithBsValue = 1;
+    int m_lastDispOrderUsedInBsRecs = 0;
+    QString m_insertedKey; // the row being inserted, for the renumbering after its post
+    int m_fileType = -1;
+    std::shared_ptr<TdmTlCustomServer> m_soapServer;
+    ServerModule *m_remoteServer = nullptr;
+    bool m_showReconcileDialog = true;
+    TBaseIncomeList *m_incomeList = nullptr;
+    TBaseExpenseList *m_expenseList = nullptr;
 };

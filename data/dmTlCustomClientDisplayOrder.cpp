@@ -48,9 +48,9 @@ void setDisplayOrder(ClientDataSet &dataSet, const QString &key, int value)
 
 } // namespace
 
-void TdmTlCustomClient::SetupDisplayOrders()
+void TdmTlCustomClient::setupDisplayOrders()
 {
-    for (ClientDataSet *dataSet : ClientDataSets()) {
+    for (ClientDataSet *dataSet : clientDataSets()) {
         if (!dataSet->isActive())
             continue;
         if (!has(dataSet, DisplayOrderField)) {
@@ -63,33 +63,31 @@ void TdmTlCustomClient::SetupDisplayOrders()
             // Adding what is there already changes nothing, so loads may repeat.
             if (!has(dataSet, FromBalanceSheetField)) {
                 AddEventHandler(dataSet, ehtBeforeInsert,
-                                TEventHandler::bind(this, &TdmTlCustomClient::CDSDisplayOrderBeforeInsert));
+                                EventHandler::bind(this, &TdmTlCustomClient::CDSDisplayOrderBeforeInsert));
                 AddEventHandler(dataSet, ehtAfterInsert,
-                                TEventHandler::bind(this, &TdmTlCustomClient::CDSDisplayOrderAfterInsert));
+                                EventHandler::bind(this, &TdmTlCustomClient::CDSDisplayOrderAfterInsert));
                 AddEventHandler(dataSet, ehtAfterPost,
-                                TEventHandler::bind(this, &TdmTlCustomClient::CDSDisplayOrderAfterPost));
+                                EventHandler::bind(this, &TdmTlCustomClient::CDSDisplayOrderAfterPost));
                 AddEventHandler(dataSet, ehtOnNewRecord,
-                                TEventHandler::bind(this, &TdmTlCustomClient::CDSDisplayOrderNewRecord));
+                                EventHandler::bind(this, &TdmTlCustomClient::CDSDisplayOrderNewRecord));
             } else {
                 AddEventHandler(
                     dataSet, ehtBeforeInsert,
-                    TEventHandler::bind(this, &TdmTlCustomClient::CDSDisplayOrderWithBsBeforeInsert));
+                    EventHandler::bind(this, &TdmTlCustomClient::CDSDisplayOrderWithBsBeforeInsert));
                 AddEventHandler(
                     dataSet, ehtAfterInsert,
-                    TEventHandler::bind(this, &TdmTlCustomClient::CDSDisplayOrderWithBsAfterInsert));
-                AddEventHandler(
-                    dataSet, ehtAfterPost,
-                    TEventHandler::bind(this, &TdmTlCustomClient::CDSDisplayOrderWithBsAfterPost));
-                AddEventHandler(
-                    dataSet, ehtOnNewRecord,
-                    TEventHandler::bind(this, &TdmTlCustomClient::CDSDisplayOrderWithBsNewRecord));
+                    EventHandler::bind(this, &TdmTlCustomClient::CDSDisplayOrderWithBsAfterInsert));
+                AddEventHandler(dataSet, ehtAfterPost,
+                                EventHandler::bind(this, &TdmTlCustomClient::CDSDisplayOrderWithBsAfterPost));
+                AddEventHandler(dataSet, ehtOnNewRecord,
+                                EventHandler::bind(this, &TdmTlCustomClient::CDSDisplayOrderWithBsNewRecord));
             }
         }
         dataSet->setIndexFieldNames(DisplayOrderField);
     }
 }
 
-int TdmTlCustomClient::MaxDisplayOrderInBand(ClientDataSet *DataSet, bool bandFilter) const
+int TdmTlCustomClient::maxDisplayOrderInBand(ClientDataSet *DataSet, bool bandFilter) const
 {
     // The posted rows only: the row being inserted is not in the data yet.
     const auto clone = DataSet->cloneCursor(false);
@@ -97,7 +95,7 @@ int TdmTlCustomClient::MaxDisplayOrderInBand(ClientDataSet *DataSet, bool bandFi
     const int count = clone->recordCount();
     for (int i = 1; i <= count; ++i) {
         clone->setRecNo(i);
-        if (bandFilter && clone->fieldByName(FromBalanceSheetField).asBoolean() != FWorkingWithBsRecords)
+        if (bandFilter && clone->fieldByName(FromBalanceSheetField).asBoolean() != m_workingWithBsRecords)
             continue;
         highest = std::max(highest, clone->fieldByName(DisplayOrderField).asInteger());
     }
@@ -106,29 +104,29 @@ int TdmTlCustomClient::MaxDisplayOrderInBand(ClientDataSet *DataSet, bool bandFi
 
 void TdmTlCustomClient::CDSDisplayOrderBeforeInsert(ClientDataSet *DataSet)
 {
-    FResetDisplayOrder = false;
+    m_resetDisplayOrder = false;
     if (!DataSet->isEmpty()) {
-        FNewDisplayOrderValue = DataSet->fieldByName(DisplayOrderField).asInteger() - 1;
-        FResetDisplayOrder = true;
+        m_newDisplayOrderValue = DataSet->fieldByName(DisplayOrderField).asInteger() - 1;
+        m_resetDisplayOrder = true;
     } else {
-        FNewDisplayOrderValue = 1;
+        m_newDisplayOrderValue = 1;
     }
 }
 
 void TdmTlCustomClient::CDSDisplayOrderNewRecord(ClientDataSet *DataSet)
 {
-    DataSet->fieldByName(DisplayOrderField).setValue(FNewDisplayOrderValue);
+    DataSet->fieldByName(DisplayOrderField).setValue(m_newDisplayOrderValue);
 }
 
 void TdmTlCustomClient::CDSDisplayOrderAfterInsert(ClientDataSet *DataSet)
 {
-    FInsertedKey = keyText(DataSet);
-    if (DataSet->eof() && FResetDisplayOrder) {
+    m_insertedKey = keyText(DataSet);
+    if (DataSet->eof() && m_resetDisplayOrder) {
         // An appended row goes after every row, not just after the current
         // one, so appending from a middle row makes no duplicate number.
-        const int value = std::max(FNewDisplayOrderValue + 3, MaxDisplayOrderInBand(DataSet, false) + 2);
+        const int value = std::max(m_newDisplayOrderValue + 3, maxDisplayOrderInBand(DataSet, false) + 2);
         DataSet->fieldByName(DisplayOrderField).setValue(value);
-        FResetDisplayOrder = false;
+        m_resetDisplayOrder = false;
     }
 }
 
@@ -136,57 +134,58 @@ void TdmTlCustomClient::CDSDisplayOrderAfterPost(ClientDataSet *DataSet)
 {
     // Only the post of the row that was inserted renumbers; an insert that
     // was cancelled leaves nothing to do.
-    if (FResetDisplayOrder && keyText(DataSet) == FInsertedKey)
-        RenumberAfterInsert(DataSet, false);
-    FResetDisplayOrder = false;
+    if (m_resetDisplayOrder && keyText(DataSet) == m_insertedKey)
+        renumberAfterInsert(DataSet, false);
+    m_resetDisplayOrder = false;
 }
 
 void TdmTlCustomClient::CDSDisplayOrderWithBsBeforeInsert(ClientDataSet *DataSet)
 {
-    FResetDisplayOrderWithBs = false;
+    m_resetDisplayOrderWithBs = false;
     if (DataSet->isEmpty()) {
-        FNewDisplayOrderWithBsValue = FWorkingWithBsRecords ? 1 : UserBandFloor + 1;
+        m_newDisplayOrderWithBsValue = m_workingWithBsRecords ? 1 : UserBandFloor + 1;
         return;
     }
-    if (FWorkingWithBsRecords) {
-        --FLastDispOrderUsedInBsRecs;
-        FNewDisplayOrderWithBsValue = FLastDispOrderUsedInBsRecs;
+    if (m_workingWithBsRecords) {
+        --m_lastDispOrderUsedInBsRecs;
+        m_newDisplayOrderWithBsValue = m_lastDispOrderUsedInBsRecs;
     } else {
-        FNewDisplayOrderWithBsValue =
+        m_newDisplayOrderWithBsValue =
             std::max(DataSet->fieldByName(DisplayOrderField).asInteger() - 1, UserBandFloor);
     }
-    FResetDisplayOrderWithBs = true;
+    m_resetDisplayOrderWithBs = true;
 }
 
 void TdmTlCustomClient::CDSDisplayOrderWithBsNewRecord(ClientDataSet *DataSet)
 {
-    DataSet->fieldByName(DisplayOrderField).setValue(FNewDisplayOrderWithBsValue);
+    DataSet->fieldByName(DisplayOrderField).setValue(m_newDisplayOrderWithBsValue);
 }
 
 void TdmTlCustomClient::CDSDisplayOrderWithBsAfterInsert(ClientDataSet *DataSet)
 {
-    FInsertedKey = keyText(DataSet);
-    if (DataSet->eof() && FResetDisplayOrderWithBs) {
-        const int value = std::max(FNewDisplayOrderWithBsValue + 3, MaxDisplayOrderInBand(DataSet, true) + 2);
+    m_insertedKey = keyText(DataSet);
+    if (DataSet->eof() && m_resetDisplayOrderWithBs) {
+        const int value =
+            std::max(m_newDisplayOrderWithBsValue + 3, maxDisplayOrderInBand(DataSet, true) + 2);
         DataSet->fieldByName(DisplayOrderField).setValue(value);
-        if (FWorkingWithBsRecords)
-            FLastDispOrderUsedInBsRecs = value;
-        FResetDisplayOrderWithBs = false;
+        if (m_workingWithBsRecords)
+            m_lastDispOrderUsedInBsRecs = value;
+        m_resetDisplayOrderWithBs = false;
     }
 }
 
 void TdmTlCustomClient::CDSDisplayOrderWithBsAfterPost(ClientDataSet *DataSet)
 {
-    if (FResetDisplayOrderWithBs && keyText(DataSet) == FInsertedKey)
-        RenumberAfterInsert(DataSet, true);
-    FResetDisplayOrderWithBs = false;
+    if (m_resetDisplayOrderWithBs && keyText(DataSet) == m_insertedKey)
+        renumberAfterInsert(DataSet, true);
+    m_resetDisplayOrderWithBs = false;
 }
 
-void TdmTlCustomClient::RenumberAfterInsert(ClientDataSet *DataSet, bool bandFilter)
+void TdmTlCustomClient::renumberAfterInsert(ClientDataSet *DataSet, bool bandFilter)
 {
     const QString keyName = DataSet->field(0).name();
     const QString currentKey = keyText(DataSet);
-    const QString insertedKey = FInsertedKey;
+    const QString insertedKey = m_insertedKey;
 
     // A second cursor has none of the dataset's handlers, so its edits do
     // not come back here.
@@ -196,7 +195,7 @@ void TdmTlCustomClient::RenumberAfterInsert(ClientDataSet *DataSet, bool bandFil
     bool found = false;
     for (int i = clone->recordCount(); i >= 1 && !found; --i) {
         clone->setRecNo(i);
-        if (bandFilter && clone->fieldByName(FromBalanceSheetField).asBoolean() != FWorkingWithBsRecords)
+        if (bandFilter && clone->fieldByName(FromBalanceSheetField).asBoolean() != m_workingWithBsRecords)
             continue;
         const QString key = keyText(clone.get());
         const int order = clone->fieldByName(DisplayOrderField).asInteger();

@@ -13,7 +13,7 @@ TdmTlCustomServer::~TdmTlCustomServer() = default;
 void TdmTlCustomServer::SetSQLConnection(const std::shared_ptr<DbConnection> &ASqlConnection)
 {
     m_connection = ASqlConnection;
-    CreateProviders(ASqlConnection);
+    createProviders(ASqlConnection);
     // The shared connection is read through only, like a forward-only,
     // read-only cursor.
     const QStringList names = providerNames();
@@ -31,27 +31,27 @@ ServerModule *TdmTlCustomServer::GetLocalRemoteServer()
 void TdmTlCustomServer::CloseAllDatasets()
 {}
 
-void TdmTlCustomServer::setSqlConnection(const std::shared_ptr<DbConnection> &connection)
+void TdmTlCustomServer::attachConnection(const std::shared_ptr<DbConnection> &connection)
 {
     SetSQLConnection(connection);
 }
 
-void TdmTlCustomServer::closeAllDatasets()
+void TdmTlCustomServer::closeDatasets()
 {
     CloseAllDatasets();
 }
 
-void TdmTlCustomServer::CreateProviders(const std::shared_ptr<DbConnection> &)
+void TdmTlCustomServer::createProviders(const std::shared_ptr<DbConnection> &)
 {}
 
 TTlServerDMList::TTlServerDMList(std::shared_ptr<DbConnection> ASqlConnection)
-    : FSqlConnection(std::move(ASqlConnection))
+    : m_connection(std::move(ASqlConnection))
 {}
 
 std::shared_ptr<TdmTlCustomServer> TTlServerDMList::GetServerDataModule(const QString &sServerIID) const
 {
     const auto fail = [&sServerIID]() {
-        return ETlServerDMError(
+        return TlServerDmError(
             dformat(KornstatText::tr("Unable to create server data module (%s)."), {sServerIID}));
     };
     const std::shared_ptr<ServerModule> module = ServerModuleRegistry::instance().create(sServerIID);
@@ -60,15 +60,15 @@ std::shared_ptr<TdmTlCustomServer> TTlServerDMList::GetServerDataModule(const QS
     auto server = std::dynamic_pointer_cast<TdmTlCustomServer>(module);
     if (!server)
         throw fail();
-    server->SetSQLConnection(FSqlConnection);
+    server->SetSQLConnection(m_connection);
     return server;
 }
 
-void RegisterTlServerDataModules(ServerModuleRegistry &registry)
+void registerTlServerDataModules(ServerModuleRegistry &registry)
 {
     registry.registerModule(TlServerInterfaces::IdmTlCustomServer,
                             [] { return std::make_shared<TdmTlCustomServer>(); });
-    RegisterTlMSTFileServer(registry);
-    RegisterTlSetFileServer(registry);
-    RegisterTlHdbServer(registry);
+    registerTlMstFileServer(registry);
+    registerTlSetFileServer(registry);
+    registerTlHdbServer(registry);
 }

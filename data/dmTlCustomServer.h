@@ -28,15 +28,15 @@ public:
     virtual ServerModule *GetLocalRemoteServer();
     virtual void CloseAllDatasets();
 
-    const std::shared_ptr<DbConnection> &SqlConnection() const { return m_connection; }
+    const std::shared_ptr<DbConnection> &sqlConnection() const { return m_connection; }
 
     // ServerModule
-    void setSqlConnection(const std::shared_ptr<DbConnection> &connection) override;
-    void closeAllDatasets() override;
+    void attachConnection(const std::shared_ptr<DbConnection> &connection) override;
+    void closeDatasets() override;
 
 protected:
     // Adds the module's providers over connection (addProvider). The base has none.
-    virtual void CreateProviders(const std::shared_ptr<DbConnection> &connection);
+    virtual void createProviders(const std::shared_ptr<DbConnection> &connection);
     void setConnection(std::shared_ptr<DbConnection> connection) { m_connection = std::move(connection); }
 
 private:
@@ -44,10 +44,10 @@ private:
 };
 
 // Raised when no server module can be made for an interface name.
-class ETlServerDMError : public std::runtime_error
+class TlServerDmError : public std::runtime_error
 {
 public:
-    explicit ETlServerDMError(const QString &message)
+    explicit TlServerDmError(const QString &message)
         : std::runtime_error(message.toStdString()), m_message(message)
     {}
     const QString &message() const { return m_message; }
@@ -64,12 +64,12 @@ public:
     explicit TTlServerDMList(std::shared_ptr<DbConnection> ASqlConnection);
 
     // A new module on every call, attached to the shared connection.
-    // ETlServerDMError "Unable to create server data module (<name>)." when
+    // TlServerDmError "Unable to create server data module (<name>)." when
     // the name is not registered or its factory makes no server data module.
     std::shared_ptr<TdmTlCustomServer> GetServerDataModule(const QString &sServerIID) const;
 
 private:
-    std::shared_ptr<DbConnection> FSqlConnection;
+    std::shared_ptr<DbConnection> m_connection;
 };
 
 // The interface names of the family's server modules.
@@ -87,4 +87,4 @@ inline const QString IdmPlaceraDbServer = QStringLiteral("IdmPlaceraDbServer");
 // is asked for. Each concrete server adds its own line here as it is built;
 // the local file database server is deliberately left out: it is only ever
 // made directly, never by name.
-void RegisterTlServerDataModules(ServerModuleRegistry &registry = ServerModuleRegistry::instance());
+void registerTlServerDataModules(ServerModuleRegistry &registry = ServerModuleRegistry::instance());

@@ -8,7 +8,7 @@ TdmTlHdbServer::TdmTlHdbServer() = default;
 
 TdmTlHdbServer::~TdmTlHdbServer() = default;
 
-QString TdmTlHdbServer::DetailSql(const QString &table)
+QString TdmTlHdbServer::detailSql(const QString &table)
 {
     const FarmFileSchema::HistoryTable *history = FarmFileSchema::historyTable(table);
     const QString quotedTable = FarmFileSchema::quotedTable(table);
@@ -30,7 +30,7 @@ std::shared_ptr<DataProvider>
 TdmTlHdbServer::makeTableProvider(const std::shared_ptr<DbConnection> &connection, const QString &table) const
 {
     const FarmFileSchema::HistoryTable *history = FarmFileSchema::historyTable(table);
-    auto provider = std::make_shared<DataProvider>(connection, DetailSql(table), history->table);
+    auto provider = std::make_shared<DataProvider>(connection, detailSql(table), history->table);
     provider->setName(history->parent.isEmpty() ? QStringLiteral("dspHdbMainData")
                                                 : history->nestedFieldName());
     // Farm files are only ever read through this module, detail tables included.
@@ -42,7 +42,7 @@ TdmTlHdbServer::makeTableProvider(const std::shared_ptr<DbConnection> &connectio
     return provider;
 }
 
-void TdmTlHdbServer::CreateProviders(const std::shared_ptr<DbConnection> &connection)
+void TdmTlHdbServer::createProviders(const std::shared_ptr<DbConnection> &connection)
 {
     addProvider(QStringLiteral("dspHdbMainData"),
                 makeTableProvider(connection, QStringLiteral("HdbMainData")));
@@ -61,7 +61,7 @@ void TdmTlHdbServer::CreateProviders(const std::shared_ptr<DbConnection> &connec
     }
 }
 
-void RegisterTlHdbServer(ServerModuleRegistry &registry)
+void registerTlHdbServer(ServerModuleRegistry &registry)
 {
     registry.registerModule(TlServerInterfaces::IdmTlHdbServer,
                             [] { return std::make_shared<TdmTlHdbServer>(); });

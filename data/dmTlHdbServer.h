@@ -19,7 +19,7 @@ class DbConnection;
 // Every provider is read-only, and the connection itself is opened
 // read-only: nothing is ever written to a farm file through this module.
 //
-// Registered by interface name "IdmTlHdbServer" (RegisterTlHdbServer).
+// Registered by interface name "IdmTlHdbServer" (registerTlHdbServer).
 class TdmTlHdbServer : public TdmTlCustomServer
 {
 public:
@@ -34,10 +34,10 @@ public:
     // The query of one history table's rows under one parent key:
     // select * from "<table>" where "<link>" = :<link>, names checked against
     // the farm-file schema; empty for a table the schema does not have.
-    static QString DetailSql(const QString &table);
+    static QString detailSql(const QString &table);
 
 protected:
-    void CreateProviders(const std::shared_ptr<DbConnection> &connection) override;
+    void createProviders(const std::shared_ptr<DbConnection> &connection) override;
 
 private:
     std::shared_ptr<DataProvider> makeTableProvider(const std::shared_ptr<DbConnection> &connection,
@@ -45,4 +45,4 @@ private:
 };
 
 // Adds "IdmTlHdbServer" to the registry of server modules.
-void RegisterTlHdbServer(ServerModuleRegistry &registry = ServerModuleRegistry::instance());
+void registerTlHdbServer(ServerModuleRegistry &registry = ServerModuleRegistry::instance());

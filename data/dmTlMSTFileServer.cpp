@@ -32,7 +32,7 @@ bool TdmTlMSTFileServer::OpenConnection(const QString &sFileName, const QString 
     return openFile(sFileName, ProviderName, DbConnection::OpenMode::ReadOnly);
 }
 
-void RegisterTlMSTFileServer(ServerModuleRegistry &registry)
+void registerTlMstFileServer(ServerModuleRegistry &registry)
 {
     registry.registerModule(TlServerInterfaces::IdmTlMSTFileServer,
                             [] { return std::make_shared<TdmTlMSTFileServer>(); });

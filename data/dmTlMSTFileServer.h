@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dmTlFileServer.h"
+#include "TlFileServer.h"
 
 #include <QString>
 
@@ -11,8 +11,8 @@
 // the free-SQL provider dspGeneric and the nested field maps of the XML
 // transforms. Nothing is ever written to the file: it is opened read-only.
 //
-// Registered by interface name "IdmTlMSTFileServer" (RegisterTlMSTFileServer).
-class TdmTlMSTFileServer : public TdmTlFileServer
+// Registered by interface name "IdmTlMSTFileServer" (registerTlMstFileServer).
+class TdmTlMSTFileServer : public TlFileServer
 {
 public:
     TdmTlMSTFileServer();
@@ -32,4 +32,4 @@ private:
 };
 
 // Adds "IdmTlMSTFileServer" to the registry of server modules.
-void RegisterTlMSTFileServer(ServerModuleRegistry &registry = ServerModuleRegistry::instance());
+void registerTlMstFileServer(ServerModuleRegistry &registry = ServerModuleRegistry::instance());

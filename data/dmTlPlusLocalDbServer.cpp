@@ -49,7 +49,7 @@ TdmTlPlusLocalDbServer::TdmTlPlusLocalDbServer()
     createProviders();
 }
 
-bool TdmTlPlusLocalDbServer::CreateLocalDbFile(const QString &sFileName, QString *error)
+bool TdmTlPlusLocalDbServer::createLocalDbFile(const QString &sFileName, QString *error)
 {
     return TlSchemaDdl::createFile(sFileName, TlPlusSchema::createStatements(), error);
 }
@@ -121,7 +121,7 @@ bool TdmTlPlusLocalDbServer::OpenConnection(const QString &sFileName, const QStr
     return true;
 }
 
-int TdmTlPlusLocalDbServer::CurrentFileVersion()
+int TdmTlPlusLocalDbServer::currentFileVersion()
 {
     if (!Connected())
         return -1;
@@ -183,7 +183,7 @@ bool TdmTlPlusLocalDbServer::CheckAndUpdateFileVersion(const TlPlusUpgradeSource
             QStringLiteral("CheckAndUpdateFileVersion"));
         return false;
     }
-    int versionBegin = CurrentFileVersion();
+    int versionBegin = currentFileVersion();
     if (versionBegin < 0) {
         // A new file: it is as new as the schema it was made with.
         const int made = conn.execute(
@@ -237,7 +237,7 @@ bool TdmTlPlusLocalDbServer::CheckAndUpdateFileVersion(const TlPlusUpgradeSource
         i = j;
     }
     // Missing steps must not pass for an upgraded file.
-    if (CurrentFileVersion() != versionEnd) {
+    if (currentFileVersion() != versionEnd) {
         warnUnableToUpdate(versionBegin, versionEnd);
         return false;
     }

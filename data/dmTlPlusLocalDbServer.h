@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dmTlFileServer.h"
+#include "TlFileServer.h"
 
 #include <QString>
 
@@ -39,16 +39,16 @@ struct TlPlusUpgradeSource
 // provider with its nested local records, two free-SQL providers and the
 // version table, and the schema upgrade. Not registered by name: only the
 // program variables make it.
-class TdmTlPlusLocalDbServer : public TdmTlFileServer
+class TdmTlPlusLocalDbServer : public TlFileServer
 {
 public:
     TdmTlPlusLocalDbServer();
 
     // Creates a new local file database of the current schema (owner-only
     // rights); false with *error when the file exists or cannot be written.
-    static bool CreateLocalDbFile(const QString &sFileName, QString *error = nullptr);
+    static bool createLocalDbFile(const QString &sFileName, QString *error = nullptr);
 
-    // Opens the file for reading and writing; see TdmTlFileServer::openFile.
+    // Opens the file for reading and writing; see TlFileServer::openFile.
     bool OpenConnection(const QString &sFileName, const QString &ProviderName);
     const std::shared_ptr<DbConnection> &sqlconnLocal() const { return fileConnection(); }
 
@@ -63,7 +63,7 @@ public:
     bool CheckAndUpdateFileVersion(TdmMSTFileClient *MasterDB);
     bool CheckAndUpdateFileVersion(const TlPlusUpgradeSource &source);
     // The file's version (the highest recorded); -1 when it cannot be read.
-    int CurrentFileVersion();
+    int currentFileVersion();
 
 private:
     void createProviders();

@@ -101,7 +101,7 @@ int TdmTlSetFileServer::LockSetupDB(const QString &InUseByDesc, int InUseByMachi
 {
     if (!Connected() || fileConnection()->isReadOnly())
         return -1;
-    const QString desc = LockOwnerText(InUseByDesc);
+    const QString desc = lockOwnerText(InUseByDesc);
     // One conditional statement each: of two programs claiming a free lock
     // at once, only one finds the row still free.
     const int claimed =
@@ -128,11 +128,11 @@ bool TdmTlSetFileServer::UnlockSetupDB(const QString &InUseByDesc, int InUseByMa
     const int released = fileConnection()->execute(
         QStringLiteral("UPDATE TlGeneral SET InUseByDesc = '', InUseByMachineID = 0 "
                        "WHERE InUseByDesc = :Desc AND InUseByMachineID = :Mid"),
-        {{QStringLiteral("Desc"), LockOwnerText(InUseByDesc)}, {QStringLiteral("Mid"), InUseByMachineID}});
+        {{QStringLiteral("Desc"), lockOwnerText(InUseByDesc)}, {QStringLiteral("Mid"), InUseByMachineID}});
     return released > 0;
 }
 
-void TdmTlSetFileServer::ForceUnlockSetupDB()
+void TdmTlSetFileServer::forceUnlockSetupDb()
 {
     if (Connected())
         fileConnection()->execute(
@@ -154,7 +154,7 @@ bool TdmTlSetFileServer::SetupDBIsLocked()
     return !freeRow;
 }
 
-void RegisterTlSetFileServer(ServerModuleRegistry &registry)
+void registerTlSetFileServer(ServerModuleRegistry &registry)
 {
     registry.registerModule(QStringLiteral("IdmTlSetFileServer"),
                             [] { return std::make_shared<TdmTlSetFileServer>(); });

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dmTlFileServer.h"
+#include "TlFileServer.h"
 
 #include <QString>
 
@@ -15,7 +15,7 @@
 // The lock is a marker in the general row (TlGeneral.InUseByDesc and
 // InUseByMachineID) that every editing program of the family checks; it is
 // not a database lock.
-class TdmTlSetFileServer : public TdmTlFileServer
+class TdmTlSetFileServer : public TlFileServer
 {
 public:
     TdmTlSetFileServer();
@@ -41,13 +41,13 @@ public:
     bool UnlockSetupDB(const QString &InUseByDesc, int InUseByMachineID);
     // Releases the lock whoever holds it: for recovering a lock left behind
     // by a program that ended without releasing it. Never raises.
-    void ForceUnlockSetupDB();
+    void forceUnlockSetupDb();
     // True when no free general row exists. When the answer cannot be read
     // the setup counts as locked, so nobody edits on a guess.
     bool SetupDBIsLocked();
 
     // The owner text as the lock column holds it (80 characters at most).
-    static QString LockOwnerText(const QString &InUseByDesc) { return InUseByDesc.left(80); }
+    static QString lockOwnerText(const QString &InUseByDesc) { return InUseByDesc.left(80); }
 
 private:
     void createProviders();
@@ -57,4 +57,4 @@ private:
 };
 
 // Adds "IdmTlSetFileServer" to the registry of server modules.
-void RegisterTlSetFileServer(ServerModuleRegistry &registry = ServerModuleRegistry::instance());
+void registerTlSetFileServer(ServerModuleRegistry &registry = ServerModuleRegistry::instance());

@@ -4,12 +4,12 @@
 
 ServerModule::~ServerModule() = default;
 
-void ServerModule::setSqlConnection(const std::shared_ptr<DbConnection> &connection)
+void ServerModule::attachConnection(const std::shared_ptr<DbConnection> &connection)
 {
     Q_UNUSED(connection);
 }
 
-void ServerModule::closeAllDatasets()
+void ServerModule::closeDatasets()
 {}
 
 void ServerModule::addProvider(const QString &name, std::shared_ptr<DataProvider> provider)

@@ -20,9 +20,9 @@ public:
 
     // Attaches the module's providers to a shared connection. Modules that
     // own their connection ignore it.
-    virtual void setSqlConnection(const std::shared_ptr<DbConnection> &connection);
+    virtual void attachConnection(const std::shared_ptr<DbConnection> &connection);
     // Closes whatever the module holds open; the base has nothing to close.
-    virtual void closeAllDatasets();
+    virtual void closeDatasets();
 
     // Providers by name (without regard to case).
     void addProvider(const QString &name, std::shared_ptr<DataProvider> provider);

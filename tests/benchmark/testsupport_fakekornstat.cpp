@@ -24,7 +24,7 @@ SoapHttpResult respond(const QString &operation, const QList<Soap::Parameter> &v
 } // namespace
 
 FakeKornstat::FakeKornstat()
-    : requests(std::make_shared<RowStore>(KornstatUserQueryFieldDefs())),
+    : requests(std::make_shared<RowStore>(kornstatUserQueryFieldDefs())),
       results(std::make_shared<RowStore>(ThermoChartResultsFieldDefs()))
 {
     transport.setHandler([this](const FakeSoapTransport::Request &r) { return handle(r); });

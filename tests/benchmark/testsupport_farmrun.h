@@ -34,23 +34,23 @@ public:
         }
         m_master = std::make_unique<TdmMSTFileClient>(nullptr, m_masterServer.get(), m_masterServer);
         if (!m_master->LoadData(QString())) {
-            *error = m_master->LoadDataErrMsg;
+            *error = m_master->LoadDataErrMsg();
             return false;
         }
         m_farmFile = FarmFileBuilder::writeDemoFarm(dir, error);
         if (m_farmFile.isEmpty() || (patchFarm && !patchFarm(m_farmFile)))
             return false;
-        RegisterTlHdbServer();
-        if (m_farm.Open(m_farmFile, QStringLiteral("demo"), jet, 0) != TFarmFileSession::OpenResult::Opened) {
-            *error = m_farm.LastError();
+        registerTlHdbServer();
+        if (m_farm.open(m_farmFile, QStringLiteral("demo"), jet, 0) != FarmFileSession::OpenResult::Opened) {
+            *error = m_farm.lastError();
             return false;
         }
         return true;
     }
 
     TdmMSTFileClient *masterLists() const { return m_master.get(); }
-    TdmHdbClient *history() const { return m_farm.HistoryClient(); }
-    TFarmFileSession &farm() { return m_farm; }
+    TdmHdbClient *history() const { return m_farm.historyClient(); }
+    FarmFileSession &farm() { return m_farm; }
     const QString &farmFile() const { return m_farmFile; }
     QString masterFile(const QString &dir) const
     {
@@ -60,6 +60,6 @@ public:
 private:
     std::shared_ptr<TdmTlMSTFileServer> m_masterServer;
     std::unique_ptr<TdmMSTFileClient> m_master;
-    TFarmFileSession m_farm;
+    FarmFileSession m_farm;
     QString m_farmFile;
 };

@@ -5,7 +5,7 @@
 #include "OptionsDbBuilder.h"
 #include "ServerModule.h"
 #include "SetupDbBuilder.h"
-#include "TlGlobal.h"
+#include "TlProgramVars.h"
 #include "dmTlCustomServer.h"
 #include "frmMainApp.h"
 #include "myKornstatProgramVars.h"
@@ -22,7 +22,7 @@ MainAppTestEnv::MainAppTestEnv()
         QDir().mkpath(folder);
     }
     useProgramDir(QStringLiteral("program"));
-    RegisterTlServerDataModules();
+    registerTlServerDataModules();
     m_valid = true;
 }
 
@@ -66,7 +66,7 @@ bool MainAppTestEnv::initVars(const QStringList &arguments)
     m_kornstatVars = std::make_unique<TmyKornstatProgramVars>(commandLine);
     myKornstatProgramVars = m_kornstatVars.get();
     m_tlVars = std::make_unique<TTlProgramVars>(commandLine);
-    m_tlVars->DictionaryFolders.clear();
+    m_tlVars->setDictionaryFolders({});
     TlProgramVars = m_tlVars.get();
     return m_tlVars->Initialize(true, false) && m_kornstatVars->Initialize(true, false);
 }

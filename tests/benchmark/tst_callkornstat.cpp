@@ -1,14 +1,15 @@
 #include "Clock.h"
 #include "DataPacketXml.h"
 #include "IniFile.h"
-#include "KornstatDb.h"
 #include "LaunchKornstat.h"
 #include "Messenger.h"
 #include "TestFolders.h"
+#include "dmKornstatDb.h"
 #include "frmCallKornstat.h"
 #include "testsupport_fakekornstat.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -42,6 +43,21 @@ public:
     std::function<void()> onShow;
 };
 
+// Runs one trigger the way the program does (it frees itself when done) and
+// answers its return value; -1 when it did not finish and free itself.
+int runTrigger(const QUrl &url)
+{
+    auto *launch = new TLaunchKornstat(url);
+    int returned = -1;
+    QObject receiver;
+    QObject::connect(launch, &TLaunchKornstat::finished, &receiver,
+                     [&returned](int value) { returned = value; });
+    const QPointer<TLaunchKornstat> watch(launch);
+    launch->Start();
+    if (!QTest::qWaitFor([&watch] { return watch.isNull(); }, 20000))
+        return -1;
+    return returned;
+}
 } // namespace
 
 class TestCallKornstat : public QObject
@@ -149,7 +165,7 @@ void TestCallKornstat::linesArriveAtTheFifthTick()
     });
     QVERIFY(dlg.Execute());
     QCOMPARE(polls(*m_fake), 1);
-    QCOMPARE(dlg.PingAttempts(), 1);
+    QCOMPARE(dlg.pingAttempts(), 1);
     QVERIFY(!dlg.Timer1()->isActive());
     QVERIFY(m_messages.messages.isEmpty());
 }
@@ -169,7 +185,7 @@ void TestCallKornstat::keepWaitingQuestionTimeline()
         QCOMPARE(m_messages.messages[0].icon, Messenger::Icon::Information);
         QCOMPARE(m_messages.messages[0].buttons,
                  (QList<Messenger::Button>{Messenger::Button::Yes, Messenger::Button::No}));
-        QCOMPARE(dlg.PingAttempts(), 0);
+        QCOMPARE(dlg.pingAttempts(), 0);
         // Yes: another 121 polls before the next question; No ends the wait.
         tick(dlg, 604);
         QCOMPARE(m_messages.messages.size(), 1);
@@ -269,7 +285,7 @@ void TestCallKornstat::reportTimeText()
 {
     QFETCH(qint64, seconds);
     QFETCH(QString, text);
-    QCOMPARE(TfrmCallKornstat::ReportTimeText(seconds), text);
+    QCOMPARE(TfrmCallKornstat::reportTimeText(seconds), text);
 }
 
 void TestCallKornstat::triggerPostsAnEmptyForm()
@@ -288,11 +304,9 @@ void TestCallKornstat::triggerPostsAnEmptyForm()
             }
         });
     });
-    TLaunchKornstat launch(
+    const int returned = runTrigger(
         QUrl(QStringLiteral("http://127.0.0.1:%1/Korn.dll/generate?RecId=42").arg(server.serverPort())));
-    launch.start();
-    QTRY_VERIFY_WITH_TIMEOUT(launch.isFinished(), 20000);
-    QCOMPARE(launch.ReturnValue(), 0);
+    QCOMPARE(returned, 0);
     QVERIFY2(received.startsWith("POST /Korn.dll/generate?RecId=42 HTTP/1.1\r\n"), received.constData());
     const QByteArray lower = received.toLower();
     QVERIFY(lower.contains("content-type: application/x-www-form-urlencoded\r\n"));
@@ -307,14 +321,8 @@ void TestCallKornstat::triggerFailureIsQuiet()
     QVERIFY(probe.listen(QHostAddress::LocalHost));
     const quint16 port = probe.serverPort();
     probe.close();
-    TLaunchKornstat launch(QUrl(QStringLiteral("http://127.0.0.1:%1/Korn.dll/generate?RecId=7").arg(port)));
-    launch.start();
-    QTRY_VERIFY_WITH_TIMEOUT(launch.isFinished(), 20000);
-    QCOMPARE(launch.ReturnValue(), 1);
-    TLaunchKornstat notWeb(QUrl(QStringLiteral("file:///etc/passwd")));
-    notWeb.start();
-    QTRY_VERIFY_WITH_TIMEOUT(notWeb.isFinished(), 20000);
-    QCOMPARE(notWeb.ReturnValue(), 1);
+    QCOMPARE(runTrigger(QUrl(QStringLiteral("http://127.0.0.1:%1/Korn.dll/generate?RecId=7").arg(port))), 1);
+    QCOMPARE(runTrigger(QUrl(QStringLiteral("file:///etc/passwd"))), 1);
     QVERIFY(m_messages.messages.isEmpty());
 }
 

@@ -103,7 +103,7 @@ void TestFarmData::decile()
         bounds[size_t(k - 1)] = ascending ? 100.0 - 10.0 * k : 10.0 * k;
     if (nanAt > 0)
         bounds[size_t(nanAt - 1)] = std::numeric_limits<double>::quiet_NaN();
-    QCOMPARE(DecileOf(value, bounds, ascending), expected);
+    QCOMPARE(decileOf(value, bounds, ascending), expected);
 }
 
 void TestFarmData::farmQuery_data()
@@ -153,7 +153,7 @@ void TestFarmData::farmQuery()
     QFETCH(int, report);
     QFETCH(QString, sql);
     QFETCH(int, offset);
-    const FarmQuery q = BuildFarmQuery(vars, report, 2023);
+    const FarmQuery q = buildFarmQuery(vars, report, 2023);
     QVERIFY2(q.ok(), qPrintable(q.error));
     QCOMPARE(q.sql, sql);
     QCOMPARE(q.valueColumnOffset, offset);
@@ -164,16 +164,16 @@ void TestFarmData::farmQueryRefusesUnsafeOrUnknownNames()
     for (const auto &[table, column] :
          {std::pair{"FM_GUIDE", "x; drop table HdbMainData"}, std::pair{"FM_GUIDE\"--", "A"},
           std::pair{"", "A"}, std::pair{"FM_GUIDE", "1abc"}}) {
-        const FarmQuery q = BuildFarmQuery({var(1, table, column)}, 2, 2023);
+        const FarmQuery q = buildFarmQuery({var(1, table, column)}, 2, 2023);
         QVERIFY2(!q.ok() && q.sql.isEmpty(), column);
     }
-    QVERIFY(!BuildFarmQuery({var(0, "FM_GUIDE", "A")}, 2, 2023).ok()); // nothing to read
+    QVERIFY(!buildFarmQuery({var(0, "FM_GUIDE", "A")}, 2, 2023).ok()); // nothing to read
 
     FarmFileColumns schema;
     schema.addColumn(QStringLiteral("FM_GUIDE"), QStringLiteral("CurrentRatioEnd"));
-    QVERIFY(BuildFarmQuery({var(1, "fm_guide", "CURRENTRATIOEND")}, 2, 2023, &schema).ok());
-    QVERIFY(!BuildFarmQuery({var(1, "FM_GUIDE", "NoSuchColumn")}, 2, 2023, &schema).ok());
-    QVERIFY(!BuildFarmQuery({var(1, "FM_NOSUCH", "CurrentRatioEnd")}, 2, 2023, &schema).ok());
+    QVERIFY(buildFarmQuery({var(1, "fm_guide", "CURRENTRATIOEND")}, 2, 2023, &schema).ok());
+    QVERIFY(!buildFarmQuery({var(1, "FM_GUIDE", "NoSuchColumn")}, 2, 2023, &schema).ok());
+    QVERIFY(!buildFarmQuery({var(1, "FM_NOSUCH", "CurrentRatioEnd")}, 2, 2023, &schema).ok());
 }
 
 std::unique_ptr<ClientDataSet> TestFarmData::results()
@@ -271,7 +271,7 @@ void TestFarmData::gatherFailures()
 
     // A variable naming a column the farm file lacks fails the gathering
     // before any farm query runs.
-    const QString guid = VariableSetGuid(2);
+    const QString guid = variableSetGuid(2);
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("patch-master"));
     db.setDatabaseName(m_fixture.masterFile(m_dir.path()));
     QVERIFY(db.open());

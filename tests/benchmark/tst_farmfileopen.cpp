@@ -5,8 +5,8 @@
 #include "DmFarmFileSql.h"
 #include "FarmFileBuilder.h"
 #include "MruList.h"
-#include "TlGlobal.h"
 #include "TlProgramSettings.h"
+#include "TlProgramVars.h"
 #include "dmHdbClient.h"
 #include "frmImages.h"
 #include "frmMainApp.h"
@@ -112,8 +112,8 @@ bool TestFarmFileOpen::execute(const QString &fileName, const QString &sql, cons
 
 void TestFarmFileOpen::expectNoFile() const
 {
-    QVERIFY(!m_window->FarmFile().FarmFile());
-    QVERIFY(!m_window->FarmFile().ServerDMList());
+    QVERIFY(!m_window->farmFile().farmFile());
+    QVERIFY(!m_window->farmFile().serverDmList());
     QVERIFY(!m_window->dmTilloraHdb());
     QCOMPARE(m_window->windowTitle(), QStringLiteral("myKornstat"));
     QVERIFY(!m_window->findChild<QAction *>(QStringLiteral("acFileClose"))->isEnabled());
@@ -131,9 +131,9 @@ void TestFarmFileOpen::opensTheDemoFarm()
     m_window->LoadTlFile(farm);
 
     QVERIFY(m_env->messenger.messages().isEmpty());
-    QVERIFY(m_window->FarmFile().IsOpen());
-    QCOMPARE(m_window->FsShortFileName(), QStringLiteral("Prairie Demo Farm"));
-    QCOMPARE(m_window->FsFarmName(), QStringLiteral("Dana Sample"));
+    QVERIFY(m_window->farmFile().isOpen());
+    QCOMPARE(m_window->shortFileName(), QStringLiteral("Prairie Demo Farm"));
+    QCOMPARE(m_window->farmName(), QStringLiteral("Dana Sample"));
     QCOMPARE(m_window->windowTitle(), QStringLiteral("myKornstat [Prairie Demo Farm]"));
     QCOMPARE(memoLines(),
              (QStringList{QStringLiteral("Dana Sample"), QStringLiteral("Prairie Demo Farm"),
@@ -227,7 +227,7 @@ void TestFarmFileOpen::refusedFiles()
     QVERIFY(!file.isEmpty());
     // A file was open: it is closed first, whatever becomes of the next.
     m_window->LoadTlFile(m_env->demoFarm());
-    QVERIFY(m_window->FarmFile().IsOpen());
+    QVERIFY(m_window->farmFile().isOpen());
     m_env->messenger.clear();
 
     m_window->LoadTlFile(file);
@@ -250,12 +250,12 @@ void TestFarmFileOpen::reopeningMakesNewObjects()
     const QString farm = m_env->demoFarm();
     m_window->LoadTlFile(farm);
     QPointer<TdmHdbClient> first = m_window->dmTilloraHdb();
-    const std::weak_ptr<DbConnection> firstConnection = m_window->FarmFile().FarmFile()->GetSQLConnection();
+    const std::weak_ptr<DbConnection> firstConnection = m_window->farmFile().farmFile()->GetSQLConnection();
     const int rows = first->cdsFmGeneric->recordCount();
     m_window->LoadTlFile(farm);
     QVERIFY(!first);
     QVERIFY(firstConnection.expired());
-    QVERIFY(m_window->FarmFile().IsOpen());
+    QVERIFY(m_window->farmFile().isOpen());
     QCOMPARE(m_window->dmTilloraHdb()->cdsFmGeneric->recordCount(), rows);
     QCOMPARE(m_window->mruFileList().items(), QStringList{farm});
 }
@@ -266,8 +266,8 @@ void TestFarmFileOpen::lowerCaseExtension()
     const QString lower = m_env->dataDir() + QStringLiteral("Lower Case.tld");
     QVERIFY(QFile::rename(upper, lower));
     m_window->LoadTlFile(lower);
-    QVERIFY(m_window->FarmFile().IsOpen());
-    QCOMPARE(m_window->FsShortFileName(), QStringLiteral("Lower Case"));
+    QVERIFY(m_window->farmFile().isOpen());
+    QCOMPARE(m_window->shortFileName(), QStringLiteral("Lower Case"));
     QCOMPARE(m_window->windowTitle(), QStringLiteral("myKornstat [Lower Case]"));
 
     QString shortName;
@@ -278,15 +278,15 @@ void TestFarmFileOpen::lowerCaseExtension()
 
 void TestFarmFileOpen::anotherFolderBecomesTheDataFolder()
 {
-    QCOMPARE(m_window->OpenDialogSetup().initialDir, m_env->dataDir());
+    QCOMPARE(m_window->openDialogSetup().initialDir, m_env->dataDir());
     const QString other = m_env->root() + QStringLiteral("elsewhere/");
     QVERIFY(QDir().mkpath(other));
     const QString farm = FarmFileBuilder::writeDemoFarm(other);
     QVERIFY(!farm.isEmpty());
 
     // Through the Open action, with the dialog answered.
-    TfrmMainApp::TOpenDialogSetup seen;
-    m_window->setOpenFileChooser([&](QWidget *, const TfrmMainApp::TOpenDialogSetup &setup) {
+    TfrmMainApp::OpenDialogSetup seen;
+    m_window->setOpenFileChooser([&](QWidget *, const TfrmMainApp::OpenDialogSetup &setup) {
         seen = setup;
         return farm;
     });
@@ -294,8 +294,8 @@ void TestFarmFileOpen::anotherFolderBecomesTheDataFolder()
     QCOMPARE(seen.initialDir, m_env->dataDir());
     QVERIFY(seen.filter.contains(QStringLiteral("*.TLD")));
     QCOMPARE(seen.defaultSuffix, QStringLiteral("TLD"));
-    QVERIFY(m_window->FarmFile().IsOpen());
-    QCOMPARE(QDir::cleanPath(m_window->OpenDialogSetup().initialDir), QDir::cleanPath(other));
+    QVERIFY(m_window->farmFile().isOpen());
+    QCOMPARE(QDir::cleanPath(m_window->openDialogSetup().initialDir), QDir::cleanPath(other));
     QCOMPARE(QDir::cleanPath(QDir::currentPath()), QDir::cleanPath(other));
 
     // A folder that differs only in letter case is another folder on Linux.
@@ -304,19 +304,19 @@ void TestFarmFileOpen::anotherFolderBecomesTheDataFolder()
     QString shortName;
     QVERIFY(
         m_window->SplitFarmFileName(otherCase + QStringLiteral("x.TLD"), QStringLiteral(".TLD"), shortName));
-    QCOMPARE(QDir::cleanPath(m_window->OpenDialogSetup().initialDir), QDir::cleanPath(otherCase));
+    QCOMPARE(QDir::cleanPath(m_window->openDialogSetup().initialDir), QDir::cleanPath(otherCase));
 }
 
 void TestFarmFileOpen::closeReleasesEverything()
 {
     m_window->LoadTlFile(m_env->demoFarm());
     QPointer<TdmHdbClient> client = m_window->dmTilloraHdb();
-    const std::weak_ptr<DbConnection> connection = m_window->FarmFile().FarmFile()->GetSQLConnection();
+    const std::weak_ptr<DbConnection> connection = m_window->farmFile().farmFile()->GetSQLConnection();
     QVERIFY(client && !connection.expired());
     m_window->findChild<QAction *>(QStringLiteral("acFileClose"))->trigger();
     QVERIFY(!client);
     QVERIFY(connection.expired());
-    QVERIFY(m_window->FbFileClosed());
+    QVERIFY(m_window->isFileClosed());
     expectNoFile();
     // Closing again with nothing open is harmless.
     m_window->acFileCloseExecute();
@@ -327,7 +327,7 @@ void TestFarmFileOpen::openedReadOnly()
 {
     const QString farm = m_env->demoFarm();
     m_window->LoadTlFile(farm);
-    TDmFarmFileSql *file = m_window->FarmFile().FarmFile();
+    TDmFarmFileSql *file = m_window->farmFile().farmFile();
     QVERIFY(file->ReadOnly());
     QVERIFY(file->GetSQLConnection()->isReadOnly());
     QCOMPARE(file->GetSQLConnection()->execute(QStringLiteral("delete from CustomerInfo")), -1);
@@ -397,7 +397,7 @@ void TestFarmFileOpen::producerInfo()
         field.setValue(it.value());
         record.append(field);
     }
-    const TProducerInfo info = BuildProducerInfo(record, businessType, QStringLiteral("Short"));
+    const ProducerInfo info = buildProducerInfo(record, businessType, QStringLiteral("Short"));
     QCOMPARE(info.lines, lines);
     QCOMPARE(info.farmName, farmName);
 }
@@ -420,7 +420,7 @@ void TestFarmFileOpen::businessTypeFromTheMasterLists()
     const QString farm = m_env->demoFarm();
     QVERIFY(execute(farm, QStringLiteral("update CustomerInfo set BusinessType = ?"), stored));
     m_window->LoadTlFile(farm);
-    QVERIFY(m_window->FarmFile().IsOpen());
+    QVERIFY(m_window->farmFile().isOpen());
     QCOMPARE(memoLines().value(2), line);
 }
 

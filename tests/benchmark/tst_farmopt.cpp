@@ -589,7 +589,7 @@ void TestFarmOpt::executeRemembersOnlyWhenRun()
         selectReport(w, 29);
         FormUi(&w).btnViewOutput->click();
     });
-    QCOMPARE(m_messages.texts(), QStringList{FarmReportRun::PlanNotAvailableMessage()});
+    QCOMPARE(m_messages.texts(), QStringList{FarmReportRun::planNotAvailableMessage()});
     QCOMPARE(IniFile(memoryPath()).readString(QStringLiteral("FARM"), QStringLiteral("ReportCode")),
              QStringLiteral("29"));
 }

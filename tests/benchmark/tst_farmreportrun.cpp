@@ -4,12 +4,13 @@
 #include "FarmReportRun.h"
 #include "FieldDef.h"
 #include "IniFile.h"
-#include "KornstatDb.h"
 #include "MasterListBuilder.h"
+#include "dmKornstatDb.h"
 #include "Messenger.h"
 #include "RowStore.h"
 #include "TestFolders.h"
 #include "ZephTypes.h"
+#include "dmKornstatDb.h"
 #include "dmMSTFileClient.h"
 #include "dmTlHdbServer.h"
 #include "dmTlMSTFileServer.h"
@@ -92,11 +93,11 @@ TestFarmReportRun::Run TestFarmReportRun::run(FakeKornstat &fake, int year, int 
         ++r.waits;
         return false; // the user cancelled the wait
     });
-    r.outcome = farmRun.Run([&] {
+    r.outcome = farmRun.run([&] {
         // The request is made with the please-wait window already up.
         [&] { QCOMPARE(pleaseWaitNesting(), 1); }();
         FarmReportRequest request;
-        request.options = TThermoOptRec::FarmWindowDefaults();
+        request.options = TThermoOptRec::farmWindowDefaults();
         request.options.ReportType = report;
         request.options.FarmYrToCompare = year;
         request.summary.reportDescLine = QStringLiteral("Financial Standards Measures");
@@ -160,24 +161,24 @@ void TestFarmReportRun::endings_data()
     QTest::addColumn<int>("waits");
     using O = FarmReportRun::Outcome;
     QTest::newRow("no farm row") << "year 1990" << int(O::GatherFailed)
-                                 << QStringList{FarmReportRun::NoFarmDataMessage(1990)} << 0 << 0;
+                                 << QStringList{FarmReportRun::noFarmDataMessage(1990)} << 0 << 0;
     QTest::newRow("report without variables")
         << "report 7" << int(O::GatherFailed) << QStringList{} << 0 << 0;
     QTest::newRow("plan") << "report 29" << int(O::PlanNotAvailable)
-                          << QStringList{FarmReportRun::PlanNotAvailableMessage()} << 0 << 0;
+                          << QStringList{FarmReportRun::planNotAvailableMessage()} << 0 << 0;
     QTest::newRow("log-in fails") << "unreachable" << int(O::LoginFailed)
                                   << QStringList{QStringLiteral(
                                                      "A connection with Kornstat could not be established"),
-                                                 FarmReportRun::LoginFailedMessage()}
+                                                 FarmReportRun::loginFailedMessage()}
                                   << 0 << 0;
     QTest::newRow("request not stored")
-        << "reject" << int(O::StoreFailed) << QStringList{FarmReportRun::StoreFailedMessage()} << 0 << 0;
+        << "reject" << int(O::StoreFailed) << QStringList{FarmReportRun::storeFailedMessage()} << 0 << 0;
     QTest::newRow("identifier not read back")
-        << "lost" << int(O::ReadBackFailed) << QStringList{FarmReportRun::TimingIssueMessage()} << 0 << 0;
+        << "lost" << int(O::ReadBackFailed) << QStringList{FarmReportRun::timingIssueMessage()} << 0 << 0;
     QTest::newRow("wait cancelled") << "new" << int(O::WaitEnded) << QStringList{} << 1 << 1;
     QTest::newRow("finished without lines") << "empty" << int(O::NoLines) << QStringList{} << 0 << 0;
     QTest::newRow("group too small") << "no data" << int(O::NoData)
-                                     << QStringList{FarmReportRun::NotEnoughDataMessage()} << 0 << 0;
+                                     << QStringList{FarmReportRun::notEnoughDataMessage()} << 0 << 0;
 }
 
 void TestFarmReportRun::endings()

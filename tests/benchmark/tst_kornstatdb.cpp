@@ -1,9 +1,9 @@
 #include "Clock.h"
 #include "DataPacketXml.h"
 #include "IniFile.h"
-#include "KornstatDb.h"
 #include "Messenger.h"
 #include "TestFolders.h"
+#include "dmKornstatDb.h"
 #include "testsupport_fakekornstat.h"
 
 #include <QTest>
@@ -97,7 +97,7 @@ std::unique_ptr<TdmKornstatDb> TestKornstatDb::makeDb(FakeKornstat &fake)
 
 void TestKornstatDb::recordDefaultsAndTables()
 {
-    const TThermoOptRec r = TThermoOptRec::FarmWindowDefaults();
+    const TThermoOptRec r = TThermoOptRec::farmWindowDefaults();
     QCOMPARE(r.Enterprise, 4);
     QCOMPARE(r.CpHistCode, 125);
     QCOMPARE(r.CpOrganic, QStringLiteral("2, 3"));
@@ -106,7 +106,7 @@ void TestKornstatDb::recordDefaultsAndTables()
     QCOMPARE(r.LvContractCode, -1);
     QCOMPARE(r.PanelDataReport, 0);
 
-    const FieldDefs table = KornstatUserQueryFieldDefs();
+    const FieldDefs table = kornstatUserQueryFieldDefs();
     QCOMPARE(int(table.size()), 65);
     QSet<QString> names;
     for (const FieldDef &d : table)
@@ -147,7 +147,7 @@ void TestKornstatDb::finishedRule()
     QFETCH(QVariant, filename);
     QFETCH(int, id);
     QFETCH(bool, finished);
-    QCOMPARE(IsFinishedRequest(filename, id), finished);
+    QCOMPARE(isFinishedRequest(filename, id), finished);
 }
 
 void TestKornstatDb::findOrStore_data()
@@ -176,7 +176,7 @@ void TestKornstatDb::findOrStore()
     auto db = makeDb(fake);
     db->SetCurrentReportID(-5);
 
-    QCOMPARE(db->PutOptionsAndGetReportID(TThermoOptRec::FarmWindowDefaults()), expected);
+    QCOMPARE(db->PutOptionsAndGetReportID(TThermoOptRec::farmWindowDefaults()), expected);
     // A new row is stored in every case, exactly once.
     QCOMPARE(fake.requestCount(), rows.size() + 1);
     QCOMPARE(fake.countCalls(QStringLiteral("SAS_ApplyUpdates")), 1);
@@ -187,7 +187,7 @@ void TestKornstatDb::findOrStore()
 
 TThermoOptRec TestKornstatDb::optionsWithTexts()
 {
-    TThermoOptRec r = TThermoOptRec::FarmWindowDefaults();
+    TThermoOptRec r = TThermoOptRec::farmWindowDefaults();
     r.ReportType = 3;
     r.State = QStringLiteral("27,38");
     r.GroupName = QStringLiteral("{0B1C2D3E-0000-4000-8000-ABCDEF012345}, x') OR 1=1 --");
@@ -275,7 +275,7 @@ void TestKornstatDb::livestockCodeRule()
     QFETCH(int, expectedCode);
     FakeKornstat fake;
     auto db = makeDb(fake);
-    TThermoOptRec r = TThermoOptRec::FarmWindowDefaults();
+    TThermoOptRec r = TThermoOptRec::farmWindowDefaults();
     r.Enterprise = 6;
     r.LvCombinedCode = combined;
     QCOMPARE(db->PutOptionsAndGetReportID(r), 0);
@@ -293,7 +293,7 @@ void TestKornstatDb::rejectedOrFailedStoreAnswersMinusOne()
         fake.rejectInserts = true;
         auto db = makeDb(fake);
         // Even with a finished match a refused row means the run cannot go on.
-        QCOMPARE(db->PutOptionsAndGetReportID(TThermoOptRec::FarmWindowDefaults()), -1);
+        QCOMPARE(db->PutOptionsAndGetReportID(TThermoOptRec::farmWindowDefaults()), -1);
         QCOMPARE(m_reconciled.size(), 1);
         QCOMPARE(m_reconciled[0].message, QStringLiteral("column Years is too long"));
         QCOMPARE(m_reconciled[0].updateKind, UpdateKind::Insert);
@@ -305,7 +305,7 @@ void TestKornstatDb::rejectedOrFailedStoreAnswersMinusOne()
         FakeKornstat fake;
         fake.faultOperation = QStringLiteral("SAS_GetRecords");
         auto db = makeDb(fake);
-        QCOMPARE(db->PutOptionsAndGetReportID(TThermoOptRec::FarmWindowDefaults()), -1);
+        QCOMPARE(db->PutOptionsAndGetReportID(TThermoOptRec::farmWindowDefaults()), -1);
         QCOMPARE(fake.countCalls(QStringLiteral("SAS_ApplyUpdates")), 0);
         QCOMPARE(fake.requestCount(), 0);
     }
@@ -337,7 +337,7 @@ void TestKornstatDb::readBackWindowAndRetries()
     auto db = makeDb(fake);
     // Another machine's row with the very same stamp never counts.
     fake.addRequest(50, QVariant(), kStart, QStringLiteral("999"));
-    QCOMPARE(db->PutOptionsAndGetReportID(TThermoOptRec::FarmWindowDefaults()), 0);
+    QCOMPARE(db->PutOptionsAndGetReportID(TThermoOptRec::farmWindowDefaults()), 0);
     const int id = fake.nextId - 1;
     // An older row of this machine, outside the window.
     fake.addRequest(60, QVariant(), kStart.addSecs(-30), QStringLiteral("123456789"));
@@ -488,7 +488,7 @@ void TestKornstatDb::wireConformance()
 {
     FakeKornstat fake;
     auto db = makeDb(fake);
-    QCOMPARE(db->PutOptionsAndGetReportID(TThermoOptRec::FarmWindowDefaults()), 0);
+    QCOMPARE(db->PutOptionsAndGetReportID(TThermoOptRec::farmWindowDefaults()), 0);
     QCOMPARE(fake.transport.requests().size(), 2);
     for (const FakeSoapTransport::Request &r : fake.transport.requests())
         QCOMPARE(r.soapAction, QByteArray("urn:sdmMain-ISOAPdmMain#EchoMessage"));

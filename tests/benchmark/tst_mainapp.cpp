@@ -1,11 +1,11 @@
 #include "testsupport_mainapp.h"
 
-#include "MainAppEvents.h"
+#include "MainAppEvent.h"
 #include "MainMdiArea.h"
 #include "MruList.h"
 #include "OptionsDbBuilder.h"
-#include "TlGlobal.h"
 #include "TlProgramSettings.h"
+#include "TlProgramVars.h"
 #include "dmOptionsDb.h"
 #include "frmMainApp.h"
 #include "myKornstatProgramVars.h"
@@ -94,7 +94,7 @@ void TestMainApp::openDemoFarm()
     const QString farm = m_env->demoFarm();
     QVERIFY(!farm.isEmpty());
     m_window->LoadTlFile(farm);
-    QVERIFY(m_window->FarmFile().IsOpen());
+    QVERIFY(m_window->farmFile().isOpen());
 }
 
 void TestMainApp::bugReportOnlyWithItsSwitch_data()
@@ -168,15 +168,15 @@ void TestMainApp::menuStateMessages()
     openDemoFarm();
     check(true, QStringLiteral("myKornstat [Prairie Demo Farm]"));
     // Posted by other windows: 2 is no state at all.
-    QCoreApplication::postEvent(m_window.get(), new TMainAppEvent(MainAppMessage::SetMenuProp, 2));
+    QCoreApplication::postEvent(m_window.get(), new MainAppEvent(MainAppMessage::SetMenuProp, 2));
     QCoreApplication::sendPostedEvents(m_window.get());
     check(true, QStringLiteral("myKornstat [Prairie Demo Farm]"));
-    QCoreApplication::postEvent(m_window.get(), new TMainAppEvent(MainAppMessage::SetMenuProp, 0));
+    QCoreApplication::postEvent(m_window.get(), new MainAppEvent(MainAppMessage::SetMenuProp, 0));
     QCoreApplication::sendPostedEvents(m_window.get());
     check(false, QStringLiteral("myKornstat"));
     // The ignored messages are accepted and change nothing.
     for (int ignored : {MainAppMessage::Preview, MainAppMessage::PreviewOptions, MainAppMessage::DataEntry}) {
-        TMainAppEvent event(ignored);
+        MainAppEvent event(ignored);
         QVERIFY(QCoreApplication::sendEvent(m_window.get(), &event));
     }
     check(false, QStringLiteral("myKornstat"));
@@ -189,10 +189,10 @@ void TestMainApp::reportActionsNeedTheirWindow()
     for (const char *name : {"acFarmRep", "acCropRep", "acLvstRep", "mnuCompareMyFarm"})
         QVERIFY2(!action(name)->isEnabled(), name);
 
-    TReportWindowArgs seen;
+    ReportWindowArgs seen;
     QList<bool> enabledWhileRunning;
     m_window->setReportWindow(
-        TfrmMainApp::ReportKind::Farm, [&](QWidget *owner, const TReportWindowArgs &args) {
+        TfrmMainApp::ReportKind::Farm, [&](QWidget *owner, const ReportWindowArgs &args) {
             QCOMPARE(owner, m_window.get());
             seen = args;
             enabledWhileRunning = {action("acFarmRep")->isEnabled(), action("acCropRep")->isEnabled()};
@@ -201,10 +201,10 @@ void TestMainApp::reportActionsNeedTheirWindow()
     QVERIFY(action("mnuCompareMyFarm")->isEnabled());
     QVERIFY(!action("acCropRep")->isEnabled());
     action("mnuCompareMyFarm")->trigger();
-    QCOMPARE(seen.sFarmerName, QStringLiteral("Dana Sample"));
-    QCOMPARE(seen.dmFarmInfo, m_window->dmTilloraHdb());
-    QCOMPARE(seen.dmKornstatInfo, m_window->dmKornstatDb());
-    QCOMPARE(seen.dmOptionInfo, m_window->dmOptionsDb());
+    QCOMPARE(seen.farmerName, QStringLiteral("Dana Sample"));
+    QCOMPARE(seen.farmInfo, m_window->dmTilloraHdb());
+    QCOMPARE(seen.kornstatInfo, m_window->dmKornstatDb());
+    QCOMPARE(seen.optionInfo, m_window->dmOptionsDb());
     QCOMPARE(enabledWhileRunning, (QList<bool>{false, false}));
     QVERIFY(action("acFarmRep")->isEnabled());
 
@@ -225,7 +225,7 @@ void TestMainApp::dimAndRestoreToolbar()
     m_window->AssignChildToolbars({childBar});
     QWidget *childButton = childBar->widgetForAction(childAction);
     const auto post = [this](int message) {
-        QCoreApplication::postEvent(m_window.get(), new TMainAppEvent(message));
+        QCoreApplication::postEvent(m_window.get(), new MainAppEvent(message));
         QCoreApplication::sendPostedEvents(m_window.get());
     };
 
@@ -233,11 +233,11 @@ void TestMainApp::dimAndRestoreToolbar()
     action("acCalculator")->setEnabled(false);
     post(MainAppMessage::LiteToolbar);
     QVERIFY(!calcButton->isEnabled());
-    QVERIFY(!m_window->FbToolbarDimmed());
+    QVERIFY(!m_window->isToolbarDimmed());
     action("acCalculator")->setEnabled(true);
 
     post(MainAppMessage::DimToolbar);
-    QVERIFY(m_window->FbToolbarDimmed());
+    QVERIFY(m_window->isToolbarDimmed());
     QVERIFY(!openButton->isEnabled());
     QVERIFY(!calcButton->isEnabled());
     QVERIFY(!childButton->isEnabled());
@@ -246,7 +246,7 @@ void TestMainApp::dimAndRestoreToolbar()
     // Meanwhile Open was switched off: its button follows the action.
     action("acFileOpen")->setEnabled(false);
     post(MainAppMessage::LiteToolbar);
-    QVERIFY(!m_window->FbToolbarDimmed());
+    QVERIFY(!m_window->isToolbarDimmed());
     QVERIFY(!openButton->isEnabled());
     QVERIFY(calcButton->isEnabled());
     QVERIFY(childButton->isEnabled());
@@ -271,7 +271,7 @@ void TestMainApp::calculatorAndRestoreMessages()
     m_window->show();
     m_window->setWindowState(Qt::WindowMinimized);
     QVERIFY(m_window->isMinimized());
-    QCoreApplication::postEvent(m_window.get(), new TMainAppEvent(MainAppMessage::Restore));
+    QCoreApplication::postEvent(m_window.get(), new MainAppEvent(MainAppMessage::Restore));
     QCoreApplication::sendPostedEvents(m_window.get());
     QVERIFY(!(m_window->windowState() & Qt::WindowMinimized));
 }
@@ -314,7 +314,7 @@ void TestMainApp::mruClickOpensAndMovesToTop()
     QVERIFY(entry);
     QCOMPARE(entry->data().toString(), farm);
     entry->trigger();
-    QVERIFY(m_window->FarmFile().IsOpen());
+    QVERIFY(m_window->farmFile().isOpen());
     QCOMPARE(mru.items(), (QStringList{farm, QStringLiteral("/farms/other.TLD")}));
     QVERIFY(m_env->messenger.messages().isEmpty());
 }
@@ -328,7 +328,7 @@ void TestMainApp::mruClickIgnoredWhileOpenIsDisabled()
     const QStringList before = mru.items();
     action("acFileOpen")->setEnabled(false);
     m_window->findChild<QAction *>(QStringLiteral("mruFileList1"))->trigger();
-    QVERIFY(!m_window->FarmFile().FarmFile());
+    QVERIFY(!m_window->farmFile().farmFile());
     QCOMPARE(mru.items(), before);
 }
 
@@ -349,9 +349,9 @@ void TestMainApp::mruMissingFile()
     m_window->findChild<QAction *>(QStringLiteral("mruFileList0"))->trigger();
     QCOMPARE(m_env->messenger.texts(), QStringList{QStringLiteral("Unable to open %1.").arg(gone)});
     QCOMPARE(m_env->messenger.messages().constFirst().icon, Messenger::Icon::Information);
-    QVERIFY(!m_window->FarmFile().FarmFile());
+    QVERIFY(!m_window->farmFile().farmFile());
     QCOMPARE(m_window->windowTitle(), QStringLiteral("myKornstat"));
-    QCOMPARE(m_window->OpenDialogSetup().initialDir, m_env->dataDir());
+    QCOMPARE(m_window->openDialogSetup().initialDir, m_env->dataDir());
 }
 
 void TestMainApp::updater_data()
@@ -371,7 +371,7 @@ void TestMainApp::updater()
     QFETCH(bool, ends);
     const QString progDir = m_env->programDir();
     if (installed) {
-        QFile exe(progDir + TfrmMainApp::UpdaterProgramName());
+        QFile exe(progDir + TfrmMainApp::updaterProgramName());
         QVERIFY(exe.open(QIODevice::WriteOnly));
         exe.write("#!/bin/sh\n");
         exe.close();
@@ -383,7 +383,7 @@ void TestMainApp::updater()
     m_env->launcher.clear();
     QSignalSpy terminate(m_window.get(), &TfrmMainApp::terminateRequested);
     connect(m_window.get(), &TfrmMainApp::terminateRequested, this,
-            [&] { fileOpenAtLaunch = m_window->FarmFile().IsOpen(); });
+            [&] { fileOpenAtLaunch = m_window->farmFile().isOpen(); });
 
     action("mnuSoftwareUpdates")->trigger();
 
@@ -392,11 +392,11 @@ void TestMainApp::updater()
         QCOMPARE(m_env->launcher.calls().size(), 1);
         const auto &call = m_env->launcher.calls().constFirst();
         QCOMPARE(call.kind, RecordingProcessLauncher::Call::Kind::Start);
-        QCOMPARE(call.program, progDir + TfrmMainApp::UpdaterProgramName());
+        QCOMPARE(call.program, progDir + TfrmMainApp::updaterProgramName());
         QVERIFY(call.arguments.isEmpty());
         QCOMPARE(call.workingDir, progDir);
         // The farm file is closed before the updater starts.
-        QVERIFY(!m_window->FarmFile().IsOpen());
+        QVERIFY(!m_window->farmFile().isOpen());
     } else {
         QVERIFY(m_env->launcher.calls().isEmpty());
     }
@@ -447,7 +447,7 @@ void TestMainApp::optionsDatabaseBroken()
     QVERIFY(!OptionsDbBuilder::writeDamaged(m_env->programDir()).isEmpty());
     QVERIFY(!m_window->GetOptionsDbIsOpen());
     QVERIFY(!m_window->dmOptionsDb());
-    QVERIFY(m_window->OptionsDbError().contains(OptionsDbBuilder::fileName()));
+    QVERIFY(m_window->optionsDbError().contains(OptionsDbBuilder::fileName()));
     // Repaired: the next call opens it and keeps the module.
     QVERIFY(!OptionsDbBuilder::write(m_env->programDir()).isEmpty());
     QVERIFY(m_window->GetOptionsDbIsOpen());
@@ -465,9 +465,9 @@ void TestMainApp::closeGoesThroughTheFarmFile()
     auto *child = m_window->mdiArea()->addSubWindow(new QWidget);
     child->show();
     QVERIFY(m_window->close());
-    QVERIFY(m_window->FbTerminating());
-    QVERIFY(m_window->FbFileClosed());
-    QVERIFY(!m_window->FarmFile().FarmFile());
+    QVERIFY(m_window->isTerminating());
+    QVERIFY(m_window->isFileClosed());
+    QVERIFY(!m_window->farmFile().farmFile());
     QVERIFY(m_window->mdiArea()->subWindowList().isEmpty());
     QVERIFY(!m_window->isVisible());
 }
@@ -487,7 +487,7 @@ void TestMainApp::nextChildKeysDoNothing()
         QTest::keyClick(area, Qt::Key(key), Qt::ControlModifier);
     }
     QCOMPARE(area->activeSubWindow(), second);
-    QVERIFY(TMainMdiArea::isNextChildKey(QKeyEvent(QEvent::KeyPress, Qt::Key_Tab, Qt::ControlModifier)));
+    QVERIFY(MainMdiArea::isNextChildKey(QKeyEvent(QEvent::KeyPress, Qt::Key_Tab, Qt::ControlModifier)));
 }
 
 QTEST_MAIN(TestMainApp)

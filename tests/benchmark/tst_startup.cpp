@@ -2,10 +2,11 @@
 
 #include "CommandLine.h"
 #include "IniFile.h"
+#include "MainProgram.h"
 #include "MruList.h"
+#include "MainProgram.h"
 #include "OptionsDbBuilder.h"
-#include "RunMainProgram.h"
-#include "TlGlobal.h"
+#include "TlProgramVars.h"
 #include "dmMSTFileClient.h"
 #include "dmTlMSTFileServer.h"
 #include "frmMainApp.h"
@@ -39,7 +40,7 @@ private:
                    "The required file \"%1\" was not found. You may need to re-install the software.")
             .arg(path);
     }
-    static TMainProgram::Outcome run(TMainProgram &program, int &loops)
+    static MainProgram::Outcome run(MainProgram &program, int &loops)
     {
         return program.RunMainProgram([&loops] { ++loops; });
     }
@@ -63,14 +64,14 @@ void TestStartup::requiredFileMissing()
     QVERIFY(env.isValid());
     QVERIFY(env.writeProgramFiles({missing}));
     {
-        TMainProgram program(CommandLine({QStringLiteral("myKornstat")}));
-        QVERIFY(!program.Prepare());
+        MainProgram program(CommandLine({QStringLiteral("myKornstat")}));
+        QVERIFY(!program.prepare());
         QCOMPARE(env.messenger.texts(), QStringList{requiredText(env.programDir() + missing)});
         QCOMPARE(env.messenger.messages().constFirst().icon, Messenger::Icon::Error);
-        QCOMPARE(program.TlVars()->MasterListsDBServer()->Connected(), tilloraSideOpened);
+        QCOMPARE(program.tlVars()->masterListsDbServer()->Connected(), tilloraSideOpened);
         QVERIFY(!program.frmMainApp());
         int loops = 0;
-        QCOMPARE(run(program, loops), TMainProgram::Outcome::NotStarted);
+        QCOMPARE(run(program, loops), MainProgram::Outcome::NotStarted);
         QCOMPARE(loops, 0);
         QVERIFY(QApplication::topLevelWidgets().isEmpty());
         // Nothing was written for the updater on a failed start.
@@ -104,11 +105,11 @@ void TestStartup::optionsDatabaseDoesNotOpen()
     else
         QVERIFY(OptionsDbBuilder::writeFile(options, {{QStringLiteral("SpecialSorts")}, {}}));
 
-    TMainProgram program(CommandLine({QStringLiteral("myKornstat")}));
-    QVERIFY(program.Prepare());
+    MainProgram program(CommandLine({QStringLiteral("myKornstat")}));
+    QVERIFY(program.prepare());
     QVERIFY(env.messenger.messages().isEmpty());
     int loops = 0;
-    QCOMPARE(run(program, loops), TMainProgram::Outcome::DatabasesNotOpen);
+    QCOMPARE(run(program, loops), MainProgram::Outcome::DatabasesNotOpen);
     QCOMPARE(loops, 0);
     QVERIFY(!program.frmMainApp());
     QVERIFY(!program.frmAboutBox());
@@ -130,10 +131,10 @@ void TestStartup::setupDatabaseDoesNotOpen()
     setup.write("this is no database");
     setup.close();
 
-    TMainProgram program(CommandLine({QStringLiteral("myKornstat")}));
-    QVERIFY(program.Prepare());
+    MainProgram program(CommandLine({QStringLiteral("myKornstat")}));
+    QVERIFY(program.prepare());
     int loops = 0;
-    QCOMPARE(run(program, loops), TMainProgram::Outcome::DatabasesNotOpen);
+    QCOMPARE(run(program, loops), MainProgram::Outcome::DatabasesNotOpen);
     QCOMPARE(loops, 0);
     QVERIFY(!program.frmMainApp());
     // The options database opened; it is not the one blamed.
@@ -158,10 +159,10 @@ void TestStartup::runsTheLoopWithTheMainWindow()
     QVERIFY(!farm.isEmpty());
     MruList(MruList::programKeyPath()).add(farm);
     {
-        TMainProgram program(CommandLine({QStringLiteral("myKornstat")}));
-        QVERIFY(program.Prepare());
-        QCOMPARE(myKornstatProgramVars, program.KornstatVars());
-        QCOMPARE(TlProgramVars, program.TlVars());
+        MainProgram program(CommandLine({QStringLiteral("myKornstat")}));
+        QVERIFY(program.prepare());
+        QCOMPARE(myKornstatProgramVars, program.kornstatVars());
+        QCOMPARE(TlProgramVars, program.tlVars());
         int loops = 0;
         bool shownInLoop = false;
         QString producer;
@@ -179,7 +180,7 @@ void TestStartup::runsTheLoopWithTheMainWindow()
                 window->grab().save(shots + QStringLiteral("/mykornstat-demo-start.png"));
             }
         });
-        QCOMPARE(outcome, TMainProgram::Outcome::Ran);
+        QCOMPARE(outcome, MainProgram::Outcome::Ran);
         QCOMPARE(loops, 1);
         QVERIFY(shownInLoop);
         QVERIFY(producer.startsWith(QStringLiteral("Dana Sample\n")));
@@ -189,7 +190,7 @@ void TestStartup::runsTheLoopWithTheMainWindow()
         QVERIFY(window->dmOptionsDb());
         QVERIFY(window->dmKornstatDb());
         // The benchmark side initialised last: its help file is the one in use.
-        QCOMPARE(program.KornstatVars()->Settings()->HelpFile,
+        QCOMPARE(program.kornstatVars()->Settings()->HelpFile,
                  env.commonKornstatDir() + QStringLiteral("myKornstat.CHM"));
     }
     // Everything freed, the program-wide pointers cleared.
@@ -206,8 +207,8 @@ void TestStartup::programLocationFollowsTheProgram()
     for (const QString &folder : {QStringLiteral("first"), QStringLiteral("moved")}) {
         const QString programDir = env.useProgramDir(folder);
         QVERIFY(env.writeProgramFiles());
-        TMainProgram program(CommandLine({QStringLiteral("myKornstat")}));
-        QVERIFY(program.Prepare());
+        MainProgram program(CommandLine({QStringLiteral("myKornstat")}));
+        QVERIFY(program.prepare());
         QCOMPARE(ini.readString(QStringLiteral("Main"), QStringLiteral("ProgramLocation"), {}), programDir);
     }
 }

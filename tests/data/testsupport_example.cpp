@@ -85,7 +85,7 @@ TdmExampleServer::TdmExampleServer(const QString &fileName)
         auto connection = std::make_shared<DbConnection>();
         if (connection->openFile(fileName)) {
             setConnection(connection);
-            CreateProviders(connection);
+            createProviders(connection);
             m_ownsConnection = true;
         }
     }
@@ -97,7 +97,7 @@ void TdmExampleServer::SetSQLConnection(const std::shared_ptr<DbConnection> &ASq
         TdmTlCustomServer::SetSQLConnection(ASqlConnection);
 }
 
-void TdmExampleServer::CreateProviders(const std::shared_ptr<DbConnection> &connection)
+void TdmExampleServer::createProviders(const std::shared_ptr<DbConnection> &connection)
 {
     auto farms = std::make_shared<DataProvider>(
         connection, QStringLiteral("SELECT * FROM Farms WHERE FarmGuid = :FarmGuid"),
@@ -114,10 +114,10 @@ TdmExampleClient::TdmExampleClient(ServerModule *remoteServer, std::shared_ptr<T
     cdsFarms->setObjectName(QStringLiteral("cdsFarms"));
     cdsGeneric = new ClientDataSet(this);
     cdsGeneric->setObjectName(QStringLiteral("cdsGeneric"));
-    RegisterClientDataSet(cdsFarms, QStringLiteral("dspFarms"));
-    RegisterClientDataSet(cdsGeneric, QStringLiteral("dspGeneric"));
+    registerClientDataSet(cdsFarms, QStringLiteral("dspFarms"));
+    registerClientDataSet(cdsGeneric, QStringLiteral("dspGeneric"));
     setGenericCDS(cdsGeneric);
-    AddEventHandler(cdsFarms, ehtOnNewRecord, TEventHandler::bind(this, &TdmExampleClient::FarmsNewRecord));
+    AddEventHandler(cdsFarms, ehtOnNewRecord, EventHandler::bind(this, &TdmExampleClient::FarmsNewRecord));
 }
 
 void TdmExampleClient::FarmsNewRecord(ClientDataSet *DataSet)

@@ -27,7 +27,7 @@ public:
     ServerModule *GetLocalRemoteServer() override { return this; }
 
 protected:
-    void CreateProviders(const std::shared_ptr<DbConnection> &connection) override;
+    void createProviders(const std::shared_ptr<DbConnection> &connection) override;
 
 private:
     bool m_ownsConnection = false;

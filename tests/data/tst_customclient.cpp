@@ -89,8 +89,8 @@ void TestCustomClient::loadOneRecord()
     QCOMPARE(client->ActiveMainCDSGuid(), QStringLiteral("{B}"));
     QCOMPARE(client->AllMainCDSGuidList(), QStringList{QStringLiteral("{B}")});
     QVERIFY(client->IsSingle());
-    QCOMPARE(client->LastModifiedDateTime, m_clock->nowUtc());
-    QVERIFY(client->LoadDataErrMsg.isEmpty());
+    QCOMPARE(client->LastModifiedDateTime(), m_clock->nowUtc());
+    QVERIFY(client->LoadDataErrMsg().isEmpty());
 }
 
 void TestCustomClient::loadWithoutMainDataSet()
@@ -101,7 +101,7 @@ void TestCustomClient::loadWithoutMainDataSet()
         NoMain() : TdmTlCustomClient(nullptr, nullptr, nullptr) {}
     } client;
     QVERIFY(client.LoadData(QStringLiteral("{X}")));
-    QCOMPARE(client.LastModifiedDateTime, m_clock->nowUtc());
+    QCOMPARE(client.LastModifiedDateTime(), m_clock->nowUtc());
     QVERIFY(client.AllMainCDSGuidList().isEmpty());
     QVERIFY(client.ActiveMainCDSGuid().isEmpty());
 }
@@ -109,10 +109,10 @@ void TestCustomClient::loadWithoutMainDataSet()
 void TestCustomClient::missingRecordClearsMessage()
 {
     auto client = makeClient();
-    client->LoadDataErrMsg = QStringLiteral("an old failure");
+    client->setLoadDataErrMsg(QStringLiteral("an old failure"));
     QVERIFY(!client->LoadData(QStringLiteral("{NOPE}")));
     // No stale message is left for the caller to show.
-    QVERIFY(client->LoadDataErrMsg.isEmpty());
+    QVERIFY(client->LoadDataErrMsg().isEmpty());
 }
 
 void TestCustomClient::failingLoadKeepsMessageAndNotifies()
@@ -124,9 +124,9 @@ void TestCustomClient::failingLoadKeepsMessageAndNotifies()
     auto client = makeClient();
     client->cdsFarms->setProvider(nullptr); // nothing to fetch from
     QVERIFY(!client->LoadData(QStringLiteral("{A}")));
-    QVERIFY(!client->LoadDataErrMsg.isEmpty());
+    QVERIFY(!client->LoadDataErrMsg().isEmpty());
     QCOMPARE(m_messenger.messages().size(), 1); // the crash reporter's box
-    QVERIFY(m_messenger.messages().constFirst().text.contains(client->LoadDataErrMsg));
+    QVERIFY(m_messenger.messages().constFirst().text.contains(client->LoadDataErrMsg()));
 }
 
 void TestCustomClient::multiLoadBindsEachKeyAndIsReadOnly()
@@ -257,7 +257,7 @@ void TestCustomClient::lockAndUnlock()
 
     // Another user cannot take or drop it.
     QVERIFY(!client->UpdateLock(QStringLiteral("{A}"), QStringLiteral("bert"), true));
-    QVERIFY(!client->LoadDataErrMsg.isEmpty());
+    QVERIFY(!client->LoadDataErrMsg().isEmpty());
     QVERIFY(!client->UpdateLock(QStringLiteral("{A}"), QStringLiteral("bert"), false));
     QCOMPARE(readRow(m_file, QStringLiteral("{A}")).value(QStringLiteral("LockedBy")).toString(),
              QStringLiteral("anna"));
@@ -298,7 +298,7 @@ void TestCustomClient::deleteByKey()
     QVERIFY(client->DeleteData(QStringLiteral("{B}")));
     QVERIFY(readRow(m_file, QStringLiteral("{B}")).isEmpty());
     QVERIFY(!readRow(m_file, QStringLiteral("{A}")).isEmpty());
-    QCOMPARE(client->LastModifiedDateTime, m_clock->nowUtc());
+    QCOMPARE(client->LastModifiedDateTime(), m_clock->nowUtc());
     // No row to delete is still an answered delete.
     QVERIFY(client->DeleteData(QStringLiteral("{B}")));
 
@@ -347,7 +347,7 @@ void TestCustomClient::dataEntryModified()
         ++calls;
         sender = s;
     });
-    const QDateTime loaded = client->LastModifiedDateTime;
+    const QDateTime loaded = client->LastModifiedDateTime();
     m_clock->advance(std::chrono::seconds(30));
 
     // Disabled until the owner enables it.
@@ -355,7 +355,7 @@ void TestCustomClient::dataEntryModified()
     client->cdsFarms->fieldByName(QStringLiteral("Acres")).setValue(2.0);
     client->cdsFarms->post();
     QCOMPARE(calls, 0);
-    QCOMPARE(client->LastModifiedDateTime, loaded);
+    QCOMPARE(client->LastModifiedDateTime(), loaded);
 
     client->EnableDataEntryModified(client->cdsFarms);
     client->cdsFarms->edit();
@@ -363,7 +363,7 @@ void TestCustomClient::dataEntryModified()
     client->cdsFarms->post();
     QCOMPARE(calls, 1);
     QCOMPARE(sender, client->cdsFarms);
-    QCOMPARE(client->LastModifiedDateTime, m_clock->nowUtc());
+    QCOMPARE(client->LastModifiedDateTime(), m_clock->nowUtc());
     client->cdsFarms->deleteRecord();
     QCOMPARE(calls, 2);
 
@@ -385,7 +385,7 @@ void TestCustomClient::activeGuidSetter()
     client->setActiveMainCDSGuid(QStringLiteral("{B}"));
     QCOMPARE(client->ActiveMainCDSGuid(), QStringLiteral("{B}"));
     QCOMPARE(client->cdsFarms->field(0).asString(), QStringLiteral("{B}"));
-    QCOMPARE(client->LastModifiedDateTime, m_clock->nowUtc());
+    QCOMPARE(client->LastModifiedDateTime(), m_clock->nowUtc());
     // A key that was not loaded changes nothing.
     client->setActiveMainCDSGuid(QStringLiteral("{C}"));
     QCOMPARE(client->ActiveMainCDSGuid(), QStringLiteral("{B}"));

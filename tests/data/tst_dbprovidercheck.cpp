@@ -41,7 +41,7 @@ void TestDbProviderCheck::initTestCase()
     QFile f(m_text);
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write("Standard Jet DB, or so it says\n");
-    InstallDbProviderCheck();
+    installDbProviderCheck();
 }
 
 void TestDbProviderCheck::cleanupTestCase()
@@ -54,11 +54,16 @@ void TestDbProviderCheck::answers_data()
     QTest::addColumn<QString>("provider");
     QTest::addColumn<QString>("file");
     QTest::addColumn<bool>("expected");
-    QTest::newRow("ACE 14 on SQLite") << "Microsoft.ACE.OLEDB.14.0" << "TlFile.MST" << true;
-    QTest::newRow("sqlite any case") << "SQLite" << "TlFile.MST" << true;
-    QTest::newRow("not a database") << "Microsoft.ACE.OLEDB.12.0" << "notes.MST" << false;
-    QTest::newRow("unknown provider") << "SQLOLEDB.1" << "TlFile.MST" << false;
-    QTest::newRow("missing file") << "Microsoft.ACE.OLEDB.12.0" << "gone.MST" << false;
+    QTest::newRow("ACE 14 on SQLite") << "Microsoft.ACE.OLEDB.14.0"
+                                      << "TlFile.MST" << true;
+    QTest::newRow("sqlite any case") << "SQLite"
+                                     << "TlFile.MST" << true;
+    QTest::newRow("not a database") << "Microsoft.ACE.OLEDB.12.0"
+                                    << "notes.MST" << false;
+    QTest::newRow("unknown provider") << "SQLOLEDB.1"
+                                      << "TlFile.MST" << false;
+    QTest::newRow("missing file") << "Microsoft.ACE.OLEDB.12.0"
+                                  << "gone.MST" << false;
 }
 
 void TestDbProviderCheck::answers()

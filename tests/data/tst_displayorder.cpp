@@ -22,9 +22,9 @@ public:
             cds->addFieldDef(FieldDef(QStringLiteral("LoanTerm"), FieldType::Integer));
         }
         cds->createDataSet();
-        RegisterClientDataSet(cds);
+        registerClientDataSet(cds);
     }
-    using TdmTlCustomClient::SetupDisplayOrders;
+    using TdmTlCustomClient::setupDisplayOrders;
 
     void add(const QString &name, int order, bool bs = false, const QVariant &term = {})
     {
@@ -83,7 +83,7 @@ void TestDisplayOrder::insertBeforeRenumbers()
     client.add("A", 1);
     client.add("B", 3);
     client.add("C", 5);
-    client.SetupDisplayOrders();
+    client.setupDisplayOrders();
     QVERIFY(client.go("B"));
     client.newRow("N", false);
     QCOMPARE(client.orders(), (QStringList{"A:1", "N:3", "B:5", "C:7"}));
@@ -97,7 +97,7 @@ void TestDisplayOrder::appendTakesNextNumber()
     client.add("A", 1);
     client.add("B", 3);
     client.add("C", 5);
-    client.SetupDisplayOrders();
+    client.setupDisplayOrders();
     QVERIFY(client.go("C"));
     client.newRow("D", true);
     QCOMPARE(client.orders(), (QStringList{"A:1", "B:3", "C:5", "D:7"}));
@@ -110,18 +110,18 @@ void TestDisplayOrder::appendTakesNextNumber()
 void TestDisplayOrder::emptyDataSet()
 {
     MemoryClient one(false);
-    one.SetupDisplayOrders();
+    one.setupDisplayOrders();
     one.newRow("A", true);
     QCOMPARE(one.orders(), QStringList{"A:1"});
 
     MemoryClient bs(true);
-    bs.SetupDisplayOrders();
+    bs.setupDisplayOrders();
     bs.setWorkingWithBsRecords(true);
     bs.newRow("A", true);
     QCOMPARE(bs.orders(), QStringList{"A:1"});
 
     MemoryClient user(true);
-    user.SetupDisplayOrders();
+    user.setupDisplayOrders();
     user.newRow("U", true);
     QCOMPARE(user.orders(), QStringList{"U:10001"});
 }
@@ -132,7 +132,7 @@ void TestDisplayOrder::renumberIgnoresOddityOfOtherRows()
     client.add("A", 1);
     client.add("B", 4); // an even number left by an older program
     client.add("C", 6);
-    client.SetupDisplayOrders();
+    client.setupDisplayOrders();
     QVERIFY(client.go("B"));
     client.newRow("N", false);
     // The walk goes on to the inserted row, known by its key.
@@ -144,7 +144,7 @@ void TestDisplayOrder::cancelledInsertLeavesNumbers()
     MemoryClient client(false);
     client.add("A", 1);
     client.add("B", 3);
-    client.SetupDisplayOrders();
+    client.setupDisplayOrders();
     QVERIFY(client.go("B"));
     client.cds->insert();
     client.cds->cancel();
@@ -160,7 +160,7 @@ void TestDisplayOrder::twoBands()
     MemoryClient client(true);
     client.add("BS1", 1, true);
     client.add("BS2", 3, true);
-    client.SetupDisplayOrders();
+    client.setupDisplayOrders();
     QVERIFY(client.go("BS2"));
     client.newRow("U1", true);
     QCOMPARE(client.orders(), (QStringList{"BS1:1", "BS2:3", "U1:10003"}));
@@ -169,7 +169,7 @@ void TestDisplayOrder::twoBands()
     second.add("BS1", 3, true);
     second.add("U1", 10001);
     second.add("U2", 10003);
-    second.SetupDisplayOrders();
+    second.setupDisplayOrders();
     QVERIFY(second.go("BS1"));
     second.newRow("U3", true);
     QCOMPARE(second.orders(), (QStringList{"BS1:3", "U1:10001", "U2:10003", "U3:10005"}));
@@ -184,11 +184,11 @@ void TestDisplayOrder::setupIsIdempotentAndSorts()
     MemoryClient client(false);
     client.add("B", 3);
     client.add("A", 1);
-    client.SetupDisplayOrders();
-    client.SetupDisplayOrders();
+    client.setupDisplayOrders();
+    client.setupDisplayOrders();
     QCOMPARE(client.cds->indexFieldNames(), QStringLiteral("DisplayOrder"));
-    QCOMPARE(client.EventHandlers(client.cds)->List(ehtBeforeInsert)->Count(), 1);
-    QCOMPARE(client.EventHandlers(client.cds)->List(ehtOnNewRecord)->Count(), 2); // generic + display order
+    QCOMPARE(client.eventHandlers(client.cds)->List(ehtBeforeInsert)->Count(), 1);
+    QCOMPARE(client.eventHandlers(client.cds)->List(ehtOnNewRecord)->Count(), 2); // generic + display order
     client.cds->first();
     QCOMPARE(client.cds->fieldByName(QStringLiteral("Description")).asString(), QStringLiteral("A"));
 }
@@ -199,7 +199,7 @@ void TestDisplayOrder::toggleAndReset()
     client.add("A", 1);
     client.add("B", 3);
     client.add("C", 5);
-    client.SetupDisplayOrders();
+    client.setupDisplayOrders();
     client.ToggleOrderOfDataSet(client.cds);
     QCOMPARE(client.orders(), (QStringList{"C:1", "B:3", "A:5"}));
 
@@ -207,7 +207,7 @@ void TestDisplayOrder::toggleAndReset()
     reset.add("X", 7);
     reset.add("Y", 9);
     reset.add("Z", 30);
-    reset.SetupDisplayOrders();
+    reset.setupDisplayOrders();
     QVERIFY(reset.go("Y"));
     reset.ResetDisplayOrder(reset.cds);
     QCOMPARE(reset.orders(), (QStringList{"X:1", "Y:3", "Z:5"}));

@@ -71,10 +71,10 @@ void TestFarmFileConnection::opensTheDemoFarmForReadingOnly()
     QVERIFY(farm.GetSQLConnection()->isReadOnly());
     QCOMPARE(farm.FullFileName(), m_demo);
     QCOMPARE(farm.ShortFileName(), QStringLiteral("short"));
-    QVERIFY(farm.OpenQuiet());
-    QVERIFY(farm.SkipPassword());
+    QVERIFY(farm.openQuiet());
+    QVERIFY(farm.skipPassword());
 
-    QVERIFY2(farm.OpenGeneric(QStringLiteral("select Version, FileType from CustomerInfo")),
+    QVERIFY2(farm.openGeneric(QStringLiteral("select Version, FileType from CustomerInfo")),
              qPrintable(farm.LastError()));
     QVERIFY(farm.sdsGeneric().isForwardOnly());
     QVERIFY(farm.sdsGeneric().next());
@@ -82,13 +82,13 @@ void TestFarmFileConnection::opensTheDemoFarmForReadingOnly()
     QCOMPARE(farm.sdsGeneric().value(QStringLiteral("FileType")).toInt(), 1);
     QVERIFY(!farm.sdsGeneric().next());
 
-    QVERIFY(farm.OpenGeneric(QStringLiteral("select * from CustomerInfo")));
+    QVERIFY(farm.openGeneric(QStringLiteral("select * from CustomerInfo")));
     QVERIFY(farm.sdsGeneric().next());
     QCOMPARE(farm.sdsGeneric().value(QStringLiteral("BusinessName")).toString(), FarmFileBuilder::farmName());
     QCOMPARE(farm.sdsGeneric().value(QStringLiteral("BusinessType")).toString(), QStringLiteral("2"));
 
     // A statement that does not read names the file.
-    QVERIFY(!farm.OpenGeneric(QStringLiteral("select * from NoSuchTable")));
+    QVERIFY(!farm.openGeneric(QStringLiteral("select * from NoSuchTable")));
     QVERIFY(farm.LastError().contains(m_demo));
 }
 
@@ -98,15 +98,15 @@ void TestFarmFileConnection::writesThroughTheConnectionFail()
     {
         TDmFarmFileSql farm;
         QVERIFY(openReadOnly(farm, m_demo));
-        QVERIFY(!farm.OpenGeneric(QStringLiteral("update CustomerInfo set FirstName = 'Changed'")));
-        QVERIFY(!farm.OpenGeneric(QStringLiteral("delete from HdbMainData")));
-        QVERIFY(!farm.OpenGeneric(QStringLiteral("create table Extra (Id int)")));
+        QVERIFY(!farm.openGeneric(QStringLiteral("update CustomerInfo set FirstName = 'Changed'")));
+        QVERIFY(!farm.openGeneric(QStringLiteral("delete from HdbMainData")));
+        QVERIFY(!farm.openGeneric(QStringLiteral("create table Extra (Id int)")));
         // Straight through the shared connection, as a borrowing module would.
         QCOMPARE(farm.GetSQLConnection()->execute(QStringLiteral("delete from CP_GENIN")), -1);
         QSqlQuery direct(farm.GetSQLConnection()->database());
         QVERIFY(!direct.exec(QStringLiteral("insert into CustomerInfo (CustomerInfo_Guid) values ('{X}')")));
         QVERIFY(direct.lastError().text().contains(QStringLiteral("readonly"), Qt::CaseInsensitive));
-        QVERIFY(farm.OpenGeneric(QStringLiteral("select FirstName from CustomerInfo")));
+        QVERIFY(farm.openGeneric(QStringLiteral("select FirstName from CustomerInfo")));
         QVERIFY(farm.sdsGeneric().next());
         QCOMPARE(farm.sdsGeneric().value(0).toString(), QStringLiteral("Dana"));
     }
@@ -169,7 +169,7 @@ void TestFarmFileConnection::negativeFilesOpenButCarryTheirOwnCustomerInfo()
     QFETCH(int, fileType);
     TDmFarmFileSql farm;
     QVERIFY(openReadOnly(farm, file));
-    QVERIFY(farm.OpenGeneric(QStringLiteral("select Version, FileType from CustomerInfo")));
+    QVERIFY(farm.openGeneric(QStringLiteral("select Version, FileType from CustomerInfo")));
     QVERIFY(farm.sdsGeneric().next());
     QCOMPARE(farm.sdsGeneric().value(0).toInt(), version);
     QCOMPARE(farm.sdsGeneric().value(1).toInt(), fileType);
@@ -219,23 +219,23 @@ void TestFarmFileConnection::closeAndLockKeepWhatTheyShould()
     QVERIFY(openReadOnly(farm, m_demo)); // an open starts with no lock
     QCOMPARE(farm.LockStatus(), -1);
     farm.StartMonitor();
-    QVERIFY(farm.MonitorOn());
+    QVERIFY(farm.isMonitorOn());
     farm.TryFileLock();
     QCOMPARE(farm.LockStatus(), 2);
     QVERIFY(farm.IsFileOpen());
     QCOMPARE(farm.FullFileName(), m_demo);
 
-    QVERIFY(farm.OpenGeneric(QStringLiteral("select * from HdbMainData")));
+    QVERIFY(farm.openGeneric(QStringLiteral("select * from HdbMainData")));
     for (const bool clearLock : {true, false}) {
         farm.CloseDataFile(clearLock);
         QVERIFY(!farm.IsFileOpen());
         QVERIFY(farm.FullFileName().isEmpty());
         QVERIFY(farm.ShortFileName().isEmpty());
         QVERIFY(!farm.ReadOnly());
-        QVERIFY(!farm.OpenQuiet());
-        QVERIFY(!farm.MonitorOn());
+        QVERIFY(!farm.openQuiet());
+        QVERIFY(!farm.isMonitorOn());
         QCOMPARE(farm.LockStatus(), 2);
-        QVERIFY(farm.SkipPassword());
+        QVERIFY(farm.skipPassword());
     }
 }
 

@@ -34,7 +34,7 @@ struct OpenFarm
                                 QStringLiteral("Microsoft.Jet.OLEDB.4.0"), true, true, false, true, false))
             return false;
         list = std::make_unique<TTlServerDMList>(file->GetSQLConnection());
-        server = list->GetServerDataModule(TdmHdbClient::ServerInterface());
+        server = list->GetServerDataModule(TdmHdbClient::serverInterface());
         client = std::make_unique<TdmHdbClient>(nullptr, server->GetLocalRemoteServer(), server);
         server.reset(); // the client holds it from here on
         return true;
@@ -43,9 +43,9 @@ struct OpenFarm
     void fillHistory() const
     {
         const std::pair<ClientDataSet *, QString> queries[] = {
-            {client->cdsFmGeneric, HdbHistoryQueries::FmGeneric()},
-            {client->cdsCpGeneric, HdbHistoryQueries::CpGeneric()},
-            {client->cdsLvGeneric, HdbHistoryQueries::LvGeneric()}};
+            {client->cdsFmGeneric, HdbHistoryQueries::fmGeneric()},
+            {client->cdsCpGeneric, HdbHistoryQueries::cpGeneric()},
+            {client->cdsLvGeneric, HdbHistoryQueries::lvGeneric()}};
         for (const auto &[dataSet, sql] : queries) {
             dataSet->close();
             dataSet->setCommandText(sql);
@@ -95,7 +95,7 @@ private:
 void TestFarmFileHistory::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    RegisterTlServerDataModules();
+    registerTlServerDataModules();
     QString error;
     m_demo = FarmFileBuilder::writeDemoFarm(m_dir.path(), &error);
     QVERIFY2(!m_demo.isEmpty(), qPrintable(error));
@@ -110,7 +110,7 @@ void TestFarmFileHistory::theServerComesFromTheRegistryOverTheSharedConnection()
     const auto second = list.GetServerDataModule(TlServerInterfaces::IdmTlHdbServer);
     QVERIFY(dynamic_cast<TdmTlHdbServer *>(first.get()));
     QVERIFY(first != second); // a new module on every call
-    QCOMPARE(first->SqlConnection(), file.GetSQLConnection());
+    QCOMPARE(first->sqlConnection(), file.GetSQLConnection());
     QCOMPARE(first->GetLocalRemoteServer(), first.get());
     for (const char *name :
          {"dspHdbMainData", "dspGeneric", "dspFmGeneric", "dspCpGeneric", "dspLvGeneric"}) {
@@ -259,7 +259,7 @@ void TestFarmFileHistory::loadNestsEverySectionUnderItsMainRow()
 
     const QString id = mainIdOf(client, 2023);
     QVERIFY(!id.isEmpty());
-    QVERIFY2(client.LoadData(id), qPrintable(client.LoadDataErrMsg));
+    QVERIFY2(client.LoadData(id), qPrintable(client.LoadDataErrMsg()));
     QCOMPARE(client.ActiveMainCDSGuid(), id);
     QCOMPARE(client.cdsHdbMainData->recordCount(), 1);
     QCOMPARE(client.cdsHdbMainData->fieldByName(QStringLiteral("Year")).asInteger(), 2023);
@@ -301,7 +301,7 @@ void TestFarmFileHistory::aFullFileLoadsEveryTable()
     farm.fillHistory();
     QCOMPARE(farm.client->cdsFmGeneric->recordCount(), 3);
     TdmHdbClient &client = *farm.client;
-    QVERIFY2(client.LoadData(mainIdOf(client, 2023)), qPrintable(client.LoadDataErrMsg));
+    QVERIFY2(client.LoadData(mainIdOf(client, 2023)), qPrintable(client.LoadDataErrMsg()));
     // Every section table has rows under the year (the enterprise tables
     // under the enterprise that has them), numeric column names included.
     for (const FarmFileSchema::HistoryTable &t : FarmFileSchema::historyTables()) {

@@ -162,13 +162,13 @@ void TestFarmFileSchema::identifiersAreCheckedAndQuoted()
 
 void TestFarmFileSchema::detailQueriesComeOnlyFromTheSchema()
 {
-    QCOMPARE(TdmTlHdbServer::DetailSql(QStringLiteral("cp_direx")),
+    QCOMPARE(TdmTlHdbServer::detailSql(QStringLiteral("cp_direx")),
              QStringLiteral("select * from \"CP_DIREX\" where \"CP_GENIN_Guid\" = :Cp_Genin_Guid"));
-    QCOMPARE(TdmTlHdbServer::DetailSql(QStringLiteral("HdbMainData")),
+    QCOMPARE(TdmTlHdbServer::detailSql(QStringLiteral("HdbMainData")),
              QStringLiteral("select * from \"HdbMainData\" where \"HdbMainDataId\" = :HdbMainDataId order by "
                             "\"Year\" desc"));
-    QVERIFY(TdmTlHdbServer::DetailSql(QStringLiteral("CustomerInfo")).isEmpty()); // not a history table
-    QVERIFY(TdmTlHdbServer::DetailSql(QStringLiteral("CP_DIREX where 1=1 --")).isEmpty());
+    QVERIFY(TdmTlHdbServer::detailSql(QStringLiteral("CustomerInfo")).isEmpty()); // not a history table
+    QVERIFY(TdmTlHdbServer::detailSql(QStringLiteral("CP_DIREX where 1=1 --")).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestFarmFileSchema)

@@ -80,7 +80,7 @@ void TestMSTFileClient::initTestCase()
     QString error;
     m_file = MasterListBuilder::write(m_dir.path(), &error);
     QVERIFY2(!m_file.isEmpty(), qPrintable(error));
-    RegisterTlServerDataModules();
+    registerTlServerDataModules();
 }
 
 void TestMSTFileClient::cleanup()
@@ -103,7 +103,7 @@ TestMSTFileClient::Pair TestMSTFileClient::loaded()
 {
     Pair pair = open(m_file);
     if (!pair.client->LoadData(QString()))
-        qWarning() << pair.client->LoadDataErrMsg;
+        qWarning() << pair.client->LoadDataErrMsg();
     return pair;
 }
 
@@ -157,7 +157,7 @@ void TestMSTFileClient::serverIsRegisteredByName()
     QVERIFY(server);
     QVERIFY(first != second);
     // The module keeps its own connection, whatever the list hands it.
-    QCOMPARE(server->SqlConnection(), server->sqlMSTFile());
+    QCOMPARE(server->sqlConnection(), server->sqlMSTFile());
     QVERIFY(!server->Connected());
     QCOMPARE(server->GetLocalRemoteServer(), static_cast<ServerModule *>(server));
 
@@ -244,7 +244,7 @@ void TestMSTFileClient::refusedFiles()
     // The client over a closed server fails its load with a message.
     TdmMSTFileClient client(nullptr, &server, nullptr);
     QVERIFY(!client.LoadData(QString()));
-    QVERIFY(!client.LoadDataErrMsg.isEmpty());
+    QVERIFY(!client.LoadDataErrMsg().isEmpty());
 }
 
 void TestMSTFileClient::serverLivesAsLongAsItsClient()
@@ -264,7 +264,7 @@ void TestMSTFileClient::loadDataOpensTheLists()
 {
     Pair pair = loaded();
     TdmMSTFileClient &c = *pair.client;
-    QVERIFY(c.LoadDataErrMsg.isEmpty());
+    QVERIFY(c.LoadDataErrMsg().isEmpty());
     int loadedLists = 0;
     for (const MSTFileDataSets::DataSetDef &def : MSTFileDataSets::all()) {
         auto *ds = c.findChild<ClientDataSet *>(def.name);
@@ -328,8 +328,8 @@ void TestMSTFileClient::loadStopsAtFirstFailure()
     Pair pair = open(file);
     QVERIFY(pair.server->Connected());
     QVERIFY(!pair.client->LoadData(QString()));
-    QVERIFY2(pair.client->LoadDataErrMsg.contains(QStringLiteral("BusinessType")),
-             qPrintable(pair.client->LoadDataErrMsg));
+    QVERIFY2(pair.client->LoadDataErrMsg().contains(QStringLiteral("BusinessType")),
+             qPrintable(pair.client->LoadDataErrMsg()));
     // The lists before it stay open, the ones after it were not tried.
     QVERIFY(pair.client->cdsYesOrNo->isActive());
     QVERIFY(pair.client->cdsTlMasterLists->isActive());
@@ -547,7 +547,7 @@ void TestMSTFileClient::specialSortSelection()
     include(sorts, 11);
     c.SetAnSpecialSortFilter(QStringLiteral("CROP"), false);
     QCOMPARE(visibleShortNames(sorts), QStringList{QStringLiteral("CornOnCorn")});
-    QCOMPARE(c.LastSpSortCategory(), QStringLiteral("CROP"));
+    QCOMPARE(c.lastSpSortCategory(), QStringLiteral("CROP"));
     c.SetAnSpecialSortFilter(QStringLiteral("CROPS"), false);
     QCOMPARE(c.AnSpSortSelectedString(), QStringLiteral("None")); // switching cleared the flags
 
@@ -578,7 +578,7 @@ void TestMSTFileClient::specialSortNames()
     TdmMSTFileClient &c = *pair.client;
     QCOMPARE(c.GetAnSpecialSortName(QStringLiteral("LVST"), 32, QStringLiteral("FullName")),
              QStringLiteral("Robotic milking"));
-    QCOMPARE(c.LastSpSortCategory(), QStringLiteral("LVST"));
+    QCOMPARE(c.lastSpSortCategory(), QStringLiteral("LVST"));
     QCOMPARE(c.GetAnSpecialSortName(QStringLiteral("LVST"), 32, QStringLiteral("ShortName")),
              QStringLiteral("RoboticMilk"));
     // A code of another category is not among the rows shown.
@@ -693,7 +693,7 @@ void TestMSTFileClient::reportVariablesByVariableSet()
                                  "order by SectionNumber, DisplayOrder");
             params.setValue(QStringLiteral("Guid"), report.variableSetGuid.toLower());
         }
-        c.OpenGeneric(sql, params);
+        c.openGeneric(sql, params);
         ClientDataSet *g = c.cdsGeneric;
         QCOMPARE(g->recordCount(), int(report.lines.size()));
         int i = 0;

@@ -1,5 +1,5 @@
+#include "AllEventHandlerList.h"
 #include "ClientDataSet.h"
-#include "MultiCastEventHandler.h"
 
 #include <QtTest>
 
@@ -46,7 +46,7 @@ void TestMultiCast::addTwiceKeepsOneEntry()
     QStringList log;
     Recorder a{QStringLiteral("a"), &log};
     TAllEventHandlerList lists(&ds);
-    const auto h = TEventHandler::bind(&a, &Recorder::onDataSet);
+    const auto h = EventHandler::bind(&a, &Recorder::onDataSet);
     lists.AddEventHandler(ehtAfterPost, h);
     lists.AddEventHandler(ehtAfterPost, h);
     QCOMPARE(lists.List(ehtAfterPost)->Count(), 1);
@@ -61,7 +61,7 @@ void TestMultiCast::addTwiceKeepsOneEntry()
     lists.ExecuteEventHandlers(ehtAfterPost);
     QCOMPARE(log.size(), 2);
     // The two shapes of the same object are different methods.
-    lists.AddEventHandler(ehtAfterPost, TEventHandler::bind(&a, &Recorder::onSender));
+    lists.AddEventHandler(ehtAfterPost, EventHandler::bind(&a, &Recorder::onSender));
     QCOMPARE(lists.List(ehtAfterPost)->Count(), 2);
     lists.DeleteEventHandler(ehtAfterPost, h);
     QCOMPARE(lists.List(ehtAfterPost)->Count(), 1);
@@ -75,8 +75,8 @@ void TestMultiCast::sameMethodOnTwoObjects()
     Recorder a{QStringLiteral("a"), &log};
     Recorder b{QStringLiteral("b"), &log};
     TAllEventHandlerList lists(&ds);
-    lists.AddEventHandler(ehtOnNewRecord, TEventHandler::bind(&b, &Recorder::onDataSet));
-    lists.AddEventHandler(ehtOnNewRecord, TEventHandler::bind(&a, &Recorder::onDataSet));
+    lists.AddEventHandler(ehtOnNewRecord, EventHandler::bind(&b, &Recorder::onDataSet));
+    lists.AddEventHandler(ehtOnNewRecord, EventHandler::bind(&a, &Recorder::onDataSet));
     QObject other;
     other.setObjectName(QStringLiteral("other"));
     lists.ExecuteEventHandlers(ehtOnNewRecord, &other);
@@ -91,8 +91,8 @@ void TestMultiCast::listSwitchKeepsHandlerStates()
     Recorder a{QStringLiteral("a"), &log};
     Recorder b{QStringLiteral("b"), &log};
     TAllEventHandlerList lists(&ds);
-    lists.AddEventHandler(ehtAfterPost, TEventHandler::bind(&a, &Recorder::onSender));
-    lists.AddEventHandler(ehtAfterPost, TEventHandler::bind(&b, &Recorder::onSender), false);
+    lists.AddEventHandler(ehtAfterPost, EventHandler::bind(&a, &Recorder::onSender));
+    lists.AddEventHandler(ehtAfterPost, EventHandler::bind(&b, &Recorder::onSender), false);
     lists.DisableAllEventHandlers(ehtAfterPost);
     lists.ExecuteEventHandlers(ehtAfterPost);
     QVERIFY(log.isEmpty());
@@ -107,10 +107,10 @@ void TestMultiCast::notifyOnlyList()
     Recorder a{QStringLiteral("a"), &log};
     TAllEventHandlerList lists;
     QVERIFY(!lists.List(ehtAfterPost));
-    lists.AddEventHandler(ehtAfterPost, TEventHandler::bind(&a, &Recorder::onSender));
+    lists.AddEventHandler(ehtAfterPost, EventHandler::bind(&a, &Recorder::onSender));
     lists.ExecuteEventHandlers(ehtAfterPost);
     QVERIFY(log.isEmpty());
-    lists.AddEventHandler(ehtNotify, TEventHandler::bind(&a, &Recorder::onSender));
+    lists.AddEventHandler(ehtNotify, EventHandler::bind(&a, &Recorder::onSender));
     lists.ExecuteEventHandlers(ehtNotify, nullptr);
     QCOMPARE(log, QStringList{QStringLiteral("a/nil")});
 }
@@ -124,9 +124,9 @@ void TestMultiCast::deleteDuringDispatch()
     Recorder b{QStringLiteral("b"), &log};
     Recorder c{QStringLiteral("c"), &log};
     TAllEventHandlerList lists(&ds);
-    const auto ha = TEventHandler::bind(&a, &Recorder::onDataSet);
-    const auto hb = TEventHandler::bind(&b, &Recorder::onDataSet);
-    const auto hc = TEventHandler::bind(&c, &Recorder::onDataSet);
+    const auto ha = EventHandler::bind(&a, &Recorder::onDataSet);
+    const auto hb = EventHandler::bind(&b, &Recorder::onDataSet);
+    const auto hc = EventHandler::bind(&c, &Recorder::onDataSet);
     // a deletes itself and c while it runs; b still runs, c no longer does.
     a.extra = [&] {
         lists.DeleteEventHandler(ehtAfterPost, ha);
@@ -158,8 +158,8 @@ void TestMultiCast::addDuringDispatchRuns()
     Recorder a{QStringLiteral("a"), &log};
     Recorder b{QStringLiteral("b"), &log};
     TAllEventHandlerList lists(&ds);
-    a.extra = [&] { lists.AddEventHandler(ehtBeforeInsert, TEventHandler::bind(&b, &Recorder::onDataSet)); };
-    lists.AddEventHandler(ehtBeforeInsert, TEventHandler::bind(&a, &Recorder::onDataSet));
+    a.extra = [&] { lists.AddEventHandler(ehtBeforeInsert, EventHandler::bind(&b, &Recorder::onDataSet)); };
+    lists.AddEventHandler(ehtBeforeInsert, EventHandler::bind(&a, &Recorder::onDataSet));
     lists.ExecuteEventHandlers(ehtBeforeInsert);
     QCOMPARE(log.size(), 2);
     QVERIFY(log.at(1).startsWith(u'b'));
@@ -172,13 +172,13 @@ void TestMultiCast::exceptionStopsDispatch()
     Recorder a{QStringLiteral("a"), &log};
     Recorder b{QStringLiteral("b"), &log};
     TAllEventHandlerList lists(&ds);
-    const auto ha = TEventHandler::bind(&a, &Recorder::onDataSet);
+    const auto ha = EventHandler::bind(&a, &Recorder::onDataSet);
     a.extra = [&] {
         lists.DeleteEventHandler(ehtBeforePost, ha);
         throw std::runtime_error("refused");
     };
     lists.AddEventHandler(ehtBeforePost, ha);
-    lists.AddEventHandler(ehtBeforePost, TEventHandler::bind(&b, &Recorder::onDataSet));
+    lists.AddEventHandler(ehtBeforePost, EventHandler::bind(&b, &Recorder::onDataSet));
     QVERIFY_THROWS_EXCEPTION(std::runtime_error, lists.ExecuteEventHandlers(ehtBeforePost));
     QCOMPARE(log.size(), 1);
     // The list is consistent afterwards: the deleted handler is gone.

@@ -2,10 +2,10 @@
 #include "Clock.h"
 #include "DataProvider.h"
 #include "DbConnection.h"
-#include "HDBReportVarsHelper.h"
+#include "HDBReportVarsHelperClass.h"
 #include "MasterListBuilder.h"
 #include "Messenger.h"
-#include "RiskReportVarsHelper.h"
+#include "RiskReportVarsHelperClass.h"
 #include "TestFolders.h"
 #include "dmHDBReportsSetupClient.h"
 #include "dmMSTFileClient.h"
@@ -36,7 +36,7 @@ public:
             QStringLiteral("select * from HDBReportMain where HDBReportMain_Guid = :HDBReportMain_Guid"),
             QStringLiteral("HDBReportMain"));
         main->addDetail(
-            TdmHDBReportsSetupClient::RowsFieldName(),
+            TdmHDBReportsSetupClient::rowsFieldName(),
             std::make_shared<DataProvider>(connection,
                                            QStringLiteral("select * from HDBReportRows where "
                                                           "HDBReportMain_Guid = :HDBReportMain_Guid "
@@ -93,7 +93,7 @@ void TestReportVarHelpers::initTestCase()
     m_server = std::make_shared<TdmTlMSTFileServer>();
     QVERIFY(m_server->OpenConnection(file, QStringLiteral("Microsoft.Jet.OLEDB.4.0"), true));
     m_master = std::make_unique<TdmMSTFileClient>(nullptr, m_server.get(), m_server);
-    QVERIFY2(m_master->LoadData(QString()), qPrintable(m_master->LoadDataErrMsg));
+    QVERIFY2(m_master->LoadData(QString()), qPrintable(m_master->LoadDataErrMsg()));
 }
 
 void TestReportVarHelpers::init()
@@ -285,7 +285,7 @@ void TestReportVarHelpers::loadReportDefinition()
 {
     auto client = reportsClient();
     QCOMPARE(client->GetServerInterface(), QStringLiteral("IdmTlSetFileServer"));
-    QVERIFY2(client->LoadData(ReportA), qPrintable(client->LoadDataErrMsg));
+    QVERIFY2(client->LoadData(ReportA), qPrintable(client->LoadDataErrMsg()));
     QCOMPARE(client->cdsHDBReportMain->fieldByName(QStringLiteral("Description")).asString(),
              QStringLiteral("Liquidity"));
     ClientDataSet *rows = client->cdsHDBReportRows;

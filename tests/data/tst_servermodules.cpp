@@ -33,7 +33,7 @@ void TestServerModules::initTestCase()
     QVERIFY2(createFixture(file, &error), qPrintable(error));
     m_connection = std::make_shared<DbConnection>();
     QVERIFY(m_connection->openFile(file));
-    RegisterTlServerDataModules();
+    registerTlServerDataModules();
     ServerModuleRegistry::instance().registerModule(QStringLiteral("IdmPlainModule"),
                                                     [] { return std::make_shared<ServerModule>(); });
 }
@@ -61,7 +61,7 @@ void TestServerModules::unknownNamesThrow()
     try {
         list.GetServerDataModule(name);
         QFAIL("no exception");
-    } catch (const ETlServerDMError &error) {
+    } catch (const TlServerDmError &error) {
         QCOMPARE(error.message(), QStringLiteral("Unable to create server data module (%1).").arg(name));
     }
 }
@@ -75,7 +75,7 @@ void TestServerModules::eachCallMakesANewModuleOnTheSharedConnection()
     const auto second = list.GetServerDataModule(QStringLiteral("IdmSharedExample"));
     QVERIFY(first && second);
     QVERIFY(first != second);
-    QCOMPARE(first->SqlConnection(), m_connection);
+    QCOMPARE(first->sqlConnection(), m_connection);
     // Over the shared connection the providers only read.
     QVERIFY(first->provider(QStringLiteral("dspFarms")));
     QCOMPARE(first->provider(QStringLiteral("dspFarms"))->connection(), m_connection);

@@ -2,12 +2,12 @@
 #include "Clock.h"
 #include "CrashReporter.h"
 #include "DbConnection.h"
+#include "DmSetFileClient.h"
 #include "Messenger.h"
 #include "SetupDbBuilder.h"
 #include "TestFolders.h"
 #include "TextDigest.h"
 #include "dmHDBReportsSetupClient.h"
-#include "dmTlSetFileClient.h"
 #include "dmTlSetFileServer.h"
 #include "testsupport_dataenv.h"
 
@@ -103,13 +103,13 @@ TestSetFile::Pair TestSetFile::open(const QString &file, bool readOnly)
     pair.server->OpenConnection(file, QStringLiteral("Microsoft.Jet.OLEDB.4.0"), readOnly);
     pair.client =
         std::make_unique<TDmSetFileClient>(nullptr, pair.server->GetLocalRemoteServer(), pair.server);
-    pair.client->SetMasterListsVersionRow(m_versionRow.get());
+    pair.client->setMasterListsVersionRow(m_versionRow.get());
     return pair;
 }
 
 void TestSetFile::foundByInterfaceName()
 {
-    RegisterTlServerDataModules();
+    registerTlServerDataModules();
     TTlServerDMList list(std::make_shared<DbConnection>());
     const auto module = list.GetServerDataModule(QStringLiteral("IdmTlSetFileServer"));
     const auto server = std::dynamic_pointer_cast<TdmTlSetFileServer>(module);
@@ -126,7 +126,7 @@ void TestSetFile::loadsListsAndDetails()
     QVERIFY(!file.isEmpty());
     auto p = open(file, true);
     QVERIFY(p.server->Connected());
-    QVERIFY2(p.client->LoadData(QString()), qPrintable(p.client->LoadDataErrMsg));
+    QVERIFY2(p.client->LoadData(QString()), qPrintable(p.client->LoadDataErrMsg()));
     QCOMPARE(p.client->cdsCrop->recordCount(), 2);
     QCOMPARE(p.client->cdsStates->fieldByName(QStringLiteral("Name")).asString(), QStringLiteral("Iowa"));
     QVERIFY(p.client->TlUseCropAlloc());
@@ -163,7 +163,7 @@ void TestSetFile::versionMismatchStopsTheLoad()
     m_versionRow->post();
     QVERIFY(!p.client->LoadData(QString()));
     QCOMPARE(
-        p.client->LoadDataErrMsg,
+        p.client->LoadDataErrMsg(),
         QStringLiteral("The setup database is a different version than expected (Found version 5, expected "
                        "version 6). The software may need to be re-installed."));
     QVERIFY(!p.client->cdsValidFiles->isActive());
@@ -174,7 +174,7 @@ void TestSetFile::masterListsNotLoaded()
     auto p = open(writeFixture());
     m_versionRow->close();
     QVERIFY(!p.client->LoadData(QString()));
-    QVERIFY(p.client->LoadDataErrMsg.contains(QStringLiteral("master lists are not loaded")));
+    QVERIFY(p.client->LoadDataErrMsg().contains(QStringLiteral("master lists are not loaded")));
     QVERIFY(!p.client->cdsCrop->isActive());
 }
 
@@ -184,9 +184,9 @@ void TestSetFile::unreadableGeneralRow()
     options.omitTables = {QStringLiteral("TlGeneral")};
     auto p = open(writeFixture(options));
     QVERIFY(!p.client->LoadData(QString()));
-    QVERIFY2(p.client->LoadDataErrMsg.startsWith(QStringLiteral(
+    QVERIFY2(p.client->LoadDataErrMsg().startsWith(QStringLiteral(
                  "Unable to open the setup database. The software may need to be re-installed. Exception: ")),
-             qPrintable(p.client->LoadDataErrMsg));
+             qPrintable(p.client->LoadDataErrMsg()));
     QVERIFY(!p.client->cdsTlGeneral->isActive());
 }
 
@@ -325,7 +325,7 @@ void TestSetFile::unlockOnlyByOwnerForceByAnyone()
     QCOMPARE(readValue(file, QStringLiteral("SELECT InUseByMachineID FROM TlGeneral")).toInt(), 0);
 
     QCOMPARE(p.client->LockSetupDB(QStringLiteral("lee; ws2"), 22), 0);
-    p.client->ForceUnlockSetupDB();
+    p.client->forceUnlockSetupDb();
     QVERIFY(!p.client->SetupDBIsLocked());
 }
 

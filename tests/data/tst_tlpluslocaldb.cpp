@@ -2,11 +2,12 @@
 #include "Clock.h"
 #include "CrashReporter.h"
 #include "DbConnection.h"
+#include "DmTlPlusLocalDbClient.h"
 #include "LocalFileFixture.h"
 #include "Messenger.h"
+#include "DmTlPlusLocalDbClient.h"
 #include "TestFolders.h"
 #include "TlplusControlTicketInfo.h"
-#include "dmTlPlusLocalDbClient.h"
 #include "dmTlPlusLocalDbServer.h"
 #include "testsupport_dataenv.h"
 
@@ -166,7 +167,7 @@ void TestTlPlusLocalDb::upgrade()
         return true;
     };
     QCOMPARE(p.server->CheckAndUpdateFileVersion(source), result);
-    QCOMPARE(p.server->CurrentFileVersion(), versionAfter);
+    QCOMPARE(p.server->currentFileVersion(), versionAfter);
     QCOMPARE(m_env->messenger.texts().contains(warning), !warning.isEmpty());
     const bool reported = !QDir(m_dir.filePath(QStringLiteral("crash"))).entryList(QDir::Files).isEmpty();
     QCOMPARE(reported, crashReport);
@@ -193,7 +194,7 @@ void TestTlPlusLocalDb::failedStepLeavesTheFileAsItWas()
     const QByteArray before = fileBytes(file);
     QVERIFY(!p.server->CheckAndUpdateFileVersion(source));
     QCOMPARE(fileBytes(file), before);
-    QCOMPARE(p.server->CurrentFileVersion(), 3);
+    QCOMPARE(p.server->currentFileVersion(), 3);
     QVERIFY(!p.server->sqlconnLocal()->hasTable(QStringLiteral("Extra")));
     // The connection is usable afterwards (no transaction left open).
     QVERIFY(p.client->LoadData(LocalFileFixture::creditAnalysisId(0)));
@@ -204,9 +205,9 @@ void TestTlPlusLocalDb::newFileIsPrivateAndCurrent()
     const QString file = m_dir.filePath(QStringLiteral("new/TlPlus.SET"));
     QDir().mkpath(QFileInfo(file).path());
     QString error;
-    QVERIFY2(TdmTlPlusLocalDbServer::CreateLocalDbFile(file, &error), qPrintable(error));
+    QVERIFY2(TdmTlPlusLocalDbServer::createLocalDbFile(file, &error), qPrintable(error));
     QCOMPARE(QFile::permissions(file) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
-    QVERIFY(!TdmTlPlusLocalDbServer::CreateLocalDbFile(file, &error));
+    QVERIFY(!TdmTlPlusLocalDbServer::createLocalDbFile(file, &error));
     auto p = open(file);
     TlPlusUpgradeSource source;
     source.targetVersion = 1;
@@ -246,8 +247,8 @@ void TestTlPlusLocalDb::loadFailureCarriesThePrefix()
     TDmTlPlusLocalDbClient client(nullptr, server->GetLocalRemoteServer(), server);
     QVERIFY(!client.LoadData(LocalFileFixture::creditAnalysisId(0)));
     QVERIFY2(
-        client.LoadDataErrMsg.startsWith(QStringLiteral("Unable to open the TlPlus database. Exception: ")),
-        qPrintable(client.LoadDataErrMsg));
+        client.LoadDataErrMsg().startsWith(QStringLiteral("Unable to open the TlPlus database. Exception: ")),
+        qPrintable(client.LoadDataErrMsg()));
     QVERIFY(!client.TlFileActionTableActive());
 }
 
@@ -358,7 +359,7 @@ void TestTlPlusLocalDb::compareFileContents()
     QCOMPARE(status(service, 4), std::make_pair(QStringLiteral("Deleted : Kind - Only there"), 0));
     QCOMPARE(status(local, 201), std::make_pair(QString(), -1));
     QCOMPARE(status(service, 201), std::make_pair(QString(), -1));
-    QCOMPARE(client.ChangeLogContents(), (QStringList{QStringLiteral("Modified : Kind - Cash flow"),
+    QCOMPARE(client.changeLogContents(), (QStringList{QStringLiteral("Modified : Kind - Cash flow"),
                                                       QStringLiteral("Added : Kind - Only here"),
                                                       QStringLiteral("Deleted : Kind - Only there")}));
 

@@ -1,17 +1,17 @@
 #include "ClientDataSet.h"
 #include "Clock.h"
 #include "CrashReporter.h"
+#include "DmSetFileClient.h"
 #include "LocalFileFixture.h"
 #include "MasterListBuilder.h"
 #include "Messenger.h"
 #include "SetupDbBuilder.h"
 #include "TestFolders.h"
-#include "TlGlobal.h"
 #include "TlProgramSettings.h"
+#include "TlProgramVars.h"
 #include "dmMSTFileClient.h"
 #include "dmTlMSTFileServer.h"
 #include "dmTlPlusLocalDbServer.h"
-#include "dmTlSetFileClient.h"
 #include "dmTlSetFileServer.h"
 #include "testsupport_dataenv.h"
 
@@ -103,7 +103,7 @@ std::unique_ptr<TTlProgramVars> TestTlProgramVars::makeVars(const QStringList &a
 {
     auto vars =
         std::make_unique<TTlProgramVars>(CommandLine(QStringList{QStringLiteral("myKornstat")} + args));
-    vars->DictionaryFolders.clear();
+    vars->setDictionaryFolders({});
     return vars;
 }
 
@@ -123,7 +123,7 @@ void TestTlProgramVars::requiredFileMissing()
     QVERIFY(!vars->Initialize(true, false));
     QCOMPARE(m_env->messenger.texts(), QStringList{requiredText(prog + missing)});
     QCOMPARE(m_env->messenger.messages().first().icon, Messenger::Icon::Error);
-    QVERIFY(!vars->MasterListsDBServer()->Connected());
+    QVERIFY(!vars->masterListsDbServer()->Connected());
 }
 
 void TestTlProgramVars::dictionariesFromTheSystem()
@@ -136,7 +136,7 @@ void TestTlProgramVars::dictionariesFromTheSystem()
         QVERIFY(f.open(QIODevice::WriteOnly));
     }
     auto vars = makeVars();
-    vars->DictionaryFolders = {system};
+    vars->setDictionaryFolders({system});
     QVERIFY(vars->Initialize(true, false));
     QVERIFY(m_env->messenger.texts().isEmpty());
 }
@@ -153,7 +153,7 @@ void TestTlProgramVars::initializeTakesMasterListValues()
     auto vars = makeVars();
     QVERIFY(vars->Initialize(true, false));
     QVERIFY(m_env->messenger.texts().isEmpty());
-    QVERIFY(vars->MasterListsDBServer()->Connected());
+    QVERIFY(vars->masterListsDbServer()->Connected());
     QCOMPARE(CrashReporter::instance().uploadUrl(), QUrl(master.errorFileURL));
     QVERIFY(!CrashReporter::instance().screenshots());
     QCOMPARE(vars->Settings()->SendFileURL, master.sendFileURL);
@@ -200,7 +200,7 @@ void TestTlProgramVars::openSetupTwiceReloads()
     const QString prog = programFolder();
     auto vars = makeVars();
     QVERIFY(vars->Initialize(true, false));
-    QVERIFY2(vars->OpenSetupDB(QString(), false), qPrintable(vars->SetupDB()->LoadDataErrMsg));
+    QVERIFY2(vars->OpenSetupDB(QString(), false), qPrintable(vars->SetupDB()->LoadDataErrMsg()));
     QVERIFY(vars->SetupDBServer()->Connected());
     QCOMPARE(vars->SetupDB()->cdsCrop->recordCount(), 2);
     {
@@ -231,7 +231,7 @@ void TestTlProgramVars::setupOfAnotherVersion()
     QVERIFY(vars->Initialize(true, false));
     QVERIFY(!vars->OpenSetupDB(QString(), false));
     QVERIFY(
-        vars->SetupDB()->LoadDataErrMsg.contains(QStringLiteral("(Found version 1, expected version 2)")));
+        vars->SetupDB()->LoadDataErrMsg().contains(QStringLiteral("(Found version 1, expected version 2)")));
 }
 
 void TestTlProgramVars::missingSetupFile()
@@ -251,7 +251,7 @@ void TestTlProgramVars::updaterModeOpensNothing()
     auto vars = makeVars();
     QVERIFY(vars->Initialize(true, true));
     QVERIFY(m_env->messenger.texts().isEmpty());
-    QVERIFY(!vars->MasterListsDBServer()->Connected());
+    QVERIFY(!vars->masterListsDbServer()->Connected());
     // The updater opens the setup without loading it.
     QVERIFY(vars->OpenSetupDB(prog + SetupDbBuilder::fileName(), true));
     QVERIFY(!vars->SetupDB()->cdsTlGeneral->isActive());
@@ -296,7 +296,7 @@ void TestTlProgramVars::localFileUpgradedThroughMasterLists()
     QVERIFY(!vars->TlPlusLocalDbIsConnected());
     QVERIFY(vars->OpenTlPlusLocalDb(local));
     QVERIFY(vars->TlPlusLocalDbIsConnected());
-    QCOMPARE(vars->TlPlusLocalDbServer()->CurrentFileVersion(), 2);
+    QCOMPARE(vars->TlPlusLocalDbServer()->currentFileVersion(), 2);
 }
 
 void TestTlProgramVars::serversGoWithTheirClients()

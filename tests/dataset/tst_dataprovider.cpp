@@ -382,7 +382,7 @@ class TestServer : public ServerModule
 {
 public:
     std::shared_ptr<DbConnection> connection;
-    void setSqlConnection(const std::shared_ptr<DbConnection> &c) override { connection = c; }
+    void attachConnection(const std::shared_ptr<DbConnection> &c) override { connection = c; }
 };
 } // namespace
 

@@ -7,7 +7,6 @@
 #include "FarmReportHeadless.h"
 #include "Field.h"
 #include "IniFile.h"
-#include "KornstatDb.h"
 #include "KornstatService.h"
 #include "KornstatStore.h"
 #include "MasterListBuilder.h"
@@ -17,6 +16,7 @@
 #include "TestFolders.h"
 #include "frmPleaseWait.h"
 #include "ZephTypes.h"
+#include "dmKornstatDb.h"
 #include "dmMSTFileClient.h"
 #include "dmOptionsDb.h"
 #include "dmTlHdbServer.h"
@@ -178,7 +178,7 @@ void TestFarmReportRunService::roadEndsInAPdf()
     for (int k = 1; k <= 9; ++k)
         bounds[size_t(k - 1)] =
             lines.fieldByName(QStringLiteral("RightValue%1").arg(k, 2, 10, QLatin1Char('0'))).asFloat();
-    const int decile = FarmData::DecileOf(ratio, bounds, true);
+    const int decile = FarmData::decileOf(ratio, bounds, true);
     QCOMPARE(lines.fieldByName(QStringLiteral("FarmDecile")).asInteger(), decile);
     QVERIFY(lines.locate(QStringLiteral("LineVariableCode"), 20020));
     QCOMPARE(lines.fieldByName(QStringLiteral("FarmValue")).asFloat(), NotAvailableValue);
@@ -245,7 +245,7 @@ void TestFarmReportRunService::tooSmallAGroupSaysSo()
     const HeadlessFarmReportResult r = FarmReportHeadless::run(job(*m_db, v));
     QCOMPARE(*r.outcome, FarmReportRun::Outcome::NoData);
     QCOMPARE(r.request.GroupName, v.groupName);
-    QCOMPARE(m_messages.texts(), QStringList{FarmReportRun::NotEnoughDataMessage()});
+    QCOMPARE(m_messages.texts(), QStringList{FarmReportRun::notEnoughDataMessage()});
     QVERIFY(!QFile::exists(pdf()));
     QCOMPARE(pleaseWaitNesting(), 0);
 }
@@ -266,7 +266,7 @@ void TestFarmReportRunService::logInFailure()
     QCOMPARE(*r.outcome, FarmReportRun::Outcome::LoginFailed);
     QCOMPARE(m_messages.texts(),
              (QStringList{QStringLiteral("A connection with Kornstat could not be established"),
-                          FarmReportRun::LoginFailedMessage()}));
+                          FarmReportRun::loginFailedMessage()}));
     QVERIFY(!QFile::exists(pdf()));
     QVERIFY(QFile::exists(memory())); // remembered all the same
     QCOMPARE(pleaseWaitNesting(), 0);

@@ -2,11 +2,11 @@
 #include "DemoReportLines.h"
 #include "DemoSeed.h"
 #include "IniFile.h"
-#include "KornstatDb.h"
 #include "KornstatService.h"
 #include "KornstatStore.h"
 #include "Messenger.h"
 #include "TestFolders.h"
+#include "dmKornstatDb.h"
 
 #include <QProcess>
 #include <QSslCertificate>
@@ -136,7 +136,7 @@ void TestKornstatClientService::fullRoundTrip()
     QVERIFY(db.LogIntoServer());
     QCOMPARE(db.EchoInteger(91503), 91503);
 
-    TThermoOptRec r = TThermoOptRec::FarmWindowDefaults();
+    TThermoOptRec r = TThermoOptRec::farmWindowDefaults();
     r.ReportType = DemoData::reports().first().reportCode;
     r.State = QStringLiteral("0");
     r.GroupName = QString::fromLatin1(kAllGroupsGuid);

@@ -1,4 +1,4 @@
-#include "RiskReportVarsHelper.h"
+#include "RiskReportVarsHelperClass.h"
 
 #include "ClientDataSet.h"
 
@@ -8,12 +8,12 @@ const QString AbbreviationField = QStringLiteral("Abbreviation");
 
 bool TRiskReportVarsHelperClass::find(int HistoricCode)
 {
-    if (!FDataSet || FDataSet->isEmpty())
+    if (!m_dataSet || m_dataSet->isEmpty())
         return false;
     // -1: whatever variable the cursor is on.
     if (HistoricCode == -1)
-        return FDataSet->recNo() > 0;
-    return TReportVarsLookup::find(HistoricCode);
+        return m_dataSet->recNo() > 0;
+    return ReportVarsLookup::find(HistoricCode);
 }
 
 int TRiskReportVarsHelperClass::GetAssetValueMethod(int HistoricCode)
@@ -82,11 +82,11 @@ void TRiskReportVarsHelperClass::GetRRVarInfo(int HistoricCode, int &bsAC, int &
 
 bool TRiskReportVarsHelperClass::FindRecordByAbbreviation(const QString &Abbr)
 {
-    if (!FDataSet || FDataSet->isEmpty())
+    if (!m_dataSet || m_dataSet->isEmpty())
         return false;
-    const Field current = FDataSet->fieldByName(AbbreviationField);
-    if (FDataSet->recNo() > 0 && !current.isNull() &&
+    const Field current = m_dataSet->fieldByName(AbbreviationField);
+    if (m_dataSet->recNo() > 0 && !current.isNull() &&
         current.asString().compare(Abbr, Qt::CaseInsensitive) == 0)
         return true;
-    return FDataSet->locate(AbbreviationField, Abbr, ClientDataSet::LocateOption::CaseInsensitive);
+    return m_dataSet->locate(AbbreviationField, Abbr, ClientDataSet::LocateOption::CaseInsensitive);
 }

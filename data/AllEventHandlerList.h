@@ -28,36 +28,36 @@ enum TEventHandlerType {
 // One handler: what to call and who it is. Two handlers are the same when
 // they call the same method on the same object, whatever their shape, so
 // adding a handler twice keeps one entry.
-class TEventHandler
+class EventHandler
 {
 public:
     using Call = std::function<void(QObject *sender)>;
 
-    TEventHandler() = default;
+    EventHandler() = default;
     // A handler with an identity of the caller's choosing (a lambda with a tag).
-    TEventHandler(const void *target, QByteArray code, Call call)
+    EventHandler(const void *target, QByteArray code, Call call)
         : m_target(target), m_code(std::move(code)), m_call(std::move(call))
     {}
 
     // A method taking the dataset the event is about (nullptr for a
     // notification without one).
-    template <class Cls> static TEventHandler bind(Cls *object, void (Cls::*method)(ClientDataSet *))
+    template <class Cls> static EventHandler bind(Cls *object, void (Cls::*method)(ClientDataSet *))
     {
-        return TEventHandler(object, codeOf(method),
-                             [object, method](QObject *sender) { (object->*method)(datasetOf(sender)); });
+        return EventHandler(object, codeOf(method),
+                            [object, method](QObject *sender) { (object->*method)(datasetOf(sender)); });
     }
     // A method taking the sender.
-    template <class Cls> static TEventHandler bind(Cls *object, void (Cls::*method)(QObject *))
+    template <class Cls> static EventHandler bind(Cls *object, void (Cls::*method)(QObject *))
     {
-        return TEventHandler(object, codeOf(method),
-                             [object, method](QObject *sender) { (object->*method)(sender); });
+        return EventHandler(object, codeOf(method),
+                            [object, method](QObject *sender) { (object->*method)(sender); });
     }
 
     bool isValid() const { return static_cast<bool>(m_call); }
     const void *EventData() const { return m_target; }
     const QByteArray &EventCode() const { return m_code; }
     void operator()(QObject *sender) const { m_call(sender); }
-    bool sameAs(const TEventHandler &other) const
+    bool sameAs(const EventHandler &other) const
     {
         return m_target == other.m_target && m_code == other.m_code;
     }
@@ -81,13 +81,15 @@ private:
 class TOneEventHandler
 {
 public:
-    explicit TOneEventHandler(TEventHandler handler) : m_handler(std::move(handler)) {}
-    const TEventHandler &handler() const { return m_handler; }
-    bool Enabled = true;
+    explicit TOneEventHandler(EventHandler handler) : m_handler(std::move(handler)) {}
+    const EventHandler &handler() const { return m_handler; }
+    bool Enabled() const { return m_enabled; }
+    void setEnabled(bool value) { m_enabled = value; }
 
 private:
     friend class TOneEventHandlerList;
-    TEventHandler m_handler;
+    EventHandler m_handler;
+    bool m_enabled = true;
     bool m_removed = false; // deleted while the list was dispatching
 };
 
@@ -104,19 +106,20 @@ public:
     explicit TOneEventHandlerList(TEventHandlerType type) : m_type(type) {}
 
     TEventHandlerType EventHandlerType() const { return m_type; }
-    bool ListEnabled = true;
+    bool ListEnabled() const { return m_listEnabled; }
+    void setListEnabled(bool value) { m_listEnabled = value; }
 
     // Appends an enabled handler unless the same one is there; answers its entry.
-    TOneEventHandler *AddEventHandler(const TEventHandler &handler);
-    void DeleteEventHandler(const TEventHandler &handler);
-    void EnableEventHandler(const TEventHandler &handler, bool State);
+    TOneEventHandler *AddEventHandler(const EventHandler &handler);
+    void DeleteEventHandler(const EventHandler &handler);
+    void EnableEventHandler(const EventHandler &handler, bool State);
     void ClearEventHandlers();
     // An exception from a handler ends the dispatch and reaches the caller.
     void ExecuteEventHandlers(QObject *sender);
 
     // Handlers registered now (deleted ones excluded).
     int Count() const;
-    TOneEventHandler *Find(const TEventHandler &handler) const;
+    TOneEventHandler *Find(const EventHandler &handler) const;
 
 private:
     void compact();
@@ -124,6 +127,7 @@ private:
     TEventHandlerType m_type;
     std::vector<std::shared_ptr<TOneEventHandler>> m_list;
     int m_dispatchDepth = 0;
+    bool m_listEnabled = true;
 };
 
 // Every handler list of one dataset: ten lists, or, made without a dataset,
@@ -138,11 +142,11 @@ public:
     ClientDataSet *DataSet() const { return m_dataSet; }
     TOneEventHandlerList *List(TEventHandlerType type) const;
 
-    void AddEventHandler(TEventHandlerType type, const TEventHandler &handler, bool Enabled = true);
-    void DeleteEventHandler(TEventHandlerType type, const TEventHandler &handler);
+    void AddEventHandler(TEventHandlerType type, const EventHandler &handler, bool Enabled = true);
+    void DeleteEventHandler(TEventHandlerType type, const EventHandler &handler);
     void ClearEventHandlers(TEventHandlerType type);
-    void EnableOneEventHandler(TEventHandlerType type, const TEventHandler &handler);
-    void DisableOneEventHandler(TEventHandlerType type, const TEventHandler &handler);
+    void EnableOneEventHandler(TEventHandlerType type, const EventHandler &handler);
+    void DisableOneEventHandler(TEventHandlerType type, const EventHandler &handler);
     // The list's own switch; the handlers keep their states.
     void EnableAllEventHandlers(TEventHandlerType type);
     void DisableAllEventHandlers(TEventHandlerType type);

@@ -1,4 +1,4 @@
-#include "HDBReportVarsHelper.h"
+#include "HDBReportVarsHelperClass.h"
 
 #include "ClientDataSet.h"
 #include "KornstatText.h"
@@ -69,7 +69,7 @@ QString THDBReportVarsHelperClass::GetDBTableName(int HistoricCode)
 {
     if (!find(HistoricCode))
         return QString();
-    return SectionNameByContentCode(FDataSet->fieldByName(QStringLiteral("DataSetCode")).asInteger());
+    return SectionNameByContentCode(m_dataSet->fieldByName(QStringLiteral("DataSetCode")).asInteger());
 }
 
 int THDBReportVarsHelperClass::GetSummaryType(int HistoricCode)
@@ -77,9 +77,9 @@ int THDBReportVarsHelperClass::GetSummaryType(int HistoricCode)
     try {
         if (!find(HistoricCode))
             return -1;
-        if (FDataSet->fieldByName(QStringLiteral("DataType")).asInteger() != 0)
+        if (m_dataSet->fieldByName(QStringLiteral("DataType")).asInteger() != 0)
             return -1;
-        return FDataSet->fieldByName(QStringLiteral("SummaryType")).asInteger();
+        return m_dataSet->fieldByName(QStringLiteral("SummaryType")).asInteger();
     } catch (const DataSetError &) {
         // A master-list file from before these columns existed.
         Messenger::current().error(KornstatText::tr("ERROR: TlLists.MST appears to be out of date."));
@@ -89,14 +89,14 @@ int THDBReportVarsHelperClass::GetSummaryType(int HistoricCode)
 
 void THDBReportVarsHelperClass::SetReportTypeFilter(int ReportType)
 {
-    if (!FDataSet)
+    if (!m_dataSet)
         return;
     if (ReportType == -1) {
-        FDataSet->setFiltered(false);
-        FDataSet->setFilterText(QString());
+        m_dataSet->setFiltered(false);
+        m_dataSet->setFilterText(QString());
         return;
     }
-    FDataSet->setFiltered(false);
-    FDataSet->setFilterText(QStringLiteral("%1 = %2").arg(QStringLiteral("ReportType")).arg(ReportType));
-    FDataSet->setFiltered(true);
+    m_dataSet->setFiltered(false);
+    m_dataSet->setFilterText(QStringLiteral("%1 = %2").arg(QStringLiteral("ReportType")).arg(ReportType));
+    m_dataSet->setFiltered(true);
 }

@@ -11,10 +11,10 @@
 // A variable is found on the current row when it carries the code, else by
 // searching the dataset (the cursor stays on the row found). Without a
 // dataset, or on an empty one, nothing is found.
-class THDBReportVarsHelperClass : public TReportVarsLookup
+class THDBReportVarsHelperClass : public ReportVarsLookup
 {
 public:
-    explicit THDBReportVarsHelperClass(ClientDataSet *dataSet = nullptr) : TReportVarsLookup(dataSet) {}
+    explicit THDBReportVarsHelperClass(ClientDataSet *dataSet = nullptr) : ReportVarsLookup(dataSet) {}
 
     // Not found: 0.
     int GetAssetValueMethod(int HistoricCode);

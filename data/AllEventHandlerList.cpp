@@ -1,10 +1,10 @@
-#include "MultiCastEventHandler.h"
+#include "AllEventHandlerList.h"
 
 #include "ClientDataSet.h"
 
 #include <algorithm>
 
-ClientDataSet *TEventHandler::datasetOf(QObject *sender)
+ClientDataSet *EventHandler::datasetOf(QObject *sender)
 {
     return qobject_cast<ClientDataSet *>(sender);
 }
@@ -14,7 +14,7 @@ int TOneEventHandlerList::Count() const
     return int(std::count_if(m_list.begin(), m_list.end(), [](const auto &h) { return !h->m_removed; }));
 }
 
-TOneEventHandler *TOneEventHandlerList::Find(const TEventHandler &handler) const
+TOneEventHandler *TOneEventHandlerList::Find(const EventHandler &handler) const
 {
     for (const auto &entry : m_list) {
         if (!entry->m_removed && entry->m_handler.sameAs(handler))
@@ -23,7 +23,7 @@ TOneEventHandler *TOneEventHandlerList::Find(const TEventHandler &handler) const
     return nullptr;
 }
 
-TOneEventHandler *TOneEventHandlerList::AddEventHandler(const TEventHandler &handler)
+TOneEventHandler *TOneEventHandlerList::AddEventHandler(const EventHandler &handler)
 {
     if (TOneEventHandler *existing = Find(handler))
         return existing;
@@ -31,7 +31,7 @@ TOneEventHandler *TOneEventHandlerList::AddEventHandler(const TEventHandler &han
     return m_list.back().get();
 }
 
-void TOneEventHandlerList::DeleteEventHandler(const TEventHandler &handler)
+void TOneEventHandlerList::DeleteEventHandler(const EventHandler &handler)
 {
     for (auto it = m_list.begin(); it != m_list.end(); ++it) {
         if ((*it)->m_removed || !(*it)->m_handler.sameAs(handler))
@@ -44,10 +44,10 @@ void TOneEventHandlerList::DeleteEventHandler(const TEventHandler &handler)
     }
 }
 
-void TOneEventHandlerList::EnableEventHandler(const TEventHandler &handler, bool State)
+void TOneEventHandlerList::EnableEventHandler(const EventHandler &handler, bool State)
 {
     if (TOneEventHandler *entry = Find(handler))
-        entry->Enabled = State;
+        entry->setEnabled(State);
 }
 
 void TOneEventHandlerList::ClearEventHandlers()
@@ -68,7 +68,7 @@ void TOneEventHandlerList::compact()
 
 void TOneEventHandlerList::ExecuteEventHandlers(QObject *sender)
 {
-    if (!ListEnabled)
+    if (!m_listEnabled)
         return;
     struct DispatchGuard
     {
@@ -83,7 +83,7 @@ void TOneEventHandlerList::ExecuteEventHandlers(QObject *sender)
     // The size is read again at every step, so handlers added meanwhile run too.
     for (size_t i = 0; i < m_list.size(); ++i) {
         const std::shared_ptr<TOneEventHandler> entry = m_list[i]; // kept alive while it runs
-        if (entry->m_removed || !entry->Enabled)
+        if (entry->m_removed || !entry->Enabled())
             continue;
         entry->m_handler(sender);
     }
@@ -111,13 +111,13 @@ TOneEventHandlerList *TAllEventHandlerList::List(TEventHandlerType type) const
     return nullptr;
 }
 
-void TAllEventHandlerList::AddEventHandler(TEventHandlerType type, const TEventHandler &handler, bool Enabled)
+void TAllEventHandlerList::AddEventHandler(TEventHandlerType type, const EventHandler &handler, bool Enabled)
 {
     if (TOneEventHandlerList *list = List(type))
-        list->AddEventHandler(handler)->Enabled = Enabled;
+        list->AddEventHandler(handler)->setEnabled(Enabled);
 }
 
-void TAllEventHandlerList::DeleteEventHandler(TEventHandlerType type, const TEventHandler &handler)
+void TAllEventHandlerList::DeleteEventHandler(TEventHandlerType type, const EventHandler &handler)
 {
     if (TOneEventHandlerList *list = List(type))
         list->DeleteEventHandler(handler);
@@ -129,13 +129,13 @@ void TAllEventHandlerList::ClearEventHandlers(TEventHandlerType type)
         list->ClearEventHandlers();
 }
 
-void TAllEventHandlerList::EnableOneEventHandler(TEventHandlerType type, const TEventHandler &handler)
+void TAllEventHandlerList::EnableOneEventHandler(TEventHandlerType type, const EventHandler &handler)
 {
     if (TOneEventHandlerList *list = List(type))
         list->EnableEventHandler(handler, true);
 }
 
-void TAllEventHandlerList::DisableOneEventHandler(TEventHandlerType type, const TEventHandler &handler)
+void TAllEventHandlerList::DisableOneEventHandler(TEventHandlerType type, const EventHandler &handler)
 {
     if (TOneEventHandlerList *list = List(type))
         list->EnableEventHandler(handler, false);
@@ -144,13 +144,13 @@ void TAllEventHandlerList::DisableOneEventHandler(TEventHandlerType type, const 
 void TAllEventHandlerList::EnableAllEventHandlers(TEventHandlerType type)
 {
     if (TOneEventHandlerList *list = List(type))
-        list->ListEnabled = true;
+        list->setListEnabled(true);
 }
 
 void TAllEventHandlerList::DisableAllEventHandlers(TEventHandlerType type)
 {
     if (TOneEventHandlerList *list = List(type))
-        list->ListEnabled = false;
+        list->setListEnabled(false);
 }
 
 void TAllEventHandlerList::ExecuteEventHandlers(TEventHandlerType type, QObject *sender)

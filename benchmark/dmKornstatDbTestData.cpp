@@ -1,4 +1,4 @@
-#include "KornstatDb.h"
+#include "dmKornstatDb.h"
 
 namespace {
 

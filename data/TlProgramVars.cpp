@@ -1,10 +1,12 @@
-#include "TlGlobal.h"
+#include "TlProgramVars.h"
 
 #include "BrowserSession.h"
 #include "ClientDataSet.h"
 #include "CrashReporter.h"
 #include "DbConnection.h"
 #include "DelphiFormat.h"
+#include "DmSetFileClient.h"
+#include "DmTlPlusLocalDbClient.h"
 #include "KornstatText.h"
 #include "Messenger.h"
 #include "Paths.h"
@@ -15,9 +17,7 @@
 #include "ZephShellUtils.h"
 #include "dmMSTFileClient.h"
 #include "dmTlMSTFileServer.h"
-#include "dmTlPlusLocalDbClient.h"
 #include "dmTlPlusLocalDbServer.h"
-#include "dmTlSetFileClient.h"
 #include "dmTlSetFileServer.h"
 
 #include <QDir>
@@ -51,34 +51,34 @@ void showVersionError(const QString &text)
 
 } // namespace
 
-TTlProgramVars::TTlProgramVars(CommandLine commandLine) : FCommandLine(std::move(commandLine))
+TTlProgramVars::TTlProgramVars(CommandLine commandLine) : m_commandLine(std::move(commandLine))
 {
-    FMasterDBClient = makePair<TdmTlMSTFileServer, TdmMSTFileClient>(FMasterDBServer);
-    FSetupDBClient = makePair<TdmTlSetFileServer, TDmSetFileClient>(FSetupDBServer);
-    FTlPlusLocalDbClient = makePair<TdmTlPlusLocalDbServer, TDmTlPlusLocalDbClient>(FTlPlusLocalDbServer);
-    FSettings = std::make_unique<TTlProgramSettings>(FCommandLine);
-    TlplusControlTicketInfo = std::make_unique<TTlplusControlTicketInfo>();
+    m_masterDbClient = makePair<TdmTlMSTFileServer, TdmMSTFileClient>(m_masterDbServer);
+    m_setupDbClient = makePair<TdmTlSetFileServer, TDmSetFileClient>(m_setupDbServer);
+    m_tlPlusLocalDbClient = makePair<TdmTlPlusLocalDbServer, TDmTlPlusLocalDbClient>(m_tlPlusLocalDbServer);
+    m_settings = std::make_unique<TTlProgramSettings>(m_commandLine);
+    m_controlTicket = std::make_unique<TTlplusControlTicketInfo>();
 
-    FSetupDBClient->SetMasterListsVersionRow(FMasterDBClient->cdsTlMasterLists);
-    FTlPlusLocalDbClient->SetSettings(FSettings.get());
-    FTlPlusLocalDbClient->SetMasterLists(FMasterDBClient.get());
+    m_setupDbClient->setMasterListsVersionRow(m_masterDbClient->cdsTlMasterLists);
+    m_tlPlusLocalDbClient->setSettings(m_settings.get());
+    m_tlPlusLocalDbClient->setMasterLists(m_masterDbClient.get());
 
     QString url;
-    if (GetCommandLineValue(FCommandLine, QStringLiteral("tlplus:"), QStringLiteral("tlfsurl:"), url))
-        FsTlplusFileServerURL = url;
+    if (GetCommandLineValue(m_commandLine, QStringLiteral("tlplus:"), QStringLiteral("tlfsurl:"), url))
+        m_tlplusFileServerUrl = url;
 }
 
 TTlProgramVars::~TTlProgramVars()
 {
     // The clients take their servers with them.
-    FSetupDBClient.reset();
-    FSetupDBServer = nullptr;
-    FMasterDBClient.reset();
-    FMasterDBServer = nullptr;
-    FTlPlusLocalDbClient.reset();
-    FTlPlusLocalDbServer = nullptr;
-    FSettings.reset();
-    TlplusControlTicketInfo.reset();
+    m_setupDbClient.reset();
+    m_setupDbServer = nullptr;
+    m_masterDbClient.reset();
+    m_masterDbServer = nullptr;
+    m_tlPlusLocalDbClient.reset();
+    m_tlPlusLocalDbServer = nullptr;
+    m_settings.reset();
+    m_controlTicket.reset();
 }
 
 bool TTlProgramVars::Initialize(bool DisplayVersionErr, bool IsUpdaterCall)
@@ -86,13 +86,13 @@ bool TTlProgramVars::Initialize(bool DisplayVersionErr, bool IsUpdaterCall)
     Q_UNUSED(DisplayVersionErr);
     TraceScope trace(QStringLiteral("TTlProgramVars.Initialize"));
     if (IsUpdaterCall) {
-        FSettings->ProgDir = FSettings->GetProgramLocation(Paths::programDir());
-        FSettings->GetAllProgramSettings(FSettings->ProgDir);
+        m_settings->ProgDir = m_settings->GetProgramLocation(Paths::programDir());
+        m_settings->GetAllProgramSettings(m_settings->ProgDir);
         return true;
     }
-    FSettings->GetAllProgramSettings(QString());
-    if (FbStartedFromTlplus || BrowserSession::isActive()) {
-        if (!TlplusControlTicketInfo->ReadControlTicketFromCmdLine(FCommandLine, QStringLiteral("tlplus:")))
+    m_settings->GetAllProgramSettings(QString());
+    if (m_startedFromTlplus || BrowserSession::isActive()) {
+        if (!m_controlTicket->ReadControlTicketFromCmdLine(m_commandLine, QStringLiteral("tlplus:")))
             return false;
     }
     return checkRequiredFiles() && openMasterLists();
@@ -100,7 +100,7 @@ bool TTlProgramVars::Initialize(bool DisplayVersionErr, bool IsUpdaterCall)
 
 bool TTlProgramVars::checkRequiredFiles()
 {
-    const QString progDir = FSettings->ProgDir;
+    const QString progDir = m_settings->ProgDir;
     // The PDF viewer's engine of other platforms is built in here; the
     // spelling dictionaries may also come from the system.
     const struct
@@ -112,7 +112,7 @@ bool TTlProgramVars::checkRequiredFiles()
         const QString name = QLatin1String(file.name);
         bool found = Paths::existsCaseInsensitive(progDir, name);
         if (!found && file.systemDictionary) {
-            for (const QString &folder : std::as_const(DictionaryFolders))
+            for (const QString &folder : std::as_const(m_dictionaryFolders))
                 found = found || QFileInfo::exists(QDir(folder).filePath(name));
         }
         if (found)
@@ -130,15 +130,15 @@ bool TTlProgramVars::checkRequiredFiles()
 
 bool TTlProgramVars::openMasterLists()
 {
-    const QString fileName = Paths::findCaseInsensitive(FSettings->ProgDir, MasterListsFile);
+    const QString fileName = Paths::findCaseInsensitive(m_settings->ProgDir, MasterListsFile);
     QString reason;
-    bool opened = FMasterDBServer->OpenConnection(fileName, FSettings->DBProvider, true);
+    bool opened = m_masterDbServer->OpenConnection(fileName, m_settings->DBProvider, true);
     if (!opened) {
-        reason = FMasterDBServer->LastError();
+        reason = m_masterDbServer->LastError();
     } else {
-        const DbReadScope reading(FMasterDBServer->fileConnection().get());
-        if (!(opened = FMasterDBClient->LoadData(QString())))
-            reason = FMasterDBClient->LoadDataErrMsg;
+        const DbReadScope reading(m_masterDbServer->fileConnection().get());
+        if (!(opened = m_masterDbClient->LoadData(QString())))
+            reason = m_masterDbClient->LoadDataErrMsg();
     }
     if (!opened) {
         // Nothing later works without the master lists: stop here and say why.
@@ -146,7 +146,7 @@ bool TTlProgramVars::openMasterLists()
             dformat(KornstatText::tr("Unable to open the %0:s database. %1:s"), {MasterListsFile, reason}));
         return false;
     }
-    ClientDataSet *version = FMasterDBClient->cdsTlMasterLists;
+    ClientDataSet *version = m_masterDbClient->cdsTlMasterLists;
     version->first();
     const int found = version->fieldByName(QStringLiteral("Version")).asInteger();
     if (found != ExpectedMasterListsVersion) {
@@ -158,7 +158,7 @@ bool TTlProgramVars::openMasterLists()
         return false;
     }
     SetCrashUploadURL(version->fieldByName(QStringLiteral("ErrorFileURL")).asString());
-    FSettings->SendFileURL = version->fieldByName(QStringLiteral("SendFileURL")).asString();
+    m_settings->SendFileURL = version->fieldByName(QStringLiteral("SendFileURL")).asString();
     CrashScreenshotsOff();
     return true;
 }
@@ -166,32 +166,32 @@ bool TTlProgramVars::openMasterLists()
 bool TTlProgramVars::OpenSetupDB(const QString &SetupDBFileName, bool IsUpdaterCall)
 {
     const QString fileName = SetupDBFileName.isEmpty()
-                                 ? Paths::findCaseInsensitive(FSettings->GetSetupDBDirectory(), SetupFile)
+                                 ? Paths::findCaseInsensitive(m_settings->GetSetupDBDirectory(), SetupFile)
                                  : SetupDBFileName;
-    if (FSetupDBServer->Connected())
-        FSetupDBServer->CloseConnection();
-    FSetupDBServer->OpenConnection(fileName, FSettings->DBProvider, true);
-    if (!FSetupDBServer->Connected())
+    if (m_setupDbServer->Connected())
+        m_setupDbServer->CloseConnection();
+    m_setupDbServer->OpenConnection(fileName, m_settings->DBProvider, true);
+    if (!m_setupDbServer->Connected())
         return false;
     if (IsUpdaterCall)
         return true;
-    const DbReadScope reading(FSetupDBServer->fileConnection().get());
-    return FSetupDBClient->LoadData(QString());
+    const DbReadScope reading(m_setupDbServer->fileConnection().get());
+    return m_setupDbClient->LoadData(QString());
 }
 
 bool TTlProgramVars::OpenTlPlusLocalDb(const QString &TlPlusDBFileName)
 {
     if (TlPlusDBFileName.isEmpty())
         return false;
-    if (FTlPlusLocalDbServer->Connected())
-        FTlPlusLocalDbServer->CloseConnection();
-    FTlPlusLocalDbServer->OpenConnection(TlPlusDBFileName, FSettings->DBProvider);
-    if (!FTlPlusLocalDbServer->Connected())
+    if (m_tlPlusLocalDbServer->Connected())
+        m_tlPlusLocalDbServer->CloseConnection();
+    m_tlPlusLocalDbServer->OpenConnection(TlPlusDBFileName, m_settings->DBProvider);
+    if (!m_tlPlusLocalDbServer->Connected())
         return false;
-    return FTlPlusLocalDbServer->CheckAndUpdateFileVersion(FMasterDBClient.get());
+    return m_tlPlusLocalDbServer->CheckAndUpdateFileVersion(m_masterDbClient.get());
 }
 
 bool TTlProgramVars::TlPlusLocalDbIsConnected() const
 {
-    return FTlPlusLocalDbServer && FTlPlusLocalDbServer->Connected();
+    return m_tlPlusLocalDbServer && m_tlPlusLocalDbServer->Connected();
 }

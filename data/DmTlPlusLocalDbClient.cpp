@@ -1,4 +1,4 @@
-#include "dmTlPlusLocalDbClient.h"
+#include "DmTlPlusLocalDbClient.h"
 
 #include "ClientDataSet.h"
 #include "KornstatText.h"
@@ -63,10 +63,10 @@ TDmTlPlusLocalDbClient::TDmTlPlusLocalDbClient(QObject *AOwner, ServerModule *AR
     : TdmTlCustomClient(AOwner, ARemoteServer, std::move(SoapServer), Income, Expense, FileType, CustomerGUID)
 {
     cdsTlFileActionPlus =
-        CreateClientDataSet(QStringLiteral("cdsTlFileActionPlus"), QStringLiteral("dspTlFileActionPlus"));
-    cdsGeneric1 = CreateClientDataSet(QStringLiteral("cdsGeneric1"), QStringLiteral("dspGeneric1"));
-    cdsGeneric2 = CreateClientDataSet(QStringLiteral("cdsGeneric2"), QStringLiteral("dspGeneric2"));
-    cdsVersion = CreateClientDataSet(QStringLiteral("cdsVersion"), QStringLiteral("dspVersion"));
+        createClientDataSet(QStringLiteral("cdsTlFileActionPlus"), QStringLiteral("dspTlFileActionPlus"));
+    cdsGeneric1 = createClientDataSet(QStringLiteral("cdsGeneric1"), QStringLiteral("dspGeneric1"));
+    cdsGeneric2 = createClientDataSet(QStringLiteral("cdsGeneric2"), QStringLiteral("dspGeneric2"));
+    cdsVersion = createClientDataSet(QStringLiteral("cdsVersion"), QStringLiteral("dspVersion"));
     setGenericCDS(cdsGeneric1);
     // The two content lists are built locally and stay unregistered: no
     // provider, no generic new-record defaults.
@@ -91,7 +91,7 @@ void TDmTlPlusLocalDbClient::bindNested()
         slot = master->nestedDataSet(QLatin1String(field));
         if (slot) {
             slot->setObjectName(QLatin1String(name));
-            RegisterClientDataSet(slot);
+            registerClientDataSet(slot);
         }
     };
     nested(cdsTlFileActionPlus, "sdsLocalPermissions", "cdsLocalPermissions", cdsLocalPermissions);
@@ -109,7 +109,7 @@ void TDmTlPlusLocalDbClient::bindNested()
 bool TDmTlPlusLocalDbClient::LoadData(const QString &sUniqueID)
 {
     TraceScope trace(QStringLiteral("TDmTlPlusLocalDbClient.LoadData"));
-    LoadDataErrMsg.clear();
+    m_loadDataErrMsg.clear();
     try {
         if (cdsTlFileActionPlus->isActive() && !sUniqueID.isEmpty() && !cdsTlFileActionPlus->isEmpty() &&
             text(cdsTlFileActionPlus, "CreditAnalysisId").compare(sUniqueID, Qt::CaseInsensitive) == 0)
@@ -120,14 +120,14 @@ bool TDmTlPlusLocalDbClient::LoadData(const QString &sUniqueID)
             cdsTlFileActionPlus->open();
         } catch (const std::exception &error) {
             cdsTlFileActionPlus->close();
-            LoadDataErrMsg =
+            m_loadDataErrMsg =
                 KornstatText::tr("Unable to open the TlPlus database. Exception: ") + messageOf(error);
             return false;
         }
         bindNested();
         return true;
     } catch (const std::exception &error) {
-        LoadDataErrMsg = messageOf(error);
+        m_loadDataErrMsg = messageOf(error);
         return false;
     }
 }
@@ -192,7 +192,7 @@ void TDmTlPlusLocalDbClient::FillOutTlplusFileContents()
     if (!cdsFileContents || !cdsFileContents->isActive())
         return;
     const auto display = [this](const QDateTime &utc) {
-        return FSettings && utc.isValid() ? FSettings->UTC_AsCurrentTimeZone(utc) : utc;
+        return m_settings && utc.isValid() ? m_settings->UTC_AsCurrentTimeZone(utc) : utc;
     };
     for (cdsFileContents->first(); !cdsFileContents->eof(); cdsFileContents->next()) {
         const int type = cdsFileContents->fieldByName(QStringLiteral("ContentType")).asInteger();
@@ -208,7 +208,7 @@ void TDmTlPlusLocalDbClient::FillOutTlplusFileContents()
         setValue(out, "DateModifiedDisplay", display(modified));
         setValue(out, "DateCreatedDisplay", display(created));
         setValue(out, "ContentTypeDesc",
-                 FMasterLists ? FMasterLists->GetFileContentTypeDesc(type) : QString());
+                 m_masterLists ? m_masterLists->GetFileContentTypeDesc(type) : QString());
         setValue(out, "FileName", text(cdsCreditAnalysis, "FileName"));
         setValue(out, "ContentStatus", QVariant());
         setValue(out, "ChangeIndex", -1);
@@ -225,7 +225,7 @@ bool TDmTlPlusLocalDbClient::locateService(int contentType, const QString &descr
 
 void TDmTlPlusLocalDbClient::CompareFileContents()
 {
-    FChangeLogContents.clear();
+    m_changeLogContents.clear();
     ClientDataSet *local = cdsFileContentsLocal;
     ClientDataSet *service = cdsFileContentsTlplus;
     for (local->first(); !local->eof(); local->next()) {
@@ -245,7 +245,7 @@ void TDmTlPlusLocalDbClient::CompareFileContents()
             setValue(local, "ContentStatus", status);
             setValue(local, "ChangeIndex", 1);
             local->post();
-            FChangeLogContents << status;
+            m_changeLogContents << status;
         }
     }
     for (service->first(); !service->eof(); service->next()) {
@@ -261,7 +261,7 @@ void TDmTlPlusLocalDbClient::CompareFileContents()
         setValue(service, "ContentStatus", status);
         setValue(service, "ChangeIndex", 0);
         service->post();
-        FChangeLogContents << status;
+        m_changeLogContents << status;
     }
 }
 
@@ -291,7 +291,7 @@ void TDmTlPlusLocalDbClient::SetStatusContentModified(int ChangeIndex)
     setValue(service, "ContentStatus", serviceStatus);
     setValue(service, "ChangeIndex", 2);
     service->post();
-    FChangeLogContents << localStatus;
+    m_changeLogContents << localStatus;
 }
 
 QString TDmTlPlusLocalDbClient::viewOnlyCopyPath(const QString &dataFolder, const QString &fileName)
@@ -325,7 +325,7 @@ QString TDmTlPlusLocalDbClient::viewOnlyCopyPath(const QString &dataFolder, cons
 void TDmTlPlusLocalDbClient::RemoveViewOnlyFiles(const QString &dataFolder)
 {
     const QString folder =
-        !dataFolder.isEmpty() ? dataFolder : (FSettings ? FSettings->GetDataDir(true) : QString());
+        !dataFolder.isEmpty() ? dataFolder : (m_settings ? m_settings->GetDataDir(true) : QString());
     if (folder.isEmpty())
         return;
     struct Copy

@@ -1,21 +1,22 @@
-#include "RunMainProgram.h"
+#include "MainProgram.h"
 
 #include "CrashReportDesktop.h"
 #include "CrashReporter.h"
 #include "DbProviderCheck.h"
 #include "DelphiFormat.h"
 #include "DesktopProcessLauncher.h"
+#include "DmSetFileClient.h"
 #include "KornstatText.h"
 #include "MessageBoxMessenger.h"
 #include "Messenger.h"
 #include "Paths.h"
 #include "ServerModule.h"
-#include "TlGlobal.h"
+#include "KornstatText.h"
+#include "TlProgramVars.h"
 #include "VersionInfo.h"
 #include "dmOptionsDb.h"
 #include "dmTlCustomClient.h"
 #include "dmTlCustomServer.h"
-#include "dmTlSetFileClient.h"
 #include "dmTlSetFileServer.h"
 #include "frmAboutBox.h"
 #include "frmCalc2006.h"
@@ -28,19 +29,19 @@
 #include <QApplication>
 #include <QFileInfo>
 
-TMainProgram::TMainProgram(CommandLine commandLine) : m_commandLine(std::move(commandLine))
+MainProgram::MainProgram(CommandLine commandLine) : m_commandLine(std::move(commandLine))
 {}
 
-TMainProgram::~TMainProgram()
+MainProgram::~MainProgram()
 {
-    DestroyForms();
+    destroyForms();
     myKornstatProgramVars = nullptr;
     m_kornstatVars.reset();
     TlProgramVars = nullptr;
     m_tlVars.reset();
 }
 
-bool TMainProgram::Prepare()
+bool MainProgram::prepare()
 {
     m_kornstatVars = std::make_unique<TmyKornstatProgramVars>(m_commandLine);
     myKornstatProgramVars = m_kornstatVars.get();
@@ -63,14 +64,14 @@ bool TMainProgram::Prepare()
     // The report-option windows are attached here, one setReportWindow per
     // kind; a kind without its window keeps its report action disabled.
     m_frmMainApp->setReportWindow(
-        TfrmMainApp::ReportKind::Farm, [](QWidget *owner, const TReportWindowArgs &a) {
-            TfrmSummFarmOpt window(owner, a.sFarmerName, a.dmFarmInfo, a.dmKornstatInfo, a.dmOptionInfo);
+        TfrmMainApp::ReportKind::Farm, [](QWidget *owner, const ReportWindowArgs &a) {
+            TfrmSummFarmOpt window(owner, a.farmerName, a.farmInfo, a.kornstatInfo, a.optionInfo);
             window.Execute();
         });
     return true;
 }
 
-TMainProgram::Outcome TMainProgram::RunMainProgram(const std::function<void()> &messageLoop)
+MainProgram::Outcome MainProgram::RunMainProgram(const std::function<void()> &messageLoop)
 {
     if (!m_frmMainApp)
         return Outcome::NotStarted;
@@ -88,18 +89,18 @@ TMainProgram::Outcome TMainProgram::RunMainProgram(const std::function<void()> &
     };
     if (!m_frmMainApp->GetOptionsDbIsOpen()) {
         reportNotOpen(QT_TRANSLATE_NOOP("kornstat", "Unable to open the options database \"%s\"."),
-                      TdmOptionsDb::fileName(), m_frmMainApp->OptionsDbError());
-        DestroyForms();
+                      TdmOptionsDb::fileName(), m_frmMainApp->optionsDbError());
+        destroyForms();
         return Outcome::DatabasesNotOpen;
     }
     if (!m_frmMainApp->GetSetupDbIsOpen()) {
         const TdmTlSetFileServer *server = m_tlVars->SetupDBServer();
         const QString reason = server && !server->Connected() ? server->LastError()
-                               : m_tlVars->SetupDB()          ? m_tlVars->SetupDB()->LoadDataErrMsg
+                               : m_tlVars->SetupDB()          ? m_tlVars->SetupDB()->LoadDataErrMsg()
                                                               : QString();
         reportNotOpen(QT_TRANSLATE_NOOP("kornstat", "Unable to open the setup database \"%s\"."),
                       QStringLiteral("TlSetup.MST"), reason);
-        DestroyForms();
+        destroyForms();
         return Outcome::DatabasesNotOpen;
     }
     QObject::connect(m_frmMainApp.get(), &TfrmMainApp::terminateRequested, qApp, &QCoreApplication::quit,
@@ -109,7 +110,7 @@ TMainProgram::Outcome TMainProgram::RunMainProgram(const std::function<void()> &
     return Outcome::Ran;
 }
 
-void TMainProgram::DestroyForms()
+void MainProgram::destroyForms()
 {
     // The about box and the calculator are the main window's children in
     // the window system only; they go first, the main window last.
@@ -119,7 +120,7 @@ void TMainProgram::DestroyForms()
     m_frmMainApp.reset();
 }
 
-int RunMyKornstat(QApplication &app)
+int runMyKornstat(QApplication &app)
 {
     QApplication::setApplicationName(QStringLiteral("myKornstat"));
     QApplication::setApplicationDisplayName(QStringLiteral("myKornstat"));
@@ -131,13 +132,13 @@ int RunMyKornstat(QApplication &app)
     CrashReportDesktop::install(CrashReporter::instance());
     CrashReporter::instance().setActive(true);
     CrashReporter::instance().installHooks();
-    RegisterTlServerDataModules();
-    InstallDbProviderCheck();
+    registerTlServerDataModules();
+    installDbProviderCheck();
     TdmTlCustomClient::setReconcileDialog(ShowReconcileErrorDialog);
 
     {
-        TMainProgram program;
-        if (program.Prepare())
+        MainProgram program;
+        if (program.prepare())
             program.RunMainProgram([&app] { app.exec(); });
     }
     CrashReporter::instance().setActive(false);

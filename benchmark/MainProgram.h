@@ -22,37 +22,37 @@ class TmyKornstatProgramVars;
 // run: the message loop only when the options and the setup databases open.
 // Whatever happens, everything is freed in the documented order when the
 // object goes: the forms, then the benchmark side, then the Tillora side.
-class TMainProgram
+class MainProgram
 {
 public:
     enum class Outcome {
-        NotStarted,       // Prepare failed or was not called
+        NotStarted,       // prepare failed or was not called
         DatabasesNotOpen, // the forms were destroyed without a message loop
         Ran               // the message loop ran
     };
 
-    explicit TMainProgram(CommandLine commandLine = CommandLine::fromApplication());
-    ~TMainProgram();
-    TMainProgram(const TMainProgram &) = delete;
-    TMainProgram &operator=(const TMainProgram &) = delete;
+    explicit MainProgram(CommandLine commandLine = CommandLine::fromApplication());
+    ~MainProgram();
+    MainProgram(const MainProgram &) = delete;
+    MainProgram &operator=(const MainProgram &) = delete;
 
     // Program variables, program location and forms. False when either
     // side's initialisation failed (after its own message): the program
     // ends at once, without a window.
-    bool Prepare();
+    bool prepare();
     // The databases, then messageLoop with the main window shown. A
-    // missing options database was already reported by Prepare; one that
+    // missing options database was already reported by prepare; one that
     // exists but does not open gets one error box naming it here.
     Outcome RunMainProgram(const std::function<void()> &messageLoop);
 
     TfrmMainApp *frmMainApp() const { return m_frmMainApp.get(); }
     TfrmAboutBox *frmAboutBox() const { return m_frmAboutBox.get(); }
     TfrmCalc2006 *frmCalc2006() const { return m_frmCalc2006.get(); }
-    TmyKornstatProgramVars *KornstatVars() const { return m_kornstatVars.get(); }
-    TTlProgramVars *TlVars() const { return m_tlVars.get(); }
+    TmyKornstatProgramVars *kornstatVars() const { return m_kornstatVars.get(); }
+    TTlProgramVars *tlVars() const { return m_tlVars.get(); }
 
 private:
-    void DestroyForms();
+    void destroyForms();
 
     CommandLine m_commandLine;
     std::unique_ptr<TTlProgramVars> m_tlVars;
@@ -64,6 +64,6 @@ private:
 };
 
 // The whole program on an application object: title, message boxes, crash
-// reports, server modules, TMainProgram and its message loop. Answers the
+// reports, server modules, MainProgram and its message loop. Answers the
 // exit code, 0 on every path.
-int RunMyKornstat(QApplication &app);
+int runMyKornstat(QApplication &app);

@@ -26,7 +26,7 @@ public:
     using ChildFactory = std::function<std::unique_ptr<TdmTlCustomClient>(TDmSetFileClient &owner)>;
     // Registered at start-up by the module that builds that kind of client;
     // until then the property answers nullptr.
-    static void RegisterChildClientFactory(ChildKind kind, ChildFactory factory);
+    static void registerChildClientFactory(ChildKind kind, ChildFactory factory);
 
     TDmSetFileClient(QObject *AOwner, ServerModule *ARemoteServer,
                      std::shared_ptr<TdmTlCustomServer> SoapServer, TBaseIncomeList *Income = nullptr,
@@ -44,9 +44,9 @@ public:
 
     // The master lists' version row (cdsTlMasterLists), whose VersionSetup
     // the general row's Version must equal. Not owned; nullptr skips the check.
-    void SetMasterListsVersionRow(ClientDataSet *cdsTlMasterLists)
+    void setMasterListsVersionRow(ClientDataSet *cdsTlMasterLists)
     {
-        FMasterListsVersionRow = cdsTlMasterLists;
+        m_masterListsVersionRow = cdsTlMasterLists;
     }
 
     // --- setup lock and password -------------------------------------------------
@@ -54,7 +54,7 @@ public:
     // server is not a setup server.
     int LockSetupDB(const QString &InUseByDesc, int InUseByMachineID);
     bool UnlockSetupDB(const QString &InUseByDesc, int InUseByMachineID);
-    void ForceUnlockSetupDB();
+    void forceUnlockSetupDb();
     bool SetupDBIsLocked();
     // The stored password digest (general row).
     QString GetSetupPassword();
@@ -86,13 +86,13 @@ public:
 
     bool TlUseCropAlloc() const;
     bool TlUseLvstAlloc() const;
-    int CountryCode() const { return FCountryCode; }
-    int DictionaryCode() const { return FDictionaryCode; }
-    double BarleyConvFactor() const { return FBarleyConvFactor; }
-    int SetupFileType() const { return FFileType; }
-    void setSetupFileType(int value) { FFileType = value; }
-    QString CurrentStateFilter() const { return FsCurrentStateFilter; }
-    void setCurrentStateFilter(const QString &value) { FsCurrentStateFilter = value; }
+    int CountryCode() const { return m_countryCode; }
+    int DictionaryCode() const { return m_dictionaryCode; }
+    double BarleyConvFactor() const { return m_barleyConvFactor; }
+    int setupFileType() const { return m_fileType; }
+    void setSetupFileType(int value) { m_fileType = value; }
+    QString currentStateFilter() const { return m_currentStateFilter; }
+    void setCurrentStateFilter(const QString &value) { m_currentStateFilter = value; }
 
     // A client dataset by name ("cdsCrop"); nullptr when unknown or (for a
     // nested one) before its master opened.
@@ -181,14 +181,14 @@ private:
     void FSALenderInfoNewRecord(ClientDataSet *DataSet);
     void ScorecardYearDataNewRecord(ClientDataSet *DataSet);
 
-    int FFileType = 0;
-    std::unique_ptr<TdmHDBReportsSetupClient> FdmHDBReports;
-    std::unique_ptr<TdmTlCustomClient> FdmRiskModels;
-    std::unique_ptr<TdmTlCustomClient> FdmScorecardModels;
-    std::unique_ptr<TdmTlCustomClient> FdmDocTemplates;
-    QString FsCurrentStateFilter;
-    int FCountryCode = 0;
-    int FDictionaryCode = 0;
-    double FBarleyConvFactor = 0.6;
-    ClientDataSet *FMasterListsVersionRow = nullptr;
+    int m_fileType = 0;
+    std::unique_ptr<TdmHDBReportsSetupClient> m_hdbReports;
+    std::unique_ptr<TdmTlCustomClient> m_riskModels;
+    std::unique_ptr<TdmTlCustomClient> m_scorecardModels;
+    std::unique_ptr<TdmTlCustomClient> m_docTemplates;
+    QString m_currentStateFilter;
+    int m_countryCode = 0;
+    int m_dictionaryCode = 0;
+    double m_barleyConvFactor = 0.6;
+    ClientDataSet *m_masterListsVersionRow = nullptr;
 };

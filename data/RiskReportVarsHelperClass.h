@@ -11,10 +11,10 @@
 // The code -1 means the dataset's current row, without searching. Any other
 // code is found on the current row when it carries it, else by searching
 // (the cursor stays on the row found). Without a dataset nothing is found.
-class TRiskReportVarsHelperClass : public TReportVarsLookup
+class TRiskReportVarsHelperClass : public ReportVarsLookup
 {
 public:
-    explicit TRiskReportVarsHelperClass(ClientDataSet *dataSet = nullptr) : TReportVarsLookup(dataSet) {}
+    explicit TRiskReportVarsHelperClass(ClientDataSet *dataSet = nullptr) : ReportVarsLookup(dataSet) {}
 
     // Not found: 0.
     int GetAssetValueMethod(int HistoricCode);

@@ -1,4 +1,4 @@
-#include "dmTlSetFileClient.h"
+#include "DmSetFileClient.h"
 
 #include "ClientDataSet.h"
 #include "DelphiFormat.h"
@@ -129,7 +129,7 @@ QString messageOf(const std::exception &error)
 
 } // namespace
 
-void TDmSetFileClient::RegisterChildClientFactory(ChildKind kind, ChildFactory factory)
+void TDmSetFileClient::registerChildClientFactory(ChildKind kind, ChildFactory factory)
 {
     childFactories()[kind] = std::move(factory);
 }
@@ -144,21 +144,21 @@ TDmSetFileClient::TDmSetFileClient(QObject *AOwner, ServerModule *ARemoteServer,
         const auto it = members().find(name);
         if (it == members().end())
             continue; // the child clients' own queries
-        ClientDataSet *dataSet = CreateClientDataSet(name, providerFor(name));
+        ClientDataSet *dataSet = createClientDataSet(name, providerFor(name));
         this->*(it->second) = dataSet;
         registerNewRecordDefaults(dataSet);
     }
-    cdsGeneric = CreateClientDataSet(QStringLiteral("cdsGeneric"), QStringLiteral("dspGeneric"));
+    cdsGeneric = createClientDataSet(QStringLiteral("cdsGeneric"), QStringLiteral("dspGeneric"));
     setGenericCDS(cdsGeneric);
 }
 
 TDmSetFileClient::~TDmSetFileClient()
 {
     // Each field is cleared before its object goes.
-    FdmHDBReports.reset();
-    FdmRiskModels.reset();
-    FdmScorecardModels.reset();
-    FdmDocTemplates.reset();
+    m_hdbReports.reset();
+    m_riskModels.reset();
+    m_scorecardModels.reset();
+    m_docTemplates.reset();
 }
 
 ClientDataSet *&TDmSetFileClient::member(const QString &name)
@@ -197,7 +197,7 @@ void TDmSetFileClient::registerNewRecordDefaults(ClientDataSet *dataSet)
     else if (name == u"cdsScorecardYearData")
         handler = &TDmSetFileClient::ScorecardYearDataNewRecord;
     if (handler)
-        AddEventHandler(dataSet, ehtOnNewRecord, TEventHandler::bind(this, handler));
+        AddEventHandler(dataSet, ehtOnNewRecord, EventHandler::bind(this, handler));
 }
 
 void TDmSetFileClient::openDataSet(ClientDataSet *dataSet)
@@ -221,7 +221,7 @@ void TDmSetFileClient::bindNested(ClientDataSet *master)
             continue;
         nested->setObjectName(QLatin1String(d.dataSet));
         slot = nested;
-        RegisterClientDataSet(nested);
+        registerClientDataSet(nested);
         registerNewRecordDefaults(nested);
     }
 }
@@ -235,36 +235,36 @@ void TDmSetFileClient::reopen(ClientDataSet *dataSet)
 bool TDmSetFileClient::LoadData(const QString &)
 {
     TraceScope trace(QStringLiteral("TDmSetFileClient.LoadData"));
-    LoadDataErrMsg.clear();
+    m_loadDataErrMsg.clear();
     try {
         cdsTlGeneral->close();
         openDataSet(cdsTlGeneral);
     } catch (const std::exception &error) {
         cdsTlGeneral->close();
-        LoadDataErrMsg =
+        m_loadDataErrMsg =
             KornstatText::tr("Unable to open the setup database. The software may need to be re-installed. "
-                             "Exception: ") +
+                            "Exception: ") +
             messageOf(error);
         return false;
     }
     try {
-        if (FMasterListsVersionRow) {
+        if (m_masterListsVersionRow) {
             // Without the master lists the setup cannot be checked, and an
             // unchecked setup must not be taken as the right one.
-            if (!FMasterListsVersionRow->isActive()) {
-                LoadDataErrMsg = KornstatText::tr(
+            if (!m_masterListsVersionRow->isActive()) {
+                m_loadDataErrMsg = KornstatText::tr(
                     "The master lists are not loaded, so the setup database cannot be checked.");
                 return false;
             }
             cdsTlGeneral->first();
             const int found = cdsTlGeneral->fieldByName(QStringLiteral("Version")).asInteger();
             const int expected =
-                FMasterListsVersionRow->fieldByName(QStringLiteral("VersionSetup")).asInteger();
+                m_masterListsVersionRow->fieldByName(QStringLiteral("VersionSetup")).asInteger();
             if (found != expected) {
-                LoadDataErrMsg =
+                m_loadDataErrMsg =
                     dformat(KornstatText::tr("The setup database is a different version than expected "
-                                             "(Found version %0:d, expected version %1:d). The "
-                                             "software may need to be re-installed."),
+                                            "(Found version %0:d, expected version %1:d). The "
+                                            "software may need to be re-installed."),
                             {found, expected});
                 return false;
             }
@@ -272,13 +272,13 @@ bool TDmSetFileClient::LoadData(const QString &)
         for (const char *name : FirstLists)
             openDataSet(member(QLatin1String(name)));
         if (!cdsCountryInfo->isEmpty()) {
-            FCountryCode = cdsCountryInfo->fieldByName(QStringLiteral("CountryCode")).asInteger();
-            FDictionaryCode = cdsCountryInfo->fieldByName(QStringLiteral("DictionaryCode")).asInteger();
+            m_countryCode = cdsCountryInfo->fieldByName(QStringLiteral("CountryCode")).asInteger();
+            m_dictionaryCode = cdsCountryInfo->fieldByName(QStringLiteral("DictionaryCode")).asInteger();
         } else {
-            FCountryCode = 1;
-            FDictionaryCode = 0;
+            m_countryCode = 1;
+            m_dictionaryCode = 0;
         }
-        FBarleyConvFactor = (FCountryCode == 1 || FCountryCode == 2) ? 0.6 : 1.0;
+        m_barleyConvFactor = (m_countryCode == 1 || m_countryCode == 2) ? 0.6 : 1.0;
         for (const char *name : SecondLists)
             openDataSet(member(QLatin1String(name)));
         // The lender page always has a row to show; it is kept in memory
@@ -288,7 +288,7 @@ bool TDmSetFileClient::LoadData(const QString &)
             cdsFSALenderInfo->post();
         }
     } catch (const std::exception &error) {
-        LoadDataErrMsg = messageOf(error);
+        m_loadDataErrMsg = messageOf(error);
         return false;
     }
     return true;
@@ -343,10 +343,10 @@ bool TDmSetFileClient::UnlockSetupDB(const QString &InUseByDesc, int InUseByMach
     return server && server->UnlockSetupDB(InUseByDesc, InUseByMachineID);
 }
 
-void TDmSetFileClient::ForceUnlockSetupDB()
+void TDmSetFileClient::forceUnlockSetupDb()
 {
     if (const auto server = std::dynamic_pointer_cast<TdmTlSetFileServer>(GetTlSOAPServer()))
-        server->ForceUnlockSetupDB();
+        server->forceUnlockSetupDb();
 }
 
 bool TDmSetFileClient::SetupDBIsLocked()
@@ -386,25 +386,25 @@ bool TDmSetFileClient::SetSetupPassword(const QString &sRawPassword)
 
 TdmHDBReportsSetupClient *TDmSetFileClient::HDBReports()
 {
-    if (!FdmHDBReports) {
+    if (!m_hdbReports) {
         // Held by this module alone (no Qt owner), so it goes exactly once.
-        FdmHDBReports = std::make_unique<TdmHDBReportsSetupClient>(nullptr, RemoteServer(), GetTlSOAPServer(),
-                                                                   IncomeList(), ExpenseList(), FFileType,
-                                                                   CustomerGUID());
+        m_hdbReports = std::make_unique<TdmHDBReportsSetupClient>(nullptr, remoteServer(), GetTlSOAPServer(),
+                                                                  incomeList(), expenseList(), m_fileType,
+                                                                  CustomerGUID());
     }
-    return FdmHDBReports.get();
+    return m_hdbReports.get();
 }
 
 void TDmSetFileClient::ReleaseOneHDBReport()
 {
-    FdmHDBReports.reset();
+    m_hdbReports.reset();
 }
 
 TdmTlCustomClient *TDmSetFileClient::child(ChildKind kind)
 {
-    std::unique_ptr<TdmTlCustomClient> &slot = kind == ChildKind::RiskModels        ? FdmRiskModels
-                                               : kind == ChildKind::ScorecardModels ? FdmScorecardModels
-                                                                                    : FdmDocTemplates;
+    std::unique_ptr<TdmTlCustomClient> &slot = kind == ChildKind::RiskModels        ? m_riskModels
+                                               : kind == ChildKind::ScorecardModels ? m_scorecardModels
+                                                                                    : m_docTemplates;
     if (!slot) {
         const auto it = childFactories().find(kind);
         if (it != childFactories().end() && it->second)
@@ -415,9 +415,9 @@ TdmTlCustomClient *TDmSetFileClient::child(ChildKind kind)
 
 void TDmSetFileClient::releaseChild(ChildKind kind)
 {
-    (kind == ChildKind::RiskModels        ? FdmRiskModels
-     : kind == ChildKind::ScorecardModels ? FdmScorecardModels
-                                          : FdmDocTemplates)
+    (kind == ChildKind::RiskModels        ? m_riskModels
+     : kind == ChildKind::ScorecardModels ? m_scorecardModels
+                                          : m_docTemplates)
         .reset();
 }
 

@@ -46,9 +46,9 @@ public:
                            QString iniPath = {});
     ~TdmKornstatDb() override;
 
-    const QString &MyMachineID() const { return FsMachineID; }
-    int CurrentReportId() const { return FiCurrentReportId; }
-    const QDateTime &CurrentReportTime() const { return FdtCurrentReportTime; }
+    const QString &MyMachineID() const { return m_machineId; }
+    int CurrentReportId() const { return m_currentReportId; }
+    const QDateTime &CurrentReportTime() const { return m_currentReportTime; }
     IniFile &AppIniFile();
 
     bool ServerIsConnected() const;
@@ -60,7 +60,7 @@ public:
     // Throws KornstatServiceError (or DataSetError) on failure.
     ClientDataSet *GetReportResults();
     ClientDataSet *ReportResults() { return GetReportResults(); }
-    void SetCurrentReportID(int iReportID) { FiCurrentReportId = iReportID; }
+    void SetCurrentReportID(int iReportID) { m_currentReportId = iReportID; }
 
     QString EchoString(const QString &aInputString);
     int EchoInteger(int aInputInteger);
@@ -75,18 +75,18 @@ public:
     ClientDataSet *cdsTestDataDef() const { return m_cdsTestDataDef.get(); }
 
     // DefaultServer of section LOGIN, trimmed.
-    QString ServerUrlFromSettings();
+    QString serverUrlFromSettings();
     // The trigger URL for a request: ReportURL (trimmed) + the identifier.
-    QUrl ReportTriggerUrl(int ReportID);
+    QUrl reportTriggerUrl(int ReportID);
     // The matching query: numbers as decimals, texts as parameters
-    // :p<column> whose values MatchingQueryParams gives.
-    static QString MatchingQueryText(const TThermoOptRec &rec);
-    static ParamList MatchingQueryParams(const TThermoOptRec &rec);
+    // :p<column> whose values matchingQueryParams gives.
+    static QString matchingQueryText(const TThermoOptRec &rec);
+    static ParamList matchingQueryParams(const TThermoOptRec &rec);
 
     // Seams for tests and for the GUI.
     void setReconcileHandler(ReconcileHandler handler) { m_reconcile = std::move(handler); }
     void setReportLauncher(ReportLauncher launcher) { m_launcher = std::move(launcher); }
-    void setMachineID(const QString &machineId) { FsMachineID = machineId; }
+    void setMachineID(const QString &machineId) { m_machineId = machineId; }
 
 private:
     void openFromService(ClientDataSet &dataSet, const QString &provider, const QString &commandText,
@@ -95,7 +95,7 @@ private:
     bool applyRequestRow();
     int scanForCurrentRow();
     void defaultLaunch(const QUrl &url);
-    KornstatServiceLink &Link();
+    KornstatServiceLink &link();
 
     std::unique_ptr<QNetworkAccessManager> m_network;
     std::unique_ptr<SoapTransport> m_ownTransport;
@@ -108,13 +108,13 @@ private:
     std::unique_ptr<ClientDataSet> m_cdsTestDataDef;
     std::unique_ptr<ClientDataSet> m_cdsTestData;
 
-    QString FsMachineID;
-    int FiCurrentReportId = 0;
-    QDateTime FdtCurrentReportTime;
-    int FiPercRankResultsID = 0;
-    bool FbTryResultsAgain = true;
+    QString m_machineId;
+    int m_currentReportId = 0;
+    QDateTime m_currentReportTime;
+    int m_percRankResultsId = 0;
+    bool m_tryResultsAgain = true;
     QString m_iniPath;
-    std::unique_ptr<IniFile> FAppIniFile;
+    std::unique_ptr<IniFile> m_appIniFile;
 
     ReconcileHandler m_reconcile;
     ReportLauncher m_launcher;

@@ -14,28 +14,28 @@
 // the last open, and the database-server parameters the family's callers
 // still set. The providers are made by the concrete module over
 // fileConnection(); the module never switches to a connection it is given.
-class TdmTlFileServer : public TdmTlCustomServer
+class TlFileServer : public TdmTlCustomServer
 {
 public:
-    ~TdmTlFileServer() override;
+    ~TlFileServer() override;
 
     // Closes the file; never raises.
     void CloseConnection();
     bool Connected() const;
     // Full name of the open file; empty while closed.
-    QString FileName() const { return FsFileName; }
+    QString FileName() const { return m_fileName; }
     // Why the last open failed; empty after a success.
-    QString LastError() const { return FsLastError; }
+    QString LastError() const { return m_lastError; }
 
     // Kept for the family's callers: records the server address, provider,
     // database and user. The password is not kept: nothing here ever
     // connects to a database server.
     void SetSqlServerParams(const QString &sHostName, const QString &sProvider, const QString &sDatabase,
                             const QString &sUser_Name, const QString &sPassword);
-    QString HostName() const { return FsHostName; }
-    QString Provider() const { return FsProvider; }
-    QString Database() const { return FsDatabase; }
-    QString UserName() const { return FsUser_Name; }
+    QString HostName() const { return m_hostName; }
+    QString Provider() const { return m_provider; }
+    QString Database() const { return m_database; }
+    QString UserName() const { return m_userName; }
 
     // The module keeps its own connection whatever it is given.
     void SetSQLConnection(const std::shared_ptr<DbConnection> &ASqlConnection) override;
@@ -47,7 +47,7 @@ public:
     const std::shared_ptr<DbConnection> &fileConnection() const { return sqlconnLocalWithAccess; }
 
 protected:
-    TdmTlFileServer();
+    TlFileServer();
 
     // Opens sFileName with the family's connection text built from
     // ProviderName, closing an open file first; nothing is created when the
@@ -57,10 +57,10 @@ protected:
 
 private:
     std::shared_ptr<DbConnection> sqlconnLocalWithAccess;
-    QString FsFileName;
-    QString FsLastError;
-    QString FsHostName;
-    QString FsProvider;
-    QString FsDatabase;
-    QString FsUser_Name;
+    QString m_fileName;
+    QString m_lastError;
+    QString m_hostName;
+    QString m_provider;
+    QString m_database;
+    QString m_userName;
 };

@@ -1,4 +1,4 @@
-#include "KornstatDb.h"
+#include "dmKornstatDb.h"
 
 #include "Clock.h"
 #include "DataPacketXml.h"
@@ -57,14 +57,14 @@ TdmKornstatDb::TdmKornstatDb(QObject *parent, SoapTransport *transport, QString 
       m_cdsTestDataDef(makeDataSet("cdsTestDataDef")), m_iniPath(std::move(iniPath))
 {
     setObjectName(QStringLiteral("dmKornstatDb"));
-    FsMachineID = QString::number(SystemIdentity::machineNumber(QByteArray(kMachinePurpose)));
+    m_machineId = QString::number(SystemIdentity::machineNumber(QByteArray(kMachinePurpose)));
 
     m_cdsPercRankResults->setFieldDefs(ThermoChartResultsFieldDefs());
     m_cdsPercRankResults->params().setValue(QStringLiteral("ReportID"), QVariant(QMetaType(QMetaType::Int)));
     // Whoever closes the result lines makes the next fetch ask the service again.
     connect(m_cdsPercRankResults.get(), &ClientDataSet::changed, this, [this](ClientDataSet::Change change) {
         if (change == ClientDataSet::Change::Layout && !m_cdsPercRankResults->isActive())
-            FbTryResultsAgain = true;
+            m_tryResultsAgain = true;
     });
     m_cdsTestDataDef->setFieldDefs(ThermoChartResultsFieldDefs());
 
@@ -88,7 +88,7 @@ TdmKornstatDb::~TdmKornstatDb()
 
 IniFile &TdmKornstatDb::AppIniFile()
 {
-    if (!FAppIniFile) {
+    if (!m_appIniFile) {
         QString path = m_iniPath;
         if (path.isEmpty()) {
             // Always the file in the common data folder, also for a network installation.
@@ -100,9 +100,9 @@ IniFile &TdmKornstatDb::AppIniFile()
                 path = s.CommonAppDir() + s.LocalINIFileName();
             }
         }
-        FAppIniFile = std::make_unique<IniFile>(path);
+        m_appIniFile = std::make_unique<IniFile>(path);
     }
-    return *FAppIniFile;
+    return *m_appIniFile;
 }
 
 bool TdmKornstatDb::ServerIsConnected() const
@@ -112,7 +112,7 @@ bool TdmKornstatDb::ServerIsConnected() const
 
 bool TdmKornstatDb::LogIntoServer()
 {
-    const QString server = ServerUrlFromSettings();
+    const QString server = serverUrlFromSettings();
     m_connected = false;
     m_link.setUrl(QUrl(server));
     // Opening a SOAP connection sends nothing; one real call tells whether
@@ -134,7 +134,7 @@ bool TdmKornstatDb::LogIntoServer()
     return true;
 }
 
-QString TdmKornstatDb::MatchingQueryText(const TThermoOptRec &rec)
+QString TdmKornstatDb::matchingQueryText(const TThermoOptRec &rec)
 {
     QStringList terms;
     for (const ThermoOptColumn &c : ThermoOptColumns()) {
@@ -151,7 +151,7 @@ QString TdmKornstatDb::MatchingQueryText(const TThermoOptRec &rec)
     return QStringLiteral("Select * from KornstatUserQuery where ") + terms.join(QStringLiteral(" AND "));
 }
 
-ParamList TdmKornstatDb::MatchingQueryParams(const TThermoOptRec &rec)
+ParamList TdmKornstatDb::matchingQueryParams(const TThermoOptRec &rec)
 {
     ParamList params;
     for (const ThermoOptColumn &c : ThermoOptColumns()) {
@@ -167,7 +167,7 @@ void TdmKornstatDb::openFromService(ClientDataSet &dataSet, const QString &provi
     dataSet.close();
     dataSet.setCommandText(commandText);
     dataSet.params() = params;
-    const QByteArray packet = Link().GetRecords(provider, commandText, params);
+    const QByteArray packet = link().GetRecords(provider, commandText, params);
     QString why;
     if (!DataPacketXml::read(dataSet, packet, &why))
         throw KornstatServiceError(tr("The service sent a data packet that cannot be read: %1").arg(why),
@@ -176,17 +176,17 @@ void TdmKornstatDb::openFromService(ClientDataSet &dataSet, const QString &provi
 
 int TdmKornstatDb::PutOptionsAndGetReportID(const TThermoOptRec &rTheOptions)
 {
-    const TThermoOptRec rec = ApplyLivestockCodeRule(rTheOptions);
+    const TThermoOptRec rec = applyLivestockCodeRule(rTheOptions);
     ClientDataSet &cds = *m_cdsMatchingOptions;
     int result = 0;
     try {
-        openFromService(cds, kMatchingProvider, MatchingQueryText(rec), MatchingQueryParams(rec));
+        openFromService(cds, kMatchingProvider, matchingQueryText(rec), matchingQueryParams(rec));
         for (cds.first(); !cds.eof(); cds.next()) {
             const Field id = cds.fieldByName(QStringLiteral("Id"));
             if (!id.isNull() &&
-                IsFinishedRequest(cds.fieldByName(QStringLiteral("Filename")).value(), id.asInteger())) {
+                isFinishedRequest(cds.fieldByName(QStringLiteral("Filename")).value(), id.asInteger())) {
                 result = id.asInteger();
-                FiCurrentReportId = result;
+                m_currentReportId = result;
                 break;
             }
         }
@@ -205,14 +205,14 @@ int TdmKornstatDb::PutOptionsAndGetReportID(const TThermoOptRec &rTheOptions)
 void TdmKornstatDb::appendRequestRow(const TThermoOptRec &rec)
 {
     ClientDataSet &cds = *m_cdsMatchingOptions;
-    FdtCurrentReportTime = wallClock(Clock::current().now());
+    m_currentReportTime = wallClock(Clock::current().now());
     const auto set = [&cds](const QString &column, const QVariant &value) {
         cds.fieldByName(column).setValue(value);
     };
     cds.append();
-    set(QStringLiteral("RecDate"), FdtCurrentReportTime);
+    set(QStringLiteral("RecDate"), m_currentReportTime);
     set(QStringLiteral("UserName"), QStringLiteral("myKornstat"));
-    set(QStringLiteral("IP"), FsMachineID);
+    set(QStringLiteral("IP"), m_machineId);
     set(QStringLiteral("PossibleError"), rec.PossibleError);
     set(QStringLiteral("RunComplete"), rec.RunComplete);
     set(QStringLiteral("StartTime"), QVariant());
@@ -230,7 +230,7 @@ bool TdmKornstatDb::applyRequestRow()
     ClientDataSet &cds = *m_cdsMatchingOptions;
     int errors = 0;
     const QByteArray errorPacket =
-        Link().ApplyUpdates(kMatchingProvider, DataPacketXml::writeDelta(*cds.store()), 0, &errors);
+        link().ApplyUpdates(kMatchingProvider, DataPacketXml::writeDelta(*cds.store()), 0, &errors);
     if (errors <= 0) {
         cds.mergeChangeLog();
         return true;
@@ -274,7 +274,7 @@ int TdmKornstatDb::scanForCurrentRow()
         if (!stamp.isValid() || id.isNull())
             continue;
         // Whole milliseconds: a day-fraction difference can make 2 s look like 1.999.
-        const qint64 ms = wallClock(stamp).toMSecsSinceEpoch() - FdtCurrentReportTime.toMSecsSinceEpoch();
+        const qint64 ms = wallClock(stamp).toMSecsSinceEpoch() - m_currentReportTime.toMSecsSinceEpoch();
         if (qAbs(ms) < kReadBackWindowMs)
             return id.asInteger();
     }
@@ -294,11 +294,11 @@ int TdmKornstatDb::GetCurrReportIDBackFromDB()
                 cds.close();
                 Clock::current().sleep(kReadBackWait);
             }
-            openFromService(cds, kMyOptionsProvider, sql, ParamList{{QStringLiteral("pIP"), FsMachineID}});
+            openFromService(cds, kMyOptionsProvider, sql, ParamList{{QStringLiteral("pIP"), m_machineId}});
             result = scanForCurrentRow();
         }
         if (result >= 0)
-            FiCurrentReportId = result;
+            m_currentReportId = result;
     } catch (const std::exception &e) {
         qWarning() << "Kornstat read-back failed:" << e.what();
         result = -1;
@@ -307,7 +307,7 @@ int TdmKornstatDb::GetCurrReportIDBackFromDB()
     return result;
 }
 
-QUrl TdmKornstatDb::ReportTriggerUrl(int ReportID)
+QUrl TdmKornstatDb::reportTriggerUrl(int ReportID)
 {
     const QString prefix = AppIniFile()
                                .readString(QStringLiteral("KORNSTAT"), QStringLiteral("ReportURL"),
@@ -318,7 +318,7 @@ QUrl TdmKornstatDb::ReportTriggerUrl(int ReportID)
 
 void TdmKornstatDb::LaunchKornstatReport(int ReportID)
 {
-    const QUrl url = ReportTriggerUrl(ReportID);
+    const QUrl url = reportTriggerUrl(ReportID);
     if (m_launcher)
         m_launcher(url);
 }
@@ -336,16 +336,16 @@ ClientDataSet *TdmKornstatDb::GetReportResults()
 {
     ClientDataSet &cds = *m_cdsPercRankResults;
     if (!cds.isActive())
-        FbTryResultsAgain = true;
-    if (!FbTryResultsAgain && FiPercRankResultsID == FiCurrentReportId)
+        m_tryResultsAgain = true;
+    if (!m_tryResultsAgain && m_percRankResultsId == m_currentReportId)
         return &cds;
 
     cds.close();
-    cds.params().setValue(QStringLiteral("ReportID"), FiCurrentReportId);
+    cds.params().setValue(QStringLiteral("ReportID"), m_currentReportId);
     const QString sql =
         QStringLiteral("select * from ThermoChartResults where ReportID = :ReportID order by LineNumber");
     cds.setCommandText(sql);
-    const QByteArray packet = Link().GetRecords(kResultsProvider, sql, cds.params());
+    const QByteArray packet = link().GetRecords(kResultsProvider, sql, cds.params());
     QString why;
     const auto fetched = DataPacketXml::read(packet, &why);
     if (!fetched)
@@ -373,13 +373,13 @@ ClientDataSet *TdmKornstatDb::GetReportResults()
     store->touch();
     cds.attachStore(std::move(store));
 
-    FbTryResultsAgain = cds.isEmpty();
-    if (!FbTryResultsAgain)
-        FiPercRankResultsID = FiCurrentReportId;
+    m_tryResultsAgain = cds.isEmpty();
+    if (!m_tryResultsAgain)
+        m_percRankResultsId = m_currentReportId;
     return &cds;
 }
 
-QString TdmKornstatDb::ServerUrlFromSettings()
+QString TdmKornstatDb::serverUrlFromSettings()
 {
     return AppIniFile()
         .readString(QStringLiteral("LOGIN"), QStringLiteral("DefaultServer"),
@@ -387,20 +387,20 @@ QString TdmKornstatDb::ServerUrlFromSettings()
         .trimmed();
 }
 
-KornstatServiceLink &TdmKornstatDb::Link()
+KornstatServiceLink &TdmKornstatDb::link()
 {
     // Calls before a log-in go to the configured service as well.
     if (m_link.url().isEmpty())
-        m_link.setUrl(QUrl(ServerUrlFromSettings()));
+        m_link.setUrl(QUrl(serverUrlFromSettings()));
     return m_link;
 }
 
 QString TdmKornstatDb::EchoString(const QString &aInputString)
 {
-    return Link().EchoString(aInputString);
+    return link().EchoString(aInputString);
 }
 
 int TdmKornstatDb::EchoInteger(int aInputInteger)
 {
-    return Link().EchoInteger(aInputInteger);
+    return link().EchoInteger(aInputInteger);
 }

@@ -4,7 +4,7 @@
 
 // The messages other windows post to the main window (the numbers are
 // offsets from QEvent::User, as the family's windows have always numbered
-// them): post a TMainAppEvent with QCoreApplication::postEvent.
+// them): post a MainAppEvent with QCoreApplication::postEvent.
 namespace MainAppMessage {
 inline constexpr int Restore = 0;          // restore the program from minimised
 inline constexpr int PopCalc = 510;        // show the calculator
@@ -19,17 +19,17 @@ inline constexpr int DataEntry = 703;   // accepted, no effect
 inline constexpr int Last = 1000;
 } // namespace MainAppMessage
 
-class TMainAppEvent : public QEvent
+class MainAppEvent : public QEvent
 {
 public:
-    explicit TMainAppEvent(int message, int wParam = 0)
-        : QEvent(typeFor(message)), m_message(message), m_wParam(wParam)
+    explicit MainAppEvent(int message, int param = 0)
+        : QEvent(typeFor(message)), m_message(message), m_param(param)
     {}
     static QEvent::Type typeFor(int message) { return QEvent::Type(QEvent::User + message); }
     int message() const { return m_message; }
-    int wParam() const { return m_wParam; }
+    int param() const { return m_param; }
 
 private:
     int m_message;
-    int m_wParam;
+    int m_param;
 };

@@ -33,8 +33,8 @@ public:
 
     // Where the module finds the data folder and display time zone, and the
     // content type names. Not owned; set by the program variables.
-    void SetSettings(TTlProgramSettings *settings) { FSettings = settings; }
-    void SetMasterLists(TdmMSTFileClient *masterLists) { FMasterLists = masterLists; }
+    void setSettings(TTlProgramSettings *settings) { m_settings = settings; }
+    void setMasterLists(TdmMSTFileClient *masterLists) { m_masterLists = masterLists; }
 
     void CloseTlFileActionTable();
     bool TlFileActionTableActive() const;
@@ -53,7 +53,7 @@ public:
     bool SetContentPosition(int ContentType, const QString &TlFileItemGuid);
     // Marks the current local row and the current service row.
     void SetStatusContentModified(int ChangeIndex);
-    const QStringList &ChangeLogContents() const { return FChangeLogContents; }
+    const QStringList &changeLogContents() const { return m_changeLogContents; }
 
     // --- housekeeping -------------------------------------------------------------
     // Deletes the view-only copies named by the credit analyses from the data
@@ -98,7 +98,7 @@ private:
     // name could point anywhere else.
     static QString viewOnlyCopyPath(const QString &dataFolder, const QString &fileName);
 
-    QStringList FChangeLogContents;
-    TTlProgramSettings *FSettings = nullptr;
-    TdmMSTFileClient *FMasterLists = nullptr;
+    QStringList m_changeLogContents;
+    TTlProgramSettings *m_settings = nullptr;
+    TdmMSTFileClient *m_masterLists = nullptr;
 };
