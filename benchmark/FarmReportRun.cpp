@@ -7,8 +7,6 @@
 #include "dmKornstatDb.h"
 #include "Messenger.h"
 #include "ThermoGrid.h"
-#include "KornstatText.h"
-#include "dmKornstatDb.h"
 #include "frmCallKornstat.h"
 #include "frmPDFThermoComparePc.h"
 #include "frmPleaseWait.h"

@@ -11,7 +11,6 @@
 #include "Messenger.h"
 #include "Paths.h"
 #include "ServerModule.h"
-#include "KornstatText.h"
 #include "TlProgramVars.h"
 #include "VersionInfo.h"
 #include "dmOptionsDb.h"

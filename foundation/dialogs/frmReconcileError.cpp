@@ -4,10 +4,8 @@
 #include "DelphiFormat.h"
 #include "KornstatText.h"
 #include "Messenger.h"
-#include "KornstatText.h"
 #include "frmPleaseWait.h"
 #include "ZephUtils.h"
-#include "frmPleaseWait.h"
 #include "ui_frmReconcileError.h"
 
 #include <QApplication>
@@ -40,13 +38,6 @@ TfrmReconcileError::TfrmReconcileError(ReconcileError &error, ReconcileModel::Fl
 {
     m_ui->setupUi(this);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    m_ui->Label1->setText(KornstatText::tr("Update Type:"));
-    m_ui->Label2->setText(KornstatText::tr("Error Message:"));
-    m_ui->ActionGroup->setTitle(KornstatText::tr(" Reconcile Action "));
-    m_ui->ConflictsOnly->setText(KornstatText::tr("Show conflicting fields only"));
-    m_ui->ChangedOnly->setText(KornstatText::tr("Show changed fields only"));
-    m_ui->OKBtn->setText(KornstatText::tr("OK"));
-    m_ui->CancelBtn->setText(KornstatText::tr("Cancel"));
     m_ui->IconImage->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(32, 32));
 
     if (flavour == ReconcileModel::Flavour::ClientModule) {

@@ -14,7 +14,6 @@
 #include "dmHdbClient.h"
 #include "dmOptionsDb.h"
 #include "dmTlHdbServer.h"
-#include "frmPleaseWait.h"
 #include "frmSummFarmOpt.h"
 #include "testsupport_farmrun.h"
 

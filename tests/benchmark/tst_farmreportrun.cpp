@@ -10,7 +10,6 @@
 #include "RowStore.h"
 #include "TestFolders.h"
 #include "ZephTypes.h"
-#include "dmKornstatDb.h"
 #include "dmMSTFileClient.h"
 #include "dmTlHdbServer.h"
 #include "dmTlMSTFileServer.h"

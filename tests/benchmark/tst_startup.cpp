@@ -4,7 +4,6 @@
 #include "IniFile.h"
 #include "MainProgram.h"
 #include "MruList.h"
-#include "MainProgram.h"
 #include "OptionsDbBuilder.h"
 #include "TlProgramVars.h"
 #include "dmMSTFileClient.h"

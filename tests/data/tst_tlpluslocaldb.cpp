@@ -5,7 +5,6 @@
 #include "DmTlPlusLocalDbClient.h"
 #include "LocalFileFixture.h"
 #include "Messenger.h"
-#include "DmTlPlusLocalDbClient.h"
 #include "TestFolders.h"
 #include "TlplusControlTicketInfo.h"
 #include "dmTlPlusLocalDbServer.h"

@@ -303,5 +303,4 @@ int main(int argc, char **argv)
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "TestFolders.h"
 #include "tst_crashreporter.moc"

@@ -21,7 +21,6 @@
 #include "dmOptionsDb.h"
 #include "dmTlHdbServer.h"
 #include "dmTlMSTFileServer.h"
-#include "frmPleaseWait.h"
 
 #include "../testsupport_farmrun.h"
 

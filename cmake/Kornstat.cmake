@@ -13,21 +13,14 @@ endfunction()
 
 # kornstat_library(<name> SOURCES <files...> [DEPS <targets...>] [PRIVATE_DEPS <targets...>])
 # One static library from the listed sources; the folder is its public
-# include directory. Folders not yet moved to explicit lists give no SOURCES
-# and fall back to every .cpp/.h/.ui/.qrc in them.
+# include directory. Sources are listed, never globbed: a file added or
+# removed shows in review, and a listed file that is gone stops the build.
 function(kornstat_library name)
     cmake_parse_arguments(KL "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
-    set(sources ${KL_SOURCES})
-    if(NOT sources)
-        file(GLOB_RECURSE sources CONFIGURE_DEPENDS
-            ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h
-            ${CMAKE_CURRENT_SOURCE_DIR}/*.ui ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
-        list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
+    if(NOT KL_SOURCES)
+        message(FATAL_ERROR "kornstat_library(${name}): no SOURCES given")
     endif()
-    if(NOT sources)
-        message(FATAL_ERROR "kornstat_library(${name}): no sources")
-    endif()
-    add_library(${name} STATIC ${sources})
+    add_library(${name} STATIC ${KL_SOURCES})
     target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${KL_DEPS} PRIVATE ${KL_PRIVATE_DEPS})
 endfunction()
