@@ -6,6 +6,7 @@
 #include "MasterListBuilder.h"
 #include "Messenger.h"
 #include "SetupDbBuilder.h"
+#include "TestFolders.h"
 #include "TlProgramVars.h"
 
 #include "bench_main.h"
@@ -13,7 +14,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -21,7 +21,7 @@ namespace {
 
 struct ProgramFolder
 {
-    QTemporaryDir dir;
+    TestFolders dir;
     QString prog;
 
     ProgramFolder()
@@ -35,11 +35,7 @@ struct ProgramFolder
         }
         MasterListBuilder::write(prog);
         SetupDbBuilder::write(prog);
-        qputenv("ZEPH_PROGRAM_DIR", prog.toUtf8());
-        qputenv("ZEPH_COMMON_DIR", dir.filePath(QStringLiteral("common")).toUtf8());
-        qputenv("ZEPH_PERSONAL_DIR", dir.filePath(QStringLiteral("personal")).toUtf8());
-        qputenv("ZEPH_TEMP_DIR", dir.filePath(QStringLiteral("temp")).toUtf8());
-        qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toUtf8());
+        dir.setProgramDir(prog);
     }
 };
 

@@ -13,16 +13,16 @@
 #include <QTimer>
 
 TfrmCallKornstat::TfrmCallKornstat(QWidget *AOwner, TdmKornstatDb *dmKornstatInfo)
-    : QDialog(AOwner), ui(std::make_unique<Ui::frmCallKornstat>()), m_kornstatInfo(dmKornstatInfo),
+    : QDialog(AOwner), m_ui(std::make_unique<Ui::frmCallKornstat>()), m_kornstatInfo(dmKornstatInfo),
       m_startTime(Clock::current().nowUtc())
 {
-    ui->setupUi(this);
+    m_ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     m_timer = new QTimer(this);
     m_timer->setObjectName(QStringLiteral("Timer1"));
     m_timer->setInterval(1000);
     connect(m_timer, &QTimer::timeout, this, &TfrmCallKornstat::Timer1Timer);
-    connect(ui->btnCancel, &QPushButton::clicked, this, &TfrmCallKornstat::btnCancelClick);
+    connect(m_ui->btnCancel, &QPushButton::clicked, this, &TfrmCallKornstat::btnCancelClick);
 }
 
 TfrmCallKornstat::~TfrmCallKornstat() = default;
@@ -57,8 +57,8 @@ qint64 TfrmCallKornstat::elapsedSeconds() const
 
 void TfrmCallKornstat::showElapsed()
 {
-    ui->lblReportTime->setText(reportTimeText(elapsedSeconds()));
-    ui->lblReportTime->repaint();
+    m_ui->lblReportTime->setText(reportTimeText(elapsedSeconds()));
+    m_ui->lblReportTime->repaint();
 }
 
 bool TfrmCallKornstat::poll()

@@ -57,7 +57,7 @@ private:
     bool poll();
     void resume();
 
-    std::unique_ptr<Ui::frmCallKornstat> ui;
+    std::unique_ptr<Ui::frmCallKornstat> m_ui;
     QTimer *m_timer = nullptr;
     TdmKornstatDb *m_kornstatInfo;
     QDateTime m_startTime; // UTC

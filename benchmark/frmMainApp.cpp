@@ -5,7 +5,6 @@
 #include "DelphiFormat.h"
 #include "KornstatText.h"
 #include "MainAppEvent.h"
-#include "dmKornstatDb.h"
 #include "Messenger.h"
 #include "MruList.h"
 #include "Paths.h"
@@ -49,51 +48,52 @@ void showPlainMessage(const QString &text)
 
 TfrmMainApp::TfrmMainApp(TmyKornstatProgramVars &kornstatVars, TTlProgramVars &tlVars,
                          CommandLine commandLine, QWidget *parent)
-    : QMainWindow(parent), ui(std::make_unique<Ui::frmMainApp>()), m_kornstatVars(kornstatVars),
+    : QMainWindow(parent), m_ui(std::make_unique<Ui::frmMainApp>()), m_kornstatVars(kornstatVars),
       m_tlVars(tlVars), m_commandLine(std::move(commandLine))
 {
-    ui->setupUi(this);
+    m_ui->setupUi(this);
     // The same key as the program's other values of the user: one settings location.
     m_mru = new MruList(MruList::programKeyPath(), this);
 
-    ui->acCalculator->setShortcuts({QKeySequence(), QKeySequence(Qt::Key_Equal)});
-    ui->btnFarmRep->setDefaultAction(ui->acFarmRep);
-    ui->btnCropRep->setDefaultAction(ui->acCropRep);
-    ui->btnLvstRep->setDefaultAction(ui->acLvstRep);
-    ui->btnCloseFile->setDefaultAction(ui->acFileClose);
-    bindMenuItem(ui->mnuPrintReportResults, ui->acPrintResults);
-    bindMenuItem(ui->mnuPrintReportOptions, ui->acPrintOptions);
-    bindMenuItem(ui->mnuCompareMyFarm, ui->acFarmRep);
-    bindMenuItem(ui->mnuCompareMyCrops, ui->acCropRep);
-    bindMenuItem(ui->mnuCompareMyLivestock, ui->acLvstRep);
+    m_ui->acCalculator->setShortcuts({QKeySequence(), QKeySequence(Qt::Key_Equal)});
+    m_ui->btnFarmRep->setDefaultAction(m_ui->acFarmRep);
+    m_ui->btnCropRep->setDefaultAction(m_ui->acCropRep);
+    m_ui->btnLvstRep->setDefaultAction(m_ui->acLvstRep);
+    m_ui->btnCloseFile->setDefaultAction(m_ui->acFileClose);
+    bindMenuItem(m_ui->mnuPrintReportResults, m_ui->acPrintResults);
+    bindMenuItem(m_ui->mnuPrintReportOptions, m_ui->acPrintOptions);
+    bindMenuItem(m_ui->mnuCompareMyFarm, m_ui->acFarmRep);
+    bindMenuItem(m_ui->mnuCompareMyCrops, m_ui->acCropRep);
+    bindMenuItem(m_ui->mnuCompareMyLivestock, m_ui->acLvstRep);
 
-    connect(ui->acFileOpen, &QAction::triggered, this, &TfrmMainApp::acFileOpenExecute);
-    connect(ui->acFileClose, &QAction::triggered, this, &TfrmMainApp::acFileCloseExecute);
-    for (QAction *help : {ui->acHelpContents, ui->mnuHowDoI, ui->mnuGettingStarted, ui->mnuHiddenHelp})
+    connect(m_ui->acFileOpen, &QAction::triggered, this, &TfrmMainApp::acFileOpenExecute);
+    connect(m_ui->acFileClose, &QAction::triggered, this, &TfrmMainApp::acFileCloseExecute);
+    for (QAction *help :
+         {m_ui->acHelpContents, m_ui->mnuHowDoI, m_ui->mnuGettingStarted, m_ui->mnuHiddenHelp})
         connect(help, &QAction::triggered, this, [this] { showHelpContext(kHelpContext); });
-    connect(ui->acFileExit, &QAction::triggered, this, &TfrmMainApp::WMClose);
-    connect(ui->acCalculator, &QAction::triggered, this,
+    connect(m_ui->acFileExit, &QAction::triggered, this, &TfrmMainApp::WMClose);
+    connect(m_ui->acCalculator, &QAction::triggered, this,
             [this] { QCoreApplication::postEvent(this, new MainAppEvent(MainAppMessage::PopCalc)); });
-    connect(ui->acFarmRep, &QAction::triggered, this, [this] { runReportWindow(ReportKind::Farm); });
-    connect(ui->acCropRep, &QAction::triggered, this, [this] { runReportWindow(ReportKind::Crop); });
-    connect(ui->acLvstRep, &QAction::triggered, this, [this] { runReportWindow(ReportKind::Livestock); });
-    connect(ui->mnuSoftwareUpdates, &QAction::triggered, this, &TfrmMainApp::softwareUpdatesClick);
-    connect(ui->mnuAbout, &QAction::triggered, this, &TfrmMainApp::aboutClick);
-    connect(ui->mnuContact, &QAction::triggered, this, &TfrmMainApp::contactClick);
-    connect(ui->mnuWeb, &QAction::triggered, this, &TfrmMainApp::webClick);
+    connect(m_ui->acFarmRep, &QAction::triggered, this, [this] { runReportWindow(ReportKind::Farm); });
+    connect(m_ui->acCropRep, &QAction::triggered, this, [this] { runReportWindow(ReportKind::Crop); });
+    connect(m_ui->acLvstRep, &QAction::triggered, this, [this] { runReportWindow(ReportKind::Livestock); });
+    connect(m_ui->mnuSoftwareUpdates, &QAction::triggered, this, &TfrmMainApp::softwareUpdatesClick);
+    connect(m_ui->mnuAbout, &QAction::triggered, this, &TfrmMainApp::aboutClick);
+    connect(m_ui->mnuContact, &QAction::triggered, this, &TfrmMainApp::contactClick);
+    connect(m_ui->mnuWeb, &QAction::triggered, this, &TfrmMainApp::webClick);
     // Print Results, Print Options, Tools Options and Bug Report have no effect.
     // Hidden Help is in no menu, but F1 reaches it anywhere in the window.
-    addAction(ui->mnuHiddenHelp);
+    addAction(m_ui->mnuHiddenHelp);
 
     setMenuState(0);
     if (!m_commandLine.hasSwitch(QStringLiteral("B"))) {
-        ui->mnuBugReport->setVisible(false);
-        const QList<QAction *> help = ui->mnuHelp->actions();
-        const qsizetype at = help.indexOf(ui->mnuBugReport);
+        m_ui->mnuBugReport->setVisible(false);
+        const QList<QAction *> help = m_ui->mnuHelp->actions();
+        const qsizetype at = help.indexOf(m_ui->mnuBugReport);
         if (at > 0 && help.at(at - 1)->isSeparator())
             help.at(at - 1)->setVisible(false);
     }
-    m_toolbarState.setPanel(ui->pnlToolbar);
+    m_toolbarState.setPanel(m_ui->pnlToolbar);
     sizeToolbars();
     m_dmKornstatDb = std::make_unique<TdmKornstatDb>();
 
@@ -121,7 +121,7 @@ TfrmMainApp::~TfrmMainApp()
 
 QMdiArea *TfrmMainApp::mdiArea() const
 {
-    return ui->mdiArea;
+    return m_ui->mdiArea;
 }
 
 void TfrmMainApp::bindMenuItem(QAction *item, QAction *action)
@@ -138,17 +138,17 @@ void TfrmMainApp::bindMenuItem(QAction *item, QAction *action)
 
 void TfrmMainApp::setImages(const TfrmImages &images)
 {
-    ui->acFileOpen->setIcon(images.icon(TfrmImages::imgOpen));
-    ui->acPrintResults->setIcon(images.icon(TfrmImages::imgPrint));
-    ui->acHelpContents->setIcon(images.icon(TfrmImages::imgHelp));
-    ui->acCalculator->setIcon(images.icon(TfrmImages::imgCalculator));
-    ui->acPrintOptions->setIcon(images.icon(TfrmImages::imgPrintOptions));
+    m_ui->acFileOpen->setIcon(images.icon(TfrmImages::imgOpen));
+    m_ui->acPrintResults->setIcon(images.icon(TfrmImages::imgPrint));
+    m_ui->acHelpContents->setIcon(images.icon(TfrmImages::imgHelp));
+    m_ui->acCalculator->setIcon(images.icon(TfrmImages::imgCalculator));
+    m_ui->acPrintOptions->setIcon(images.icon(TfrmImages::imgPrintOptions));
     sizeToolbars();
 }
 
 void TfrmMainApp::sizeToolbars()
 {
-    for (QToolBar *bar : {ui->tlbarMain, ui->tlbLoanCalc, ui->tlbCalc}) {
+    for (QToolBar *bar : {m_ui->tlbarMain, m_ui->tlbLoanCalc, m_ui->tlbCalc}) {
         bar->setFixedHeight(kToolbarHeight);
         const QList<QAction *> actions = bar->actions();
         for (QAction *action : actions) {
@@ -245,26 +245,26 @@ void TfrmMainApp::setMenuState(int wParam)
     if (wParam == 0) {
         setWindowTitle(QStringLiteral("myKornstat"));
         setReportActionsEnabled(false);
-        ui->acPrintResults->setEnabled(false);
-        ui->acPrintOptions->setEnabled(false);
-        ui->acFileOpen->setEnabled(true);
-        ui->acFileClose->setEnabled(false);
-        ui->pnlMainInfo->setVisible(false);
+        m_ui->acPrintResults->setEnabled(false);
+        m_ui->acPrintOptions->setEnabled(false);
+        m_ui->acFileOpen->setEnabled(true);
+        m_ui->acFileClose->setEnabled(false);
+        m_ui->pnlMainInfo->setVisible(false);
     } else if (wParam == 1) {
         if (m_session.farmFile())
             setWindowTitle(QStringLiteral("myKornstat [") + m_shortFileName + QLatin1Char(']'));
         setReportActionsEnabled(true);
-        ui->acPrintResults->setEnabled(false);
-        ui->acPrintOptions->setEnabled(false);
-        ui->acFileOpen->setEnabled(true);
-        ui->acFileClose->setEnabled(true);
-        ui->pnlMainInfo->setVisible(true);
+        m_ui->acPrintResults->setEnabled(false);
+        m_ui->acPrintOptions->setEnabled(false);
+        m_ui->acFileOpen->setEnabled(true);
+        m_ui->acFileClose->setEnabled(true);
+        m_ui->pnlMainInfo->setVisible(true);
     }
 }
 
 void TfrmMainApp::printResults()
 {
-    ui->acPrintResults->trigger();
+    m_ui->acPrintResults->trigger();
 }
 
 // --- report windows -----------------------------------------------------------------
@@ -272,9 +272,9 @@ void TfrmMainApp::printResults()
 void TfrmMainApp::setReportActionsEnabled(bool enabled)
 {
     // A report action without its window stays disabled.
-    ui->acFarmRep->setEnabled(enabled && m_reportWindows.count(ReportKind::Farm));
-    ui->acCropRep->setEnabled(enabled && m_reportWindows.count(ReportKind::Crop));
-    ui->acLvstRep->setEnabled(enabled && m_reportWindows.count(ReportKind::Livestock));
+    m_ui->acFarmRep->setEnabled(enabled && m_reportWindows.count(ReportKind::Farm));
+    m_ui->acCropRep->setEnabled(enabled && m_reportWindows.count(ReportKind::Crop));
+    m_ui->acLvstRep->setEnabled(enabled && m_reportWindows.count(ReportKind::Livestock));
 }
 
 void TfrmMainApp::runReportWindow(ReportKind kind)
@@ -329,11 +329,11 @@ bool TfrmMainApp::GetSetupDbIsOpen()
 
 void TfrmMainApp::CloseAllForms()
 {
-    QList<QMdiSubWindow *> children = ui->mdiArea->subWindowList(QMdiArea::CreationOrder);
+    QList<QMdiSubWindow *> children = m_ui->mdiArea->subWindowList(QMdiArea::CreationOrder);
     for (auto it = children.crbegin(); it != children.crend(); ++it) {
         QMdiSubWindow *child = *it;
         child->hide();
-        ui->mdiArea->removeSubWindow(child);
+        m_ui->mdiArea->removeSubWindow(child);
         child->deleteLater();
     }
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -341,7 +341,7 @@ void TfrmMainApp::CloseAllForms()
 
 void TfrmMainApp::AssignChildToolbars(const QList<QToolBar *> &AList)
 {
-    auto *layout = qobject_cast<QBoxLayout *>(ui->pnlToolbar->layout());
+    auto *layout = qobject_cast<QBoxLayout *>(m_ui->pnlToolbar->layout());
     for (QToolBar *bar : AList) {
         // After the main toolbars and the child toolbars placed before, ahead of the filler.
         layout->insertWidget(layout->count() - 1, bar, 0, Qt::AlignLeft);
@@ -352,17 +352,17 @@ void TfrmMainApp::AssignChildToolbars(const QList<QToolBar *> &AList)
 
 int TfrmMainApp::GetMainWorkAreaHeight() const
 {
-    return ui->centralwidget->height() - ui->pnlToolbar->height();
+    return m_ui->centralwidget->height() - m_ui->pnlToolbar->height();
 }
 
 int TfrmMainApp::GetMainWorkAreaWidth() const
 {
-    return ui->centralwidget->width();
+    return m_ui->centralwidget->width();
 }
 
 void TfrmMainApp::showEvent(QShowEvent *event)
 {
-    ui->lblBuild->setText(VersionInfo::currentVersion());
+    m_ui->lblBuild->setText(VersionInfo::currentVersion());
     QMainWindow::showEvent(event);
 }
 
@@ -387,7 +387,7 @@ void TfrmMainApp::acFileOpenExecute()
 
 void TfrmMainApp::mruFileListClick(const QString &fileName)
 {
-    if (!ui->acFileOpen->isEnabled())
+    if (!m_ui->acFileOpen->isEnabled())
         return;
     LoadTlFile(fileName);
     m_mru->add(fileName);
@@ -443,7 +443,7 @@ bool TfrmMainApp::SplitFarmFileName(const QString &FullFileName, const QString &
 
 void TfrmMainApp::ShowProducerInfo()
 {
-    ui->mmoProducerInfo->clear();
+    m_ui->mmoProducerInfo->clear();
     QSqlRecord customer;
     m_session.readCustomerInfo(customer);
     QString businessType;
@@ -456,7 +456,7 @@ void TfrmMainApp::ShowProducerInfo()
     }
     const ProducerInfo info = buildProducerInfo(customer, businessType, m_shortFileName);
     m_farmName = info.farmName;
-    ui->mmoProducerInfo->setPlainText(info.lines.join(QLatin1Char('\n')));
+    m_ui->mmoProducerInfo->setPlainText(info.lines.join(QLatin1Char('\n')));
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     setMenuState(1);
 }
@@ -474,7 +474,7 @@ void TfrmMainApp::acFileCloseExecute()
 void TfrmMainApp::rebuildMruMenu()
 {
     for (QAction *action : std::as_const(m_mruActions)) {
-        ui->mnuFile->removeAction(action);
+        m_ui->mnuFile->removeAction(action);
         action->deleteLater();
     }
     m_mruActions.clear();
@@ -487,13 +487,13 @@ void TfrmMainApp::rebuildMruMenu()
         action->setObjectName(QStringLiteral("mruFileList%1").arg(i));
         action->setData(fileName);
         connect(action, &QAction::triggered, this, [this, fileName] { mruFileListClick(fileName); });
-        ui->mnuFile->insertAction(ui->acFileExit, action);
+        m_ui->mnuFile->insertAction(m_ui->acFileExit, action);
         m_mruActions.append(action);
     }
     if (!items.isEmpty()) {
         QAction *separator = new QAction(this);
         separator->setSeparator(true);
-        ui->mnuFile->insertAction(ui->acFileExit, separator);
+        m_ui->mnuFile->insertAction(m_ui->acFileExit, separator);
         m_mruActions.append(separator);
     }
 }

@@ -151,7 +151,7 @@ private:
     void setReportActionsEnabled(bool enabled);
     void dispatchMessage(int message, int wParam);
 
-    std::unique_ptr<Ui::frmMainApp> ui;
+    std::unique_ptr<Ui::frmMainApp> m_ui;
     TmyKornstatProgramVars &m_kornstatVars;
     TTlProgramVars &m_tlVars;
     CommandLine m_commandLine;

@@ -14,7 +14,6 @@
 
 #include <QBuffer>
 #include <QPrinter>
-#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -110,16 +109,14 @@ private slots:
     void demoReports();
 
 private:
-    std::unique_ptr<QTemporaryDir> m_tmp;
+    TestFolders m_dir{TestFolders::Layout::Shared};
     RecordingMessenger m_messenger;
     std::unique_ptr<MessengerScope> m_scope;
 };
 
 void TestThermoGolden::initTestCase()
 {
-    m_tmp = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_tmp->isValid());
-    TestFolders::moveAllInto(m_tmp->path());
+    QVERIFY(m_dir.isValid());
     QLocale::setDefault(QLocale::c());
 }
 
@@ -143,11 +140,10 @@ void TestThermoGolden::sampleReport()
     run.reports = ThermoDemo::farmReports();
     QVERIFY_GOLDEN(QStringLiteral("thermo_sample.pdf.ops"), drawnOps(run, 300, false));
     QVERIFY_GOLDEN(QStringLiteral("thermo_sample.printer.ops"), drawnOps(run, 600, true));
-    QVERIFY_GOLDEN(QStringLiteral("thermo_sample.txt"), writtenFile(run, rdFile, m_tmp->filePath("s.txt")));
-    QVERIFY_GOLDEN(QStringLiteral("thermo_sample.csv"),
-                   writtenFile(run, rdCSVFile, m_tmp->filePath("s.csv")));
+    QVERIFY_GOLDEN(QStringLiteral("thermo_sample.txt"), writtenFile(run, rdFile, m_dir.filePath("s.txt")));
+    QVERIFY_GOLDEN(QStringLiteral("thermo_sample.csv"), writtenFile(run, rdCSVFile, m_dir.filePath("s.csv")));
     QVERIFY_GOLDEN(QStringLiteral("thermo_sample.html"),
-                   writtenFile(run, rdHtmlFile, m_tmp->filePath("s.html")));
+                   writtenFile(run, rdHtmlFile, m_dir.filePath("s.html")));
 }
 
 void TestThermoGolden::demoReports_data()
@@ -174,9 +170,8 @@ void TestThermoGolden::demoReports()
     QFETCH(Run, run);
     QVERIFY(!run.reports.isEmpty());
     QVERIFY_GOLDEN(name + QStringLiteral(".pdf.ops"), drawnOps(run, 300, false));
-    QVERIFY_GOLDEN(name + QStringLiteral(".txt"), writtenFile(run, rdFile, m_tmp->filePath(name + ".txt")));
-    QVERIFY_GOLDEN(name + QStringLiteral(".csv"),
-                   writtenFile(run, rdCSVFile, m_tmp->filePath(name + ".csv")));
+    QVERIFY_GOLDEN(name + QStringLiteral(".txt"), writtenFile(run, rdFile, m_dir.filePath(name + ".txt")));
+    QVERIFY_GOLDEN(name + QStringLiteral(".csv"), writtenFile(run, rdCSVFile, m_dir.filePath(name + ".csv")));
 }
 
 QTEST_MAIN(TestThermoGolden)

@@ -1,6 +1,7 @@
 // The thermometer comparison report: layout on a recording surface, the PDF
 // read back with poppler, and the destinations.
 #include "PageGeometry.h"
+#include "PdfTools.h"
 #include "RecordingSurface.h"
 #include "TestFolders.h"
 #include "ThermoGrid.h"
@@ -12,8 +13,6 @@
 #include <QBuffer>
 #include <QImage>
 #include <QPrinter>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <cmath>
@@ -113,22 +112,6 @@ Recorded record(const TDataForThermoGrid &grid, const QStringList &options = {},
     return r;
 }
 
-QByteArray runTool(const QString &program, const QStringList &args)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
-        return {};
-    return p.readAllStandardOutput();
-}
-
-int pdfPages(const QString &file)
-{
-    const QString info = QString::fromUtf8(runTool(QStringLiteral("pdfinfo"), {file}));
-    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info);
-    return m.hasMatch() ? m.captured(1).toInt() : -1;
-}
-
 } // namespace
 
 class TestThermoReport : public QObject
@@ -157,16 +140,14 @@ private slots:
     void refusedDestinations();
 
 private:
-    std::unique_ptr<QTemporaryDir> m_tmp;
+    TestFolders m_dir{TestFolders::Layout::Shared};
     RecordingMessenger m_messenger;
     std::unique_ptr<MessengerScope> m_scope;
 };
 
 void TestThermoReport::initTestCase()
 {
-    m_tmp = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_tmp->isValid());
-    TestFolders::moveAllInto(m_tmp->path());
+    QVERIFY(m_dir.isValid());
     QLocale::setDefault(QLocale::c());
 }
 
@@ -454,26 +435,23 @@ void TestThermoReport::pdfStreamReadBack()
                        rdScreen, &stream, &grid);
     QCOMPARE(pages, 2);
     QVERIFY(stream.data().startsWith("%PDF"));
-    const QString file = m_tmp->filePath(QStringLiteral("stream.pdf"));
+    const QString file = m_dir.filePath(QStringLiteral("stream.pdf"));
     {
         QFile f(file);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(stream.data());
     }
-    QCOMPARE(pdfPages(file), 2);
-    const QString text = QString::fromUtf8(
-        runTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")}));
+    QCOMPARE(PdfTools::pageCount(file), 2);
+    const QString text = PdfTools::text(file);
     for (const char *t :
          {"Financial Standards Measures", "myKornstat", "Current ratio", "Working capital", "Net farm income",
           "n/a", "30.00", "1,234.50", "Median", "100%", "Demo Farm; 2023 analysis", "Year to compare: 2023"})
         QVERIFY2(text.contains(QString::fromLatin1(t)), t);
 
     // Pixels: the farm's decile cell is yellow, the others white.
-    const QString prefix = m_tmp->filePath(QStringLiteral("page"));
+    const QString prefix = m_dir.filePath(QStringLiteral("page"));
     constexpr int res = 100;
-    runTool(QStringLiteral("pdftoppm"),
-            {QStringLiteral("-r"), QString::number(res), QStringLiteral("-f"), QStringLiteral("1"),
-             QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-png"), file, prefix});
+    QVERIFY(PdfTools::renderPages(file, prefix, res, 1, 1));
     const QImage page(prefix + QStringLiteral("-1.png"));
     QVERIFY(!page.isNull());
     const auto mmToPx = [](double mm) { return int(std::lround(mm / 25.4 * res)); };
@@ -525,7 +503,7 @@ void TestThermoReport::printerAndCancel()
     // A chosen printer (here one that prints to a PDF file) gets the pages.
     {
         TfrmPDFThermoComparePc report;
-        const QString file = m_tmp->filePath(QStringLiteral("printed.pdf"));
+        const QString file = m_dir.filePath(QStringLiteral("printed.pdf"));
         report.setPrintDialog([&file](QPrinter &printer) {
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(file);
@@ -535,9 +513,8 @@ void TestThermoReport::printerAndCancel()
                                 {QStringLiteral("Opt")}, {}, rdRBPrinter, nullptr, &grid),
                  -1);
         QVERIFY(!report.PrintCancelled());
-        QCOMPARE(pdfPages(file), 2);
-        QVERIFY(QString::fromUtf8(runTool(QStringLiteral("pdftotext"), {file, QStringLiteral("-")}))
-                    .contains(QStringLiteral("Printed title")));
+        QCOMPARE(PdfTools::pageCount(file), 2);
+        QVERIFY(PdfTools::text(file, PdfTools::Layout::Raw).contains(QStringLiteral("Printed title")));
     }
 }
 
@@ -547,7 +524,7 @@ void TestThermoReport::previewPaintsOnThePreviewPrinter()
     addLine(grid, QStringLiteral("Previewed line"), 1, 4);
     for (const TReportDest dest : {rdScreen, rdFancyScreen}) {
         TfrmPDFThermoComparePc report;
-        const QString file = m_tmp->filePath(QStringLiteral("preview%1.pdf").arg(int(dest)));
+        const QString file = m_dir.filePath(QStringLiteral("preview%1.pdf").arg(int(dest)));
         int runs = 0;
         report.setPreviewRunner([&](const std::function<void(QPrinter *)> &paint) {
             QPrinter printer(QPrinter::HighResolution);
@@ -559,9 +536,8 @@ void TestThermoReport::previewPaintsOnThePreviewPrinter()
         QCOMPARE(report.Execute(false, QStringLiteral("T"), {}, {}, {}, {}, {}, {}, dest, nullptr, &grid),
                  -1);
         QCOMPARE(runs, 1);
-        QCOMPARE(pdfPages(file), 1);
-        QVERIFY(QString::fromUtf8(runTool(QStringLiteral("pdftotext"), {file, QStringLiteral("-")}))
-                    .contains(QStringLiteral("Previewed line")));
+        QCOMPARE(PdfTools::pageCount(file), 1);
+        QVERIFY(PdfTools::text(file, PdfTools::Layout::Raw).contains(QStringLiteral("Previewed line")));
     }
 }
 
@@ -589,7 +565,7 @@ void TestThermoReport::fileDestinations()
     QFETCH(QStringList, expected);
     TDataForThermoGrid grid;
     addLine(grid, QStringLiteral("Line, with comma"), 1, 2, NotAvailableValue);
-    const QString file = m_tmp->filePath(name);
+    const QString file = m_dir.filePath(name);
     TfrmPDFThermoComparePc report;
     QCOMPARE(report.Execute(false, QStringLiteral("Report Title"), {}, {}, {},
                             QStringLiteral("Farm info line"), {QStringLiteral("Opt line")}, file,
@@ -602,7 +578,7 @@ void TestThermoReport::fileDestinations()
         QVERIFY2(content.contains(e), qPrintable(e + QStringLiteral(" in ") + content.left(2000)));
     QVERIFY(m_messenger.messages().isEmpty());
     if (dest == rdPDFFile)
-        QCOMPARE(pdfPages(file), 2);
+        QCOMPARE(PdfTools::pageCount(file), 2);
 }
 
 void TestThermoReport::refusedDestinations()
@@ -623,12 +599,12 @@ void TestThermoReport::refusedDestinations()
     for (const TReportDest dest : {rdWKSFile, rdBMPCanvas}) {
         m_messenger.clear();
         TfrmPDFThermoComparePc report;
-        QCOMPARE(report.Execute(false, QStringLiteral("T"), {}, {}, {}, {}, {}, m_tmp->filePath("x.wks"),
-                                dest, nullptr, &grid),
+        QCOMPARE(report.Execute(false, QStringLiteral("T"), {}, {}, {}, {}, {}, m_dir.filePath("x.wks"), dest,
+                                nullptr, &grid),
                  -1);
         QCOMPARE(m_messenger.texts(), QStringList{"This report cannot be written to the chosen output."});
     }
-    QVERIFY(!QFile::exists(m_tmp->filePath("x.wks")));
+    QVERIFY(!QFile::exists(m_dir.filePath("x.wks")));
     // Nothing at all for rdNone; the in-memory PDF for rdPDFScreen.
     m_messenger.clear();
     TfrmPDFThermoComparePc none;

@@ -65,11 +65,8 @@ UpdaterFixture::UpdaterFixture()
     for (const char *sub : {"common", "personal", "temp", "config", "updater", "program files/myKornstat",
                             "release", "down load"})
         QDir(m_dir.path()).mkpath(QString::fromLatin1(sub));
-    qputenv("ZEPH_COMMON_DIR", QFile::encodeName(m_dir.filePath(QStringLiteral("common"))));
-    qputenv("ZEPH_PERSONAL_DIR", QFile::encodeName(m_dir.filePath(QStringLiteral("personal"))));
-    qputenv("ZEPH_TEMP_DIR", QFile::encodeName(m_dir.filePath(QStringLiteral("temp"))));
-    qputenv("ZEPH_PROGRAM_DIR", QFile::encodeName(m_dir.filePath(QStringLiteral("updater"))));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.filePath(QStringLiteral("config"))));
+    // The updater runs from a folder of its own, apart from the benchmark program's.
+    m_dir.setProgramDir(m_dir.filePath(QStringLiteral("updater")));
 
     setInstalledVersion(QStringLiteral("1.0.0.0"));
     QDir().mkpath(QFileInfo(settingsFile()).path());

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "TestFolders.h"
 #include "UpdateService.h"
 #include "UpdaterSettings.h"
 
 #include <QByteArray>
 #include <QString>
-#include <QTemporaryDir>
 
 #include <memory>
 
@@ -66,7 +66,7 @@ public:
     void writeFile(const QString &path, const QByteArray &bytes);
 
 private:
-    QTemporaryDir m_dir;
+    TestFolders m_dir;
     TestSigner m_signer;
     std::unique_ptr<UpdateService> m_service;
     QByteArray m_localPayload;

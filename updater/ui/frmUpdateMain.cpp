@@ -40,11 +40,11 @@ QString connectionProblemText()
 
 TfrmUpdateMain::TfrmUpdateMain(TmyKornstatProgramVars &vars, UpdaterSettings settings,
                                CommandLine commandLine, SoapTransport *transport, QWidget *parent)
-    : QWidget(parent), ui(std::make_unique<Ui::TfrmUpdateMain>()), m_vars(vars),
+    : QWidget(parent), m_ui(std::make_unique<Ui::TfrmUpdateMain>()), m_vars(vars),
       m_settings(std::move(settings)), m_commandLine(std::move(commandLine)),
       m_network(std::make_unique<QNetworkAccessManager>())
 {
-    ui->setupUi(this);
+    m_ui->setupUi(this);
     setFixedSize(534, 542);
     setAttribute(Qt::WA_StyledBackground, true);
 
@@ -52,17 +52,17 @@ TfrmUpdateMain::TfrmUpdateMain(TmyKornstatProgramVars &vars, UpdaterSettings set
     m_tabBar->setObjectName(QStringLiteral("PageControlMainTabs"));
     m_tabBar->setDrawBase(true);
     m_tabBar->setExpanding(false);
-    ui->layoutMain->insertWidget(1, m_tabBar);
-    m_pages = new PageSwitcher(m_tabBar, ui->PageControlMain,
-                               {{ui->tabCheckUpdate, tr("Check for update")},
-                                {ui->tabUpdateSoftware, tr("Update available")},
-                                {ui->tabNoUpdate, tr("Up to date")},
-                                {ui->tabReleaseNotes, tr("Release Notes")},
-                                {ui->tabDownloading, tr("Downloading")}},
+    m_ui->layoutMain->insertWidget(1, m_tabBar);
+    m_pages = new PageSwitcher(m_tabBar, m_ui->PageControlMain,
+                               {{m_ui->tabCheckUpdate, tr("Check for update")},
+                                {m_ui->tabUpdateSoftware, tr("Update available")},
+                                {m_ui->tabNoUpdate, tr("Up to date")},
+                                {m_ui->tabReleaseNotes, tr("Release Notes")},
+                                {m_ui->tabDownloading, tr("Downloading")}},
                                this);
-    ui->lblConnectTo->setVisible(false);
-    ui->cmbSoapConnectet->setVisible(false);
-    ui->ProgressBar->setVisible(false);
+    m_ui->lblConnectTo->setVisible(false);
+    m_ui->cmbSoapConnectet->setVisible(false);
+    m_ui->ProgressBar->setVisible(false);
 
     if (transport) {
         m_transport = transport;
@@ -82,22 +82,22 @@ TfrmUpdateMain::TfrmUpdateMain(TmyKornstatProgramVars &vars, UpdaterSettings set
         // Only a reply of known, positive length moves the bar.
         const qint64 length = m_smallDownload->contentLength();
         if (!m_smallDownload->isChunked() && length > 0)
-            ui->ProgressBar->setValue(static_cast<int>(100 * received / length));
+            m_ui->ProgressBar->setValue(static_cast<int>(100 * received / length));
     });
 
     m_asyncClient = new InstallerDownload(*m_network, m_settings.downloadTimeoutMs, this);
     connect(m_asyncClient, &InstallerDownload::lengthKnown, this, [this](qint64 length) {
         if (length <= 0)
-            ui->ProgressBar->setRange(0, 0); // busy: the size is not known
+            m_ui->ProgressBar->setRange(0, 0); // busy: the size is not known
     });
     connect(m_asyncClient, &InstallerDownload::progress, this, &TfrmUpdateMain::onInstallerProgress);
     connect(m_asyncClient, &InstallerDownload::finished, this, &TfrmUpdateMain::onInstallerFinished);
 
-    connect(ui->btnCheckForUpdates, &QPushButton::clicked, this, &TfrmUpdateMain::CheckForUpdate);
-    connect(ui->btnInstallNow, &QPushButton::clicked, this, &TfrmUpdateMain::btnInstallNowClick);
-    connect(ui->btnDownload, &QPushButton::clicked, this, &TfrmUpdateMain::btnDownloadClick);
-    connect(ui->btnStopDownload, &QPushButton::clicked, this, &TfrmUpdateMain::btnStopDownloadClick);
-    connect(ui->btnClose, &QPushButton::clicked, this, &QWidget::close);
+    connect(m_ui->btnCheckForUpdates, &QPushButton::clicked, this, &TfrmUpdateMain::CheckForUpdate);
+    connect(m_ui->btnInstallNow, &QPushButton::clicked, this, &TfrmUpdateMain::btnInstallNowClick);
+    connect(m_ui->btnDownload, &QPushButton::clicked, this, &TfrmUpdateMain::btnDownloadClick);
+    connect(m_ui->btnStopDownload, &QPushButton::clicked, this, &TfrmUpdateMain::btnStopDownloadClick);
+    connect(m_ui->btnClose, &QPushButton::clicked, this, &QWidget::close);
 }
 
 TfrmUpdateMain::~TfrmUpdateMain()
@@ -138,7 +138,7 @@ void TfrmUpdateMain::FormShow()
         close();
         return;
     }
-    m_pages->setActivePage(ui->tabCheckUpdate);
+    m_pages->setActivePage(m_ui->tabCheckUpdate);
     SetUpServerChoice();
     const bool overridePresent = Paths::existsCaseInsensitive(
         GetProgramFolder(), QString::fromLatin1(UpdaterSettings::kOverrideFileName));
@@ -170,26 +170,26 @@ bool TfrmUpdateMain::LoadSoftwareInfo()
         return false;
     const QString version = VersionInfo::versionOfFile(exe.filePath());
     const QString date = QLocale().toString(exe.lastModified().date(), QStringLiteral("MMMM d, yyyy"));
-    ui->memoInfo->clear();
-    ui->memoInfo->appendPlainText(tr("Release %1, %2").arg(version, date));
-    ui->memoInfo->appendPlainText(QStringLiteral(" "));
-    ui->memoInfo->appendPlainText(tr("Program Location:  ") + GetProgramFolder());
-    ui->memoInfo->appendPlainText(QStringLiteral(" "));
+    m_ui->memoInfo->clear();
+    m_ui->memoInfo->appendPlainText(tr("Release %1, %2").arg(version, date));
+    m_ui->memoInfo->appendPlainText(QStringLiteral(" "));
+    m_ui->memoInfo->appendPlainText(tr("Program Location:  ") + GetProgramFolder());
+    m_ui->memoInfo->appendPlainText(QStringLiteral(" "));
     if (m_vars.Settings()->NetworkInstall)
-        ui->memoInfo->appendPlainText(tr("Network Installation"));
+        m_ui->memoInfo->appendPlainText(tr("Network Installation"));
     return true;
 }
 
 void TfrmUpdateMain::SetUpServerChoice()
 {
-    ui->cmbSoapConnectet->setVisible(false);
-    ui->lblConnectTo->setVisible(false);
-    ui->cmbSoapConnectet->clear();
+    m_ui->cmbSoapConnectet->setVisible(false);
+    m_ui->lblConnectTo->setVisible(false);
+    m_ui->cmbSoapConnectet->clear();
     if (m_vars.Settings()->CheckTestSiteForUpdates() == 1) {
-        ui->cmbSoapConnectet->addItems({QStringLiteral("Test"), QStringLiteral("Main")});
-        ui->cmbSoapConnectet->setCurrentIndex(0);
-        ui->cmbSoapConnectet->setVisible(true);
-        ui->lblConnectTo->setVisible(true);
+        m_ui->cmbSoapConnectet->addItems({QStringLiteral("Test"), QStringLiteral("Main")});
+        m_ui->cmbSoapConnectet->setCurrentIndex(0);
+        m_ui->cmbSoapConnectet->setVisible(true);
+        m_ui->lblConnectTo->setVisible(true);
     }
 }
 
@@ -206,15 +206,15 @@ void TfrmUpdateMain::showPage(QWidget *page)
 
 bool TfrmUpdateMain::ConnectToUpdateServer(QUrl *endpoint)
 {
-    const bool choiceShown = !ui->cmbSoapConnectet->isHidden();
+    const bool choiceShown = !m_ui->cmbSoapConnectet->isHidden();
     *endpoint =
-        chooseEndpoint(m_settings, GetProgramFolder(), choiceShown, ui->cmbSoapConnectet->currentText());
+        chooseEndpoint(m_settings, GetProgramFolder(), choiceShown, m_ui->cmbSoapConnectet->currentText());
     if (!NetworkPolicy::isAllowedScheme(*endpoint)) {
         Messenger::current().error(connectionProblemText());
         return false;
     }
     if (choiceShown)
-        ui->cmbSoapConnectet->setEnabled(false);
+        m_ui->cmbSoapConnectet->setEnabled(false);
     return true;
 }
 
@@ -229,7 +229,7 @@ void TfrmUpdateMain::CheckForUpdate()
         return;
     }
     m_checkRunning = true;
-    ui->btnCheckForUpdates->setEnabled(false);
+    m_ui->btnCheckForUpdates->setEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     m_cursorShown = true;
     const QString version = VersionInfo::versionOfFile(programFile());
@@ -243,7 +243,7 @@ void TfrmUpdateMain::endCheck()
         QApplication::restoreOverrideCursor();
         m_cursorShown = false;
     }
-    ui->btnCheckForUpdates->setEnabled(true);
+    m_ui->btnCheckForUpdates->setEnabled(true);
 }
 
 void TfrmUpdateMain::checkFinished()
@@ -272,7 +272,7 @@ void TfrmUpdateMain::onServiceAnswer(const UpdateServiceClient::Answer &answer)
     }
     HideAllTabs();
     if (m_updateStatus != 1) {
-        showPage(ui->tabNoUpdate);
+        showPage(m_ui->tabNoUpdate);
         endCheck();
         checkFinished();
         return;
@@ -295,11 +295,11 @@ void TfrmUpdateMain::onReadMeDownloaded()
 {
     QFile notes(GetDownloadFolder() + QLatin1String(kReadMeFileName));
     if (notes.open(QIODevice::ReadOnly) && notes.size() <= kMaxSmallDownloadBytes)
-        ui->memoReadSoftwareUpdates1->setPlainText(decodeReleaseNotes(notes.readAll()));
+        m_ui->memoReadSoftwareUpdates1->setPlainText(decodeReleaseNotes(notes.readAll()));
     else
-        ui->memoReadSoftwareUpdates1->clear();
-    m_pages->setTabVisible(ui->tabReleaseNotes, true);
-    showPage(ui->tabUpdateSoftware);
+        m_ui->memoReadSoftwareUpdates1->clear();
+    m_pages->setTabVisible(m_ui->tabReleaseNotes, true);
+    showPage(m_ui->tabUpdateSoftware);
     endCheck();
     checkFinished();
 }
@@ -311,17 +311,17 @@ void TfrmUpdateMain::ReadUpdateInfo(const QString &fileName)
 
 void TfrmUpdateMain::DownloadToFile(const QUrl &url, const QString &fileName, std::function<void(bool)> then)
 {
-    ui->ProgressBar->setRange(0, 100);
-    ui->ProgressBar->setValue(0);
-    ui->ProgressBar->setFormat(QStringLiteral("%p%"));
-    ui->ProgressBar->setVisible(true);
-    ui->btnClose->setVisible(false);
+    m_ui->ProgressBar->setRange(0, 100);
+    m_ui->ProgressBar->setValue(0);
+    m_ui->ProgressBar->setFormat(QStringLiteral("%p%"));
+    m_ui->ProgressBar->setVisible(true);
+    m_ui->btnClose->setVisible(false);
     disconnect(m_smallDownload, &HttpFileDownloader::finished, this, nullptr);
     connect(m_smallDownload, &HttpFileDownloader::finished, this,
             [this, then = std::move(then)](bool ok, const QString &errorText) {
                 disconnect(m_smallDownload, &HttpFileDownloader::finished, this, nullptr);
-                ui->ProgressBar->setVisible(false);
-                ui->btnClose->setVisible(true);
+                m_ui->ProgressBar->setVisible(false);
+                m_ui->btnClose->setVisible(true);
                 if (!m_checkRunning)
                     return; // the window is closing
                 if (!ok)
@@ -346,7 +346,7 @@ void TfrmUpdateMain::closeEvent(QCloseEvent *event)
         m_launchInstallOnClose = false;
         m_asyncClient->stop();
     }
-    if (m_launchInstallOnClose && ui->btnStopDownload->isEnabled())
+    if (m_launchInstallOnClose && m_ui->btnStopDownload->isEnabled())
         launchInstaller();
     m_launchInstallOnClose = false;
     m_closing = false;

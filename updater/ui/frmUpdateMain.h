@@ -105,7 +105,7 @@ private:
 
     void plainMessage(const QString &text);
 
-    std::unique_ptr<Ui::TfrmUpdateMain> ui;
+    std::unique_ptr<Ui::TfrmUpdateMain> m_ui;
     TmyKornstatProgramVars &m_vars;
     UpdaterSettings m_settings;
     CommandLine m_commandLine;

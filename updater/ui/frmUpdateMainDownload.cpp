@@ -29,7 +29,7 @@ QString errorUpdatingText(const QString &reason)
 
 void TfrmUpdateMain::btnInstallNowClick()
 {
-    ui->btnClose->setVisible(false);
+    m_ui->btnClose->setVisible(false);
     DownloadInstaller(GetDownloadFolder(), EndRoad::InstallNow);
 }
 
@@ -66,17 +66,17 @@ void TfrmUpdateMain::DownloadInstaller(const QString &folder, EndRoad road)
 void TfrmUpdateMain::BeginDownload(const QUrl &url, const QString &fileName, EndRoad road)
 {
     m_road = road;
-    ui->lblGlobalSpeed->setText(tr("Download speed: %1 KB/s").arg(0));
-    m_pages->setTabVisible(ui->tabUpdateSoftware, false);
-    m_pages->setTabVisible(ui->tabReleaseNotes, false);
-    showPage(ui->tabDownloading);
-    ui->btnClose->setVisible(false);
+    m_ui->lblGlobalSpeed->setText(tr("Download speed: %1 KB/s").arg(0));
+    m_pages->setTabVisible(m_ui->tabUpdateSoftware, false);
+    m_pages->setTabVisible(m_ui->tabReleaseNotes, false);
+    showPage(m_ui->tabDownloading);
+    m_ui->btnClose->setVisible(false);
     // Each download can be stopped, also after an earlier one was.
-    ui->btnStopDownload->setEnabled(true);
-    ui->ProgressBar->setRange(0, 1000);
-    ui->ProgressBar->setValue(0);
-    ui->ProgressBar->setFormat(tr("Download starting..."));
-    ui->ProgressBar->setVisible(true);
+    m_ui->btnStopDownload->setEnabled(true);
+    m_ui->ProgressBar->setRange(0, 1000);
+    m_ui->ProgressBar->setValue(0);
+    m_ui->ProgressBar->setFormat(tr("Download starting..."));
+    m_ui->ProgressBar->setVisible(true);
     m_lastPermille = -2;
     m_lastSpeedText.clear();
     m_asyncClient->start(url, fileName);
@@ -89,25 +89,25 @@ void TfrmUpdateMain::onInstallerProgress(qint64 received, qint64 total, qint64 b
     if (permille != m_lastPermille) {
         m_lastPermille = permille;
         if (permille < 0) {
-            ui->ProgressBar->setRange(0, 0);
+            m_ui->ProgressBar->setRange(0, 0);
         } else {
-            if (ui->ProgressBar->maximum() != 1000)
-                ui->ProgressBar->setRange(0, 1000);
-            ui->ProgressBar->setFormat(QStringLiteral("%p%"));
-            ui->ProgressBar->setValue(permille);
+            if (m_ui->ProgressBar->maximum() != 1000)
+                m_ui->ProgressBar->setRange(0, 1000);
+            m_ui->ProgressBar->setFormat(QStringLiteral("%p%"));
+            m_ui->ProgressBar->setValue(permille);
         }
     }
     const QString speed = tr("Download speed: %1 KB/s").arg(bytesPerSecond / 1024);
     if (speed != m_lastSpeedText) {
         m_lastSpeedText = speed;
-        ui->lblGlobalSpeed->setText(speed);
+        m_ui->lblGlobalSpeed->setText(speed);
     }
 }
 
 void TfrmUpdateMain::btnStopDownloadClick()
 {
     m_launchInstallOnClose = false;
-    ui->btnStopDownload->setEnabled(false);
+    m_ui->btnStopDownload->setEnabled(false);
     m_asyncClient->stop();
 }
 
@@ -145,7 +145,7 @@ void TfrmUpdateMain::DoEndUpdateAutomatically()
         Q_EMIT downloadFinished(false);
         return;
     }
-    ui->lblGlobalSpeed->setText(tr("Download finished, starting installation."));
+    m_ui->lblGlobalSpeed->setText(tr("Download finished, starting installation."));
     if (!WriteInstallParams(m_downloadFolder)) {
         returnToUpdateAvailable();
         Q_EMIT downloadFinished(false);
@@ -169,7 +169,7 @@ void TfrmUpdateMain::DoEndDownload(bool ok, const QString &errorText)
         ok = false;
     }
     if (ok) {
-        ui->lblGlobalSpeed->setText(tr("Download finished."));
+        m_ui->lblGlobalSpeed->setText(tr("Download finished."));
         QFile::setPermissions(installer,
                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
@@ -183,10 +183,10 @@ void TfrmUpdateMain::DoEndDownload(bool ok, const QString &errorText)
 
 void TfrmUpdateMain::returnToUpdateAvailable()
 {
-    m_pages->setTabVisible(ui->tabDownloading, false);
-    showPage(ui->tabUpdateSoftware);
-    ui->ProgressBar->setVisible(false);
-    ui->btnClose->setVisible(true);
+    m_pages->setTabVisible(m_ui->tabDownloading, false);
+    showPage(m_ui->tabUpdateSoftware);
+    m_ui->ProgressBar->setVisible(false);
+    m_ui->btnClose->setVisible(true);
 }
 
 bool TfrmUpdateMain::WriteInstallParams(const QString &folder)
