@@ -262,9 +262,9 @@ void TdmOptionsDb::ResetSizeAndUnit(int iLvstHistCode, PickListModel *chklstEntS
 
     const auto n = [row](int i) { return QString::number(row->range[i]); };
     std::vector<PickItem> sizes;
-    for (const QString &text :
-         {KornstatText::tr("All"), QStringLiteral("1 - ") + n(0), n(0) + QStringLiteral(" - ") + n(1),
-          n(1) + QStringLiteral(" - ") + n(2), n(2) + QStringLiteral(" - ") + n(3), KornstatText::tr("over ") + n(3)})
+    for (const QString &text : {KornstatText::tr("All"), QStringLiteral("1 - ") + n(0),
+                                n(0) + QStringLiteral(" - ") + n(1), n(1) + QStringLiteral(" - ") + n(2),
+                                n(2) + QStringLiteral(" - ") + n(3), KornstatText::tr("over ") + n(3)})
         sizes.push_back({text, {}});
     fill(chklstEntSize, std::move(sizes), 0);
 

@@ -23,9 +23,9 @@ TfrmContact::TfrmContact(QWidget *parent) : QDialog(parent)
     details->setTextFormat(Qt::PlainText);
     details->setTextInteractionFlags(Qt::TextSelectableByMouse);
     details->setText(KornstatText::tr("Customer Support\n"
-                                     "Telephone: 555-0199 (weekdays, 8:00 to 17:00)\n"
-                                     "E-Mail: support@zeph.example\n"
-                                     "Web: ") +
+                                      "Telephone: 555-0199 (weekdays, 8:00 to 17:00)\n"
+                                      "E-Mail: support@zeph.example\n"
+                                      "Web: ") +
                      webAddress());
     layout->addWidget(details);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);

@@ -13,6 +13,7 @@
 #include "TlProgramVars.h"
 #include "VersionInfo.h"
 #include "dmHdbClient.h"
+#include "dmKornstatDb.h"
 #include "dmMSTFileClient.h"
 #include "dmOptionsDb.h"
 #include "dmTlSetFileServer.h"

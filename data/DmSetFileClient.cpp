@@ -243,7 +243,7 @@ bool TDmSetFileClient::LoadData(const QString &)
         cdsTlGeneral->close();
         m_loadDataErrMsg =
             KornstatText::tr("Unable to open the setup database. The software may need to be re-installed. "
-                            "Exception: ") +
+                             "Exception: ") +
             messageOf(error);
         return false;
     }
@@ -263,8 +263,8 @@ bool TDmSetFileClient::LoadData(const QString &)
             if (found != expected) {
                 m_loadDataErrMsg =
                     dformat(KornstatText::tr("The setup database is a different version than expected "
-                                            "(Found version %0:d, expected version %1:d). The "
-                                            "software may need to be re-installed."),
+                                             "(Found version %0:d, expected version %1:d). The "
+                                             "software may need to be re-installed."),
                             {found, expected});
                 return false;
             }

@@ -905,30 +905,6 @@ All reports continue to run and will eventually finish. Immediately re-running t
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Update Type:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Error Message:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source> Reconcile Action </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Show conflicting fields only</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Show changed fields only</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>OK</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Cancel</source>
         <translation type="unfinished"></translation>
     </message>

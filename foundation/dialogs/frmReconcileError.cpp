@@ -4,8 +4,8 @@
 #include "DelphiFormat.h"
 #include "KornstatText.h"
 #include "Messenger.h"
-#include "frmPleaseWait.h"
 #include "ZephUtils.h"
+#include "frmPleaseWait.h"
 #include "ui_frmReconcileError.h"
 
 #include <QApplication>

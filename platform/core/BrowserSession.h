@@ -7,10 +7,22 @@
 // callers take their ordinary road.
 namespace BrowserSession {
 
-inline bool isActive() { return false; }
-inline QString userName() { return {}; }
-inline QString sessionDir() { return {}; }
+inline bool isActive()
+{
+    return false;
+}
+inline QString userName()
+{
+    return {};
+}
+inline QString sessionDir()
+{
+    return {};
+}
 // Sending a file to the browser is not available; answers false.
-inline bool sendFile(const QString &) { return false; }
+inline bool sendFile(const QString &)
+{
+    return false;
+}
 
 } // namespace BrowserSession

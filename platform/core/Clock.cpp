@@ -37,7 +37,8 @@ void SystemClock::sleep(std::chrono::milliseconds duration)
         QThread::msleep(static_cast<unsigned long>(duration.count()));
 }
 
-FakeClock::FakeClock(QDateTime startUtc) : m_utc(startUtc.toUTC()) {}
+FakeClock::FakeClock(QDateTime startUtc) : m_utc(startUtc.toUTC())
+{}
 
 QDateTime FakeClock::now() const
 {

@@ -2,7 +2,8 @@
 
 #include <QCoreApplication>
 
-CommandLine::CommandLine(QStringList args) : m_args(std::move(args)) {}
+CommandLine::CommandLine(QStringList args) : m_args(std::move(args))
+{}
 
 CommandLine CommandLine::fromApplication()
 {

@@ -16,7 +16,8 @@ public:
     virtual bool groupExists(const QString &domain, const QString &group) = 0;
     // Membership of user in domain\group; nullopt when the group cannot be
     // found. Implementations may throw; callers treat that like not found.
-    virtual std::optional<bool> isMember(const QString &domain, const QString &group, const QString &user) = 0;
+    virtual std::optional<bool> isMember(const QString &domain, const QString &group,
+                                         const QString &user) = 0;
 };
 
 // NSS implementation: the group is looked up as "group@domain", then

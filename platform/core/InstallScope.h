@@ -3,8 +3,7 @@
 // Installs a replacement for a process-wide service (Clock, Messenger,
 // ProcessLauncher, ...) for the lifetime of the scope, then restores the one
 // that was current before. Service needs static current() and install(Service*).
-template <class Service>
-class InstallScope
+template <class Service> class InstallScope
 {
 public:
     explicit InstallScope(Service &replacement) : m_previous(&Service::current())

@@ -50,9 +50,11 @@ void Messenger::information(const QString &text, const QString &caption)
 
 bool Messenger::confirm(const QString &text, const QString &caption, bool defaultYes)
 {
-    return show({Icon::Question, caption, text, {Button::Yes, Button::No},
-                 defaultYes ? Button::Yes : Button::No})
-           == Button::Yes;
+    return show({Icon::Question,
+                 caption,
+                 text,
+                 {Button::Yes, Button::No},
+                 defaultYes ? Button::Yes : Button::No}) == Button::Yes;
 }
 
 Messenger &Messenger::current()

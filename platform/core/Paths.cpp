@@ -92,8 +92,8 @@ QString findCaseInsensitive(const QString &dir, const QString &name)
     const QString exact = base + name;
     if (QFileInfo::exists(exact))
         return exact;
-    const QStringList entries =
-        QDir(base).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    const QStringList entries = QDir(base).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     for (const QString &entry : entries) {
         if (entry.compare(name, Qt::CaseInsensitive) == 0)
             return base + entry;

@@ -9,11 +9,11 @@
 #include "OptionsPickLists.h"
 #include "Paths.h"
 #include "PickListModel.h"
-#include "frmPleaseWait.h"
 #include "ThermoOptRec.h"
 #include "dmHdbClient.h"
 #include "dmOptionsDb.h"
 #include "dmTlHdbServer.h"
+#include "frmPleaseWait.h"
 #include "frmSummFarmOpt.h"
 #include "testsupport_farmrun.h"
 

@@ -14,13 +14,13 @@
 #include "OptionsDbBuilder.h"
 #include "PdfTools.h"
 #include "TestFolders.h"
-#include "frmPleaseWait.h"
 #include "ZephTypes.h"
 #include "dmKornstatDb.h"
 #include "dmMSTFileClient.h"
 #include "dmOptionsDb.h"
 #include "dmTlHdbServer.h"
 #include "dmTlMSTFileServer.h"
+#include "frmPleaseWait.h"
 
 #include "../testsupport_farmrun.h"
 
