@@ -2,9 +2,11 @@
 
 #include "ClientDataSet.h"
 #include "DmFarmFileSql.h"
+#include "KornstatText.h"
 #include "dmHdbClient.h"
 #include "dmTlCustomServer.h"
 
+#include <QFileInfo>
 #include <QScopeGuard>
 #include <QSqlRecord>
 
@@ -38,9 +40,11 @@ FarmFileSession::OpenResult FarmFileSession::open(const QString &sFileName, cons
         close();
         return OpenResult::NotOpened;
     }
-    if (!versionAccepted(iMinVersion)) {
+    if (const FileCheck found = readCustomerCheck(*m_farmFile, iMinVersion);
+        found.result != OpenResult::Opened) {
+        m_lastError = found.reason;
         close();
-        return OpenResult::WrongVersion;
+        return found.result;
     }
     auto closeOnFailure = qScopeGuard([this] { close(); });
     const auto server = m_serverDmList->GetServerDataModule(TdmHdbClient::serverInterface());
@@ -51,21 +55,66 @@ FarmFileSession::OpenResult FarmFileSession::open(const QString &sFileName, cons
     return OpenResult::Opened;
 }
 
-bool FarmFileSession::versionAccepted(int iMinVersion)
+FarmFileSession::FileCheck FarmFileSession::check(const QString &sFileName, const QString &sProvider,
+                                                  int iMinVersion)
 {
-    if (!m_farmFile->openGeneric(QStringLiteral("select Version, FileType from CustomerInfo")))
-        return false;
-    QSqlQuery &query = m_farmFile->sdsGeneric();
-    bool accepted = false;
+    TDmFarmFileSql farmFile;
+    if (!farmFile.OpenDataFile(sFileName, QFileInfo(sFileName).completeBaseName(), sProvider, true, true,
+                               false, true, false) ||
+        !farmFile.IsFileOpen()) {
+        FileCheck found;
+        found.reason = farmFile.LastError();
+        if (found.reason.isEmpty())
+            found.reason = KornstatText::tr("The file \"%1\" cannot be opened.").arg(sFileName);
+        farmFile.CloseDataFile(false);
+        return found;
+    }
+    const FileCheck found = readCustomerCheck(farmFile, iMinVersion);
+    farmFile.CloseDataFile(false);
+    return found;
+}
+
+FarmFileSession::FileCheck FarmFileSession::readCustomerCheck(TDmFarmFileSql &farmFile, int iMinVersion)
+{
+    const QString fileName = farmFile.FullFileName();
+    FileCheck found;
+    found.result = OpenResult::WrongVersion;
+    if (!farmFile.openGeneric(QStringLiteral("select Version, FileType from CustomerInfo"))) {
+        found.reason = KornstatText::tr("The file \"%1\" is a database but not a Tillora farm file: it holds "
+                                        "no customer information.")
+                           .arg(fileName);
+        return found;
+    }
+    QSqlQuery &query = farmFile.sdsGeneric();
     if (query.next()) {
         bool versionOk = false;
         bool typeOk = false;
         const int version = query.value(QStringLiteral("Version")).toInt(&versionOk);
         const int fileType = query.value(QStringLiteral("FileType")).toInt(&typeOk);
-        accepted = versionOk && typeOk && fileType == kFarmFileType && version >= iMinVersion;
+        found.version = versionOk ? version : -1;
+        found.fileType = typeOk ? fileType : -1;
     }
-    m_farmFile->closeGeneric();
-    return accepted;
+    farmFile.closeGeneric();
+    if (found.fileType != kFarmFileType) {
+        found.reason = found.fileType < 0
+                           ? KornstatText::tr("The file \"%1\" holds no file type, so it is not a Tillora "
+                                              "farm file.")
+                                 .arg(fileName)
+                           : KornstatText::tr("The file \"%1\" is of file type %2, not a Tillora farm file "
+                                              "(file type %3).")
+                                 .arg(fileName)
+                                 .arg(found.fileType)
+                                 .arg(kFarmFileType);
+    } else if (found.version < iMinVersion) {
+        found.reason = KornstatText::tr("The file \"%1\" is version %2; this program needs version %3 or "
+                                        "later.")
+                           .arg(fileName)
+                           .arg(found.version)
+                           .arg(iMinVersion);
+    } else {
+        found.result = OpenResult::Opened;
+    }
+    return found;
 }
 
 void FarmFileSession::fillHistory()

@@ -28,6 +28,22 @@ public:
     // not below the lowest the master lists accept.
     static constexpr int kFarmFileType = 1;
 
+    // What a look at a file found, before anything open is given up for it.
+    struct FileCheck
+    {
+        OpenResult result = OpenResult::NotOpened;
+        // Why the file cannot be used, naming it; empty when it can.
+        QString reason;
+        // The CustomerInfo values; -1 when the file has none to read.
+        int version = -1;
+        int fileType = -1;
+    };
+
+    // Opens sFileName read-only on a connection of its own, reads its
+    // customer information and closes it again. The open session, if any,
+    // is left as it is, so a file that will not do costs the user nothing.
+    static FileCheck check(const QString &sFileName, const QString &sProvider, int iMinVersion);
+
     FarmFileSession();
     ~FarmFileSession();
     FarmFileSession(const FarmFileSession &) = delete;
@@ -56,7 +72,7 @@ public:
     bool readCustomerInfo(QSqlRecord &record) const;
 
 private:
-    bool versionAccepted(int iMinVersion);
+    static FileCheck readCustomerCheck(TDmFarmFileSql &farmFile, int iMinVersion);
     void fillHistory();
 
     std::unique_ptr<TDmFarmFileSql> m_farmFile;

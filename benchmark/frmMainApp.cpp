@@ -396,32 +396,47 @@ void TfrmMainApp::mruFileListClick(const QString &fileName)
 
 void TfrmMainApp::LoadTlFile(const QString &sFileName)
 {
-    acFileCloseExecute();
-    // A file that cannot be opened is said so, where it used to be left
-    // unopened without a word (a recent file on a removed disk, say).
-    const auto unableToOpen = [&sFileName] {
-        Messenger::current().information(dformat(KornstatText::tr("Unable to open %s."), {sFileName}));
-    };
-    QString shortName;
-    if (!SplitFarmFileName(sFileName, QStringLiteral(".TLD"), shortName)) {
-        unableToOpen();
-        return;
-    }
     ClientDataSet *masterLists = m_tlVars.MasterListsDB()->cdsTlMasterLists;
     masterLists->first();
     const int minVersion = masterLists->fieldByName(QStringLiteral("VersionTlPlacera")).asInteger();
-    const auto result = m_session.open(sFileName, shortName, m_tlVars.Settings()->DBProvider, minVersion);
-    if (result == FarmFileSession::OpenResult::NotOpened) {
-        unableToOpen();
+    const QString provider = m_tlVars.Settings()->DBProvider;
+    // The new file is looked at before the open farm is given up, so a file
+    // that will not do (a letter, another program's file, an old farm file)
+    // leaves the user where they were.
+    if (const auto found = FarmFileSession::check(sFileName, provider, minVersion);
+        found.result != FarmFileSession::OpenResult::Opened) {
+        showRefusedFile(sFileName, found.result, found.reason);
         return;
     }
-    if (result == FarmFileSession::OpenResult::WrongVersion) {
-        showPlainMessage(KornstatText::tr("Unable to work with this Tillora file version."));
+    acFileCloseExecute();
+    QString shortName;
+    if (!SplitFarmFileName(sFileName, QStringLiteral(".TLD"), shortName)) {
+        showRefusedFile(sFileName, FarmFileSession::OpenResult::NotOpened,
+                        KornstatText::tr("Its folder cannot be entered."));
+        return;
+    }
+    const auto result = m_session.open(sFileName, shortName, provider, minVersion);
+    if (result != FarmFileSession::OpenResult::Opened) {
+        showRefusedFile(sFileName, result, m_session.lastError());
         return;
     }
     m_shortFileName = shortName;
     ShowProducerInfo();
     m_mru->add(sFileName);
+}
+
+void TfrmMainApp::showRefusedFile(const QString &sFileName, FarmFileSession::OpenResult result,
+                                  const QString &reason)
+{
+    if (result == FarmFileSession::OpenResult::WrongVersion) {
+        showPlainMessage(KornstatText::tr("Unable to work with this Tillora file version.") +
+                         QStringLiteral("\n\n") + reason);
+        return;
+    }
+    QString text = dformat(KornstatText::tr("Unable to open %s."), {sFileName});
+    if (!reason.isEmpty())
+        text += QStringLiteral("\n\n") + reason;
+    Messenger::current().warning(text);
 }
 
 bool TfrmMainApp::SplitFarmFileName(const QString &FullFileName, const QString &Extension, QString &ShortName)

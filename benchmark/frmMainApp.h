@@ -90,7 +90,9 @@ public:
     int GetMainWorkAreaHeight() const;
     int GetMainWorkAreaWidth() const;
 
-    // Opens a farm file (closing the open one first); see FarmFileSession.
+    // Opens a farm file in place of the open one. The file is checked first:
+    // one that cannot be used is named with the reason and the open farm
+    // stays open. See FarmFileSession.
     void LoadTlFile(const QString &sFileName);
     // Splits FullFileName into its folder and ShortName (cut at the first
     // Extension, any case). A folder other than the data folder becomes the
@@ -144,6 +146,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // The one message for a file that could not be opened: its name and why.
+    void showRefusedFile(const QString &sFileName, FarmFileSession::OpenResult result, const QString &reason);
     void bindMenuItem(QAction *item, QAction *action);
     void sizeToolbars();
     void rebuildMruMenu();

@@ -101,6 +101,17 @@ bool TTlProgramVars::Initialize(bool DisplayVersionErr, bool IsUpdaterCall)
 bool TTlProgramVars::checkRequiredFiles()
 {
     const QString progDir = m_settings->ProgDir;
+    // Without the folder every file below is missing; naming the first of
+    // them (a spelling dictionary) would send the user looking for the wrong thing.
+    if (!QFileInfo(progDir).isDir()) {
+        if (!BrowserSession::isActive()) {
+            Messenger::current().error(dformat(
+                KornstatText::tr(
+                    "The program folder \"%s\" was not found. You may need to re-install the software."),
+                {progDir}));
+        }
+        return false;
+    }
     // The PDF viewer's engine of other platforms is built in here; the
     // spelling dictionaries may also come from the system.
     const struct

@@ -204,45 +204,78 @@ void TestFarmFileOpen::refusedFiles_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<bool>("versionMessage");
-    QTest::newRow("older version") << QStringLiteral("old") << true;
-    QTest::newRow("other file type") << QStringLiteral("type") << true;
-    QTest::newRow("not a database") << QStringLiteral("text") << false;
-    QTest::newRow("missing") << QStringLiteral("missing") << false;
+    QTest::addColumn<QString>("reason"); // {file} stands for the file
+    const int needed = FarmFileBuilder::defaultVersion();
+    QTest::newRow("older version")
+        << QStringLiteral("old") << true
+        << QStringLiteral("The file \"{file}\" is version %1; this program needs version %2 or later.")
+               .arg(needed - 1)
+               .arg(needed);
+    QTest::newRow("other file type")
+        << QStringLiteral("type") << true
+        << QStringLiteral("The file \"{file}\" is of file type 2, not a Tillora farm file (file type 1).");
+    QTest::newRow("database of another kind")
+        << QStringLiteral("other database") << true
+        << QStringLiteral(
+               "The file \"{file}\" is a database but not a Tillora farm file: it holds no customer "
+               "information.");
+    QTest::newRow("not a database") << QStringLiteral("text") << false
+                                    << QStringLiteral(
+                                           "The file \"{file}\" is not a database this program can open.");
+    QTest::newRow("missing") << QStringLiteral("missing") << false
+                             << QStringLiteral("The database \"{file}\" does not exist.");
 }
 
 void TestFarmFileOpen::refusedFiles()
 {
     QFETCH(QString, kind);
     QFETCH(bool, versionMessage);
+    QFETCH(QString, reason);
     const QString dir = m_env->dataDir();
     QString file;
-    if (kind == QLatin1String("old"))
+    if (kind == QLatin1String("old")) {
         file = FarmFileBuilder::writeOldVersion(dir);
-    else if (kind == QLatin1String("type"))
+    } else if (kind == QLatin1String("type")) {
         file = FarmFileBuilder::writeWrongFileType(dir);
-    else if (kind == QLatin1String("text"))
+    } else if (kind == QLatin1String("text")) {
         file = FarmFileBuilder::writeNotADatabase(dir);
-    else
+    } else if (kind == QLatin1String("other database")) {
+        file = dir + QStringLiteral("Price List.TLD");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+            db.setDatabaseName(file);
+            QVERIFY(db.open());
+            QVERIFY(QSqlQuery(db).exec(QStringLiteral("create table Prices (Item text, Price real)")));
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("other"));
+    } else {
         file = dir + QStringLiteral("Nowhere.TLD");
+    }
     QVERIFY(!file.isEmpty());
-    // A file was open: it is closed first, whatever becomes of the next.
-    m_window->LoadTlFile(m_env->demoFarm());
+    // The farm the user works on stays open, whatever becomes of the next file.
+    const QString farm = m_env->demoFarm();
+    m_window->LoadTlFile(farm);
     QVERIFY(m_window->farmFile().isOpen());
+    const QPointer<TdmHdbClient> history = m_window->dmTilloraHdb();
+    const QString title = m_window->windowTitle();
+    const QStringList producer = memoLines();
     m_env->messenger.clear();
 
     m_window->LoadTlFile(file);
 
     QCOMPARE(m_env->messenger.messages().size(), 1);
     const Messenger::Message message = m_env->messenger.messages().constFirst();
-    if (versionMessage) {
-        QCOMPARE(message.text, QStringLiteral("Unable to work with this Tillora file version."));
-        QCOMPARE(message.icon, Messenger::Icon::None);
-    } else {
-        QCOMPARE(message.text, QStringLiteral("Unable to open %1.").arg(file));
-    }
-    expectNoFile();
-    QCOMPARE(m_window->mruFileList().items().size(), 1); // only the demo farm
-    QVERIFY(!m_window->mruFileList().items().contains(file));
+    const QString opening = versionMessage ? QStringLiteral("Unable to work with this Tillora file version.")
+                                           : QStringLiteral("Unable to open %1.").arg(file);
+    QCOMPARE(message.text, opening + QStringLiteral("\n\n") + reason.replace(QStringLiteral("{file}"), file));
+    QCOMPARE(message.icon, versionMessage ? Messenger::Icon::None : Messenger::Icon::Warning);
+    QVERIFY(m_window->farmFile().isOpen());
+    QVERIFY(history);
+    QCOMPARE(m_window->dmTilloraHdb(), history.data());
+    QCOMPARE(m_window->farmFile().farmFile()->FullFileName(), farm);
+    QCOMPARE(m_window->windowTitle(), title);
+    QCOMPARE(memoLines(), producer);
+    QCOMPARE(m_window->mruFileList().items(), QStringList{farm});
 }
 
 void TestFarmFileOpen::reopeningMakesNewObjects()

@@ -347,8 +347,10 @@ void TestMainApp::mruMissingFile()
         (folder.isEmpty() ? m_env->dataDir() : m_env->root() + folder) + QStringLiteral("Gone.TLD");
     m_window->mruFileList().add(gone);
     m_window->findChild<QAction *>(QStringLiteral("mruFileList0"))->trigger();
-    QCOMPARE(m_env->messenger.texts(), QStringList{QStringLiteral("Unable to open %1.").arg(gone)});
-    QCOMPARE(m_env->messenger.messages().constFirst().icon, Messenger::Icon::Information);
+    QCOMPARE(
+        m_env->messenger.texts(),
+        QStringList{QStringLiteral("Unable to open %1.\n\nThe database \"%1\" does not exist.").arg(gone)});
+    QCOMPARE(m_env->messenger.messages().constFirst().icon, Messenger::Icon::Warning);
     QVERIFY(!m_window->farmFile().farmFile());
     QCOMPARE(m_window->windowTitle(), QStringLiteral("myKornstat"));
     QCOMPARE(m_window->openDialogSetup().initialDir, m_env->dataDir());

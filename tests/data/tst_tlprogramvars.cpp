@@ -32,6 +32,7 @@ private Q_SLOTS:
 
     void requiredFileMissing_data();
     void requiredFileMissing();
+    void programFolderMissing();
     void dictionariesFromTheSystem();
     void initializeTakesMasterListValues();
     void wrongMasterListVersion_data();
@@ -122,6 +123,20 @@ void TestTlProgramVars::requiredFileMissing()
     auto vars = makeVars();
     QVERIFY(!vars->Initialize(true, false));
     QCOMPARE(m_env->messenger.texts(), QStringList{requiredText(prog + missing)});
+    QCOMPARE(m_env->messenger.messages().first().icon, Messenger::Icon::Error);
+    QVERIFY(!vars->masterListsDbServer()->Connected());
+}
+
+void TestTlProgramVars::programFolderMissing()
+{
+    const QString prog = programFolder();
+    QVERIFY(QDir(prog).removeRecursively());
+    auto vars = makeVars();
+    QVERIFY(!vars->Initialize(true, false));
+    QCOMPARE(m_env->messenger.texts(),
+             QStringList{QStringLiteral("The program folder \"%1\" was not found. You may need to "
+                                        "re-install the software.")
+                             .arg(prog)});
     QCOMPARE(m_env->messenger.messages().first().icon, Messenger::Icon::Error);
     QVERIFY(!vars->masterListsDbServer()->Connected());
 }
