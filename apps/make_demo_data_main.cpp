@@ -1,3 +1,4 @@
+#include "DemoProgramFolder.h"
 #include "FarmFileBuilder.h"
 #include "IniFile.h"
 #include "MasterListBuilder.h"
@@ -13,8 +14,9 @@
 
 // make-demo-data: writes the folders of a demo run of myKornstat into one
 // folder, so that the demo touches nothing in the user's home:
-//   <folder>/program    the program folder's files (master lists, setup
-//                       database, options database, spelling files)
+//   <folder>/program    what an installed program folder holds: myKornstat and
+//                       KsSoftwareUpdt (links to the built programs), master
+//                       lists, setup database, options database, spelling files
 //   <folder>/common     the common data folder with myKornstat/myKornstat.INI
 //                       (the benchmark service's addresses)
 //   <folder>/personal   the personal folder; the demo farm file lies in its
@@ -54,7 +56,7 @@ bool writeSpellingFiles(const QString &programDir)
     return true;
 }
 
-bool makeDemo(const QString &root, int servicePort, QString &farmFile)
+bool makeDemo(const QString &root, const QString &programsDir, int servicePort, QString &farmFile)
 {
     const QDir dir(root);
     const QString program = dir.filePath(QStringLiteral("program"));
@@ -78,6 +80,8 @@ bool makeDemo(const QString &root, int servicePort, QString &farmFile)
         return fail(OptionsDbBuilder::fileName(), error);
     if (!writeSpellingFiles(program))
         return false;
+    if (!DemoProgramFolder::linkPrograms(programsDir, program, &error))
+        return fail(QStringLiteral("programs"), error);
 
     IniFile ini(QDir(kornstatCommon).filePath(QStringLiteral("myKornstat.INI")));
     const QString base = QStringLiteral("http://127.0.0.1:%1/").arg(servicePort);
@@ -115,6 +119,11 @@ int main(int argc, char *argv[])
         QStringLiteral("Port of the benchmark service on 127.0.0.1 (default 47100)."), QStringLiteral("port"),
         QStringLiteral("47100"));
     parser.addOption(port);
+    const QCommandLineOption programs(
+        QStringLiteral("programs"),
+        QStringLiteral("Folder of the built myKornstat and KsSoftwareUpdt (default: this program's folder)."),
+        QStringLiteral("folder"), QCoreApplication::applicationDirPath());
+    parser.addOption(programs);
     parser.addPositionalArgument(QStringLiteral("folder"), QStringLiteral("Where the demo's folders go."));
     parser.process(app);
     const QStringList args = parser.positionalArguments();
@@ -124,7 +133,7 @@ int main(int argc, char *argv[])
         parser.showHelp(2);
 
     QString farmFile;
-    if (!makeDemo(QDir(args.constFirst()).absolutePath(), servicePort, farmFile))
+    if (!makeDemo(QDir(args.constFirst()).absolutePath(), parser.value(programs), servicePort, farmFile))
         return 1;
     QTextStream(stdout) << farmFile << Qt::endl;
     return 0;

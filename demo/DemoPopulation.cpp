@@ -61,6 +61,12 @@ QString guid(int a, int b)
         .toUpper();
 }
 
+enum class Range {
+    Signed,      // a margin, a return or a change: a loss is a negative figure
+    NonNegative, // acres, head, hours, incomes, expenses, assets, debts, most ratios
+    Percent      // a share of a whole: 0 .. 100
+};
+
 // How a variable's values spread: mean and standard deviation per unit of
 // farm size (scaled) or absolute (ratios and per-acre figures).
 struct Spread
@@ -68,18 +74,19 @@ struct Spread
     double mean;
     double sd;
     bool scaled;
+    Range range = Range::Signed;
 };
 
 Spread spreadOf(int code)
 {
     switch (code) {
     // financial standards
-    case 20010: return {2.2, 0.9, false};
+    case 20010: return {2.2, 0.9, false, Range::NonNegative};
     case 20020: return {180000, 120000, true};
     case 20030: return {28, 18, false};
-    case 20040: return {0.38, 0.16, false};
-    case 20050: return {0.62, 0.16, false};
-    case 20060: return {0.7, 0.45, false};
+    case 20040: return {0.38, 0.16, false, Range::NonNegative};
+    case 20050: return {0.62, 0.16, false, Range::NonNegative};
+    case 20060: return {0.7, 0.45, false, Range::NonNegative};
     case 20070: return {6.5, 4.0, false};
     case 20080: return {8.0, 7.0, false};
     case 20090: return {18, 12, false};
@@ -88,67 +95,67 @@ Spread spreadOf(int code)
     case 20120: return {160000, 90000, true};
     case 20130: return {60000, 70000, true};
     case 20140: return {40000, 65000, true};
-    case 20150: return {1.9, 1.1, false};
-    case 20160: return {24, 8, false};
-    case 20170: return {68, 10, false};
-    case 20180: return {7, 3, false};
-    case 20190: return {4, 2, false};
+    case 20150: return {1.9, 1.1, false, Range::NonNegative};
+    case 20160: return {24, 8, false, Range::NonNegative};
+    case 20170: return {68, 10, false, Range::NonNegative};
+    case 20180: return {7, 3, false, Range::NonNegative};
+    case 20190: return {4, 2, false, Range::NonNegative};
     case 20200: return {16, 11, false};
     // income statement
-    case 21010: return {650000, 220000, true};
-    case 21020: return {420000, 180000, true};
-    case 21030: return {180000, 150000, true};
-    case 21040: return {50000, 30000, true};
-    case 21050: return {520000, 170000, true};
-    case 21060: return {26000, 14000, true};
-    case 21070: return {48000, 20000, true};
+    case 21010: return {650000, 220000, true, Range::NonNegative};
+    case 21020: return {420000, 180000, true, Range::NonNegative};
+    case 21030: return {180000, 150000, true, Range::NonNegative};
+    case 21040: return {50000, 30000, true, Range::NonNegative};
+    case 21050: return {520000, 170000, true, Range::NonNegative};
+    case 21060: return {26000, 14000, true, Range::NonNegative};
+    case 21070: return {48000, 20000, true, Range::NonNegative};
     case 21080: return {130000, 90000, true};
     case 21090: return {12000, 45000, true};
     case 21100: return {120000, 95000, true};
-    case 21110: return {560000, 190000, true};
-    case 21120: return {72000, 18000, false};
-    case 21130: return {35000, 25000, false};
-    case 21140: return {4200, 1500, true};
-    case 21150: return {95, 35, false};
+    case 21110: return {560000, 190000, true, Range::NonNegative};
+    case 21120: return {72000, 18000, false, Range::NonNegative};
+    case 21130: return {35000, 25000, false, Range::NonNegative};
+    case 21140: return {4200, 1500, true, Range::NonNegative};
+    case 21150: return {95, 35, false, Range::NonNegative};
     // balance sheet and acres
-    case 22010: return {520000, 220000, true};
-    case 22020: return {780000, 300000, true};
-    case 22030: return {1600000, 800000, true};
-    case 22040: return {2900000, 1100000, true};
-    case 22050: return {240000, 120000, true};
-    case 22060: return {1050000, 600000, true};
+    case 22010: return {520000, 220000, true, Range::NonNegative};
+    case 22020: return {780000, 300000, true, Range::NonNegative};
+    case 22030: return {1600000, 800000, true, Range::NonNegative};
+    case 22040: return {2900000, 1100000, true, Range::NonNegative};
+    case 22050: return {240000, 120000, true, Range::NonNegative};
+    case 22060: return {1050000, 600000, true, Range::NonNegative};
     case 22070: return {1850000, 900000, true};
-    case 22080: return {420, 260, true};
-    case 22090: return {900, 350, true};
-    case 22100: return {330, 200, true};
-    case 22110: return {500, 260, true};
-    case 22120: return {70, 60, true};
-    case 22130: return {60, 50, true};
-    case 22140: return {38, 18, false};
-    case 22150: return {310, 110, false};
+    case 22080: return {420, 260, true, Range::NonNegative};
+    case 22090: return {900, 350, true, Range::NonNegative};
+    case 22100: return {330, 200, true, Range::NonNegative};
+    case 22110: return {500, 260, true, Range::NonNegative};
+    case 22120: return {70, 60, true, Range::NonNegative};
+    case 22130: return {60, 50, true, Range::NonNegative};
+    case 22140: return {38, 18, false, Range::Percent};
+    case 22150: return {310, 110, false, Range::NonNegative};
     // crops (per acre unless named otherwise)
-    case 41010: return {280, 160, true};
-    case 41030: return {165, 30, false};
-    case 41050: return {4.6, 0.7, false};
-    case 41130: return {780, 140, false};
-    case 42020: return {410, 70, false};
+    case 41010: return {280, 160, true, Range::NonNegative};
+    case 41030: return {165, 30, false, Range::NonNegative};
+    case 41050: return {4.6, 0.7, false, Range::NonNegative};
+    case 41130: return {780, 140, false, Range::NonNegative};
+    case 42020: return {410, 70, false, Range::NonNegative};
     case 42030: return {370, 120, false};
-    case 43020: return {190, 50, false};
-    case 43030: return {600, 90, false};
+    case 43020: return {190, 50, false, Range::NonNegative};
+    case 43030: return {600, 90, false, Range::NonNegative};
     case 43040: return {180, 130, false};
-    case 45010: return {2.5, 0.5, false};
-    case 45020: return {3.7, 0.7, false};
-    case 45070: return {2.2, 0.8, false};
+    case 45010: return {2.5, 0.5, false, Range::NonNegative};
+    case 45020: return {3.7, 0.7, false, Range::NonNegative};
+    case 45070: return {2.2, 0.8, false, Range::NonNegative};
     // dairy (per cow unless named otherwise)
-    case 51010: return {160, 90, true};
-    case 51020: return {4300, 700, false};
-    case 51030: return {2900, 450, false};
+    case 51010: return {160, 90, true, Range::NonNegative};
+    case 51020: return {4300, 700, false, Range::NonNegative};
+    case 51030: return {2900, 450, false, Range::NonNegative};
     case 51040: return {1400, 600, false};
-    case 51050: return {900, 250, false};
+    case 51050: return {900, 250, false, Range::NonNegative};
     case 51060: return {500, 650, false};
-    case 51070: return {38, 12, false};
-    case 54010: return {14.5, 2.5, false};
-    case 54020: return {19.5, 3.0, false};
+    case 51070: return {38, 12, false, Range::NonNegative};
+    case 54010: return {14.5, 2.5, false, Range::NonNegative};
+    case 54020: return {19.5, 3.0, false, Range::NonNegative};
     default: return {100, 25, false};
     }
 }
@@ -160,9 +167,28 @@ double valueFor(Sequence &seq, int code, bool highIsGood, double size, double sk
     const Spread s = spreadOf(code);
     const double z = 0.55 * (highIsGood ? skill : -skill) + 0.85 * seq.normal();
     const double factor = s.scaled ? size : 1.0;
-    double v = (s.mean + s.sd * z) * factor * yearFactor;
-    if (!s.scaled && s.mean > 0 && s.mean - 3 * s.sd > 0)
-        v = std::max(v, s.mean * 0.05); // quantities that cannot be negative
+    double v = 0;
+    switch (s.range) {
+    case Range::Signed:
+        v = (s.mean + s.sd * z) * factor * yearFactor;
+        if (!s.scaled && s.mean > 0 && s.mean - 3 * s.sd > 0)
+            v = std::max(v, s.mean * 0.05);
+        break;
+    case Range::NonNegative: {
+        // Log-normal with the same mean and spread: a normal draw this wide
+        // gives negative acres or interest, which no adviser would accept.
+        const double sigma = std::sqrt(std::log(1.0 + (s.sd / s.mean) * (s.sd / s.mean)));
+        v = s.mean * std::exp(sigma * z - 0.5 * sigma * sigma) * factor * yearFactor;
+        break;
+    }
+    case Range::Percent: {
+        // Logit-normal around the mean share, so a share never leaves 0 .. 100.
+        const double p = s.mean / 100.0;
+        const double width = (s.sd / 100.0) / (p * (1.0 - p));
+        v = 100.0 / (1.0 + std::exp(-(std::log(p / (1.0 - p)) + width * z)));
+        break;
+    }
+    }
     if (s.scaled && (code == 22080 || code == 22090 || code == 41010 || code == 51010 || code == 21140))
         v = std::max(v, 10.0);
     return std::round(v * 100.0) / 100.0;
@@ -257,7 +283,9 @@ const QList<GroupItem> &groups()
 
 QList<int> years()
 {
-    return {2019, 2020, 2021, 2022, 2023};
+    // Every year the demo farm holds an analysis for, so that its latest
+    // year finds a group of the same year.
+    return {2019, 2020, 2021, 2022, 2023, 2024};
 }
 
 const QList<CategoryItem> &farmCategories()

@@ -125,7 +125,7 @@ struct FarmYear
 struct PopulationOptions
 {
     quint64 seed = 20240611;
-    int farmYears = 2000; // exactly this many, plus the tiny groups' own 15
+    int farmYears = 2000; // exactly this many, plus the tiny groups' three farms in every year
     bool withEnterprises = true;
 };
 

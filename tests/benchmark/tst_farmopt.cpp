@@ -284,7 +284,9 @@ void TestFarmOpt::defaultRequest()
     QCOMPARE(r.GroupName, QString::fromLatin1(kAllGroupsGuid));
     QCOMPARE(r.Region, QStringLiteral("0"));
     QCOMPARE(r.County, QStringLiteral("0"));
-    QCOMPARE(r.Years, QStringLiteral("2023"));
+    // The default group year is the farm's own year: no 2024 farm set against a 2023 group.
+    QCOMPARE(r.Years, QStringLiteral("2024"));
+    QCOMPARE(r.Years, QString::number(r.FarmYrToCompare));
     for (const QString *c : {&r.FarmType, &r.CropAcres, &r.GrossFarmInc, &r.NetFarmIncome, &r.TotalFmAssets,
                              &r.DebtToAssetRatio, &r.AgeOfOperator, &r.YearsFarming})
         QCOMPARE(*c, QStringLiteral("0"));
@@ -343,7 +345,7 @@ void TestFarmOpt::encodesLocationsAndCharacteristics()
             iowaGroup = g.organizationId;
     }
     QCOMPARE(r.GroupName, iowaGroup);
-    QCOMPARE(r.Years, QStringLiteral("2023, 2022, 2021, 2020, 2019"));
+    QCOMPARE(r.Years, QStringLiteral("2024, 2023, 2022, 2021, 2020, 2019"));
     QCOMPARE(r.FarmType, QStringLiteral("2, 4"));
     QCOMPARE(r.YearsFarming, QStringLiteral("1"));
     QCOMPARE(r.CropAcres, QStringLiteral("0"));
@@ -380,7 +382,7 @@ void TestFarmOpt::memoryRoundTrip()
     for (const QByteArray &line :
          {QByteArray("FarmYear=2022"), QByteArray("ReportCode=3"), QByteArray("State=19,27"),
           QByteArray("Region=2"), QByteArray("County=19005,19007"),
-          QByteArray("Years=2023, 2022, 2021, 2020, 2019"), QByteArray("FarmType=2, 4"),
+          QByteArray("Years=2024, 2023, 2022, 2021, 2020, 2019"), QByteArray("FarmType=2, 4"),
           QByteArray("SpInclude=101,103"), QByteArray("SpExclude=0"), QByteArray("FmBusTypeList=0")})
         QVERIFY2(bytes.contains(line + '\n'), line.constData());
     QVERIFY(bytes.contains("GroupName=" + saved.GroupName.toLatin1() + '\n'));
@@ -389,7 +391,7 @@ void TestFarmOpt::memoryRoundTrip()
     auto again = window();
     FormUi ui2(again.get());
     QCOMPARE(ui2.cbxFarmYear->currentText(), QStringLiteral("2022"));
-    QCOMPARE(ticked(ui2.chklstYears), (QList<int>{1, 2, 3, 4, 5})); // every year, one by one
+    QCOMPARE(ticked(ui2.chklstYears), (QList<int>{1, 2, 3, 4, 5, 6})); // every year, one by one
     QCOMPARE(ticked(ui2.chklstFarmType), (QList<int>{2, 4}));
     again->FillOptRecord();
     const TThermoOptRec &restored = again->reportOpts();
@@ -442,7 +444,7 @@ void TestFarmOpt::restoreKeepsAChoiceInEveryList()
 
     w->FillOptRecord();
     QCOMPARE(w->reportOpts().State, QStringLiteral("0"));
-    QCOMPARE(w->reportOpts().Years, QStringLiteral("2023"));
+    QCOMPARE(w->reportOpts().Years, QStringLiteral("2024"));
 }
 
 void TestFarmOpt::memoryWithoutFarmYearRestoresNothing()
@@ -481,7 +483,7 @@ void TestFarmOpt::defaultButtonResets()
     QCOMPARE(r.ReportType, defaults.ReportType);
     QCOMPARE(r.State, QStringLiteral("27"));
     QCOMPARE(r.GroupName, defaults.GroupName);
-    QCOMPARE(r.Years, QStringLiteral("2023"));
+    QCOMPARE(r.Years, QStringLiteral("2024"));
     QCOMPARE(r.AgeOfOperator, QStringLiteral("0"));
     QCOMPARE(r.SpSortsToExc, QStringLiteral("0"));
 }
@@ -511,7 +513,7 @@ void TestFarmOpt::summaryText()
                     QStringLiteral("     "),
                     QStringLiteral("Kornstat Farm Characteristics"),
                     QStringLiteral("     Years"),
-                    QStringLiteral("          2023"),
+                    QStringLiteral("          2024"),
                     QStringLiteral("     Farm Type"),
                     QStringLiteral("          Dairy"),
                     QStringLiteral("          Hog")};
@@ -531,7 +533,7 @@ void TestFarmOpt::summaryText()
                               QStringLiteral("     State(s): Minnesota"),
                               QStringLiteral("     "),
                               QStringLiteral("Kornstat Farm Characteristics"),
-                              QStringLiteral("     Years: 2023"),
+                              QStringLiteral("     Years: 2024"),
                               QStringLiteral("     Farm Type: Dairy; Hog"),
                               QStringLiteral("     Including special sort items:Organic farm")};
     QCOMPARE(w->slAllOptions(), listing);

@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <limits>
 #include <random>
 
 using namespace ReportComputation;
@@ -30,6 +31,9 @@ private Q_SLOTS:
     void filters();
     void smallGroupGivesNoData();
     void demoPopulationIsDeterministicAndComplete();
+    void demoPopulationStaysInRange_data();
+    void demoPopulationStaysInRange();
+    void demoPopulationCoversTheDemoFarmYears();
 
 private:
     static ReportLineSpec spec(bool highIsGood)
@@ -313,7 +317,7 @@ void TestKornstatComputation::demoPopulationIsDeterministicAndComplete()
     o.farmYears = 600;
     const auto first = DemoData::generatePopulation(o);
     const auto second = DemoData::generatePopulation(o);
-    QCOMPARE(first.size(), 600 + 15);
+    QCOMPARE(first.size(), 600 + 3 * DemoData::years().size()); // the tiny group: three farms, every year
     QCOMPARE(second.size(), first.size());
     for (qsizetype i = 0; i < first.size(); ++i) {
         QCOMPARE(first[i].farmId, second[i].farmId);
@@ -350,6 +354,93 @@ void TestKornstatComputation::demoPopulationIsDeterministicAndComplete()
                                                             {QStringLiteral("GroupName"), g.organizationId}});
             const auto size = selectGroup(f, pop).size();
             QVERIFY(size > 0 && size < 10);
+        }
+    }
+}
+
+void TestKornstatComputation::demoPopulationStaysInRange_data()
+{
+    QTest::addColumn<int>("enterprise");
+    QTest::addColumn<int>("variableCode");
+    QTest::addColumn<double>("upperBound");
+    const double none = std::numeric_limits<double>::infinity();
+    const int farm = DemoData::kEnterpriseFarm;
+    QTest::newRow("total acres owned") << farm << 22080 << none;
+    QTest::newRow("total crop acres") << farm << 22090 << none;
+    QTest::newRow("crop acres owned") << farm << 22100 << none;
+    QTest::newRow("crop acres cash rented") << farm << 22110 << none;
+    QTest::newRow("crop acres share rented") << farm << 22120 << none;
+    QTest::newRow("total pasture acres") << farm << 22130 << none;
+    QTest::newRow("percent of crop acres owned") << farm << 22140 << 100.0;
+    QTest::newRow("interest paid") << farm << 21060 << none;
+    QTest::newRow("depreciation") << farm << 21070 << none;
+    QTest::newRow("gross livestock income") << farm << 21030 << none;
+    QTest::newRow("total farm liabilities") << farm << 22060 << none;
+    QTest::newRow("debt to asset ratio") << farm << 20040 << none;
+    QTest::newRow("farm labor hours") << farm << 21140 << none;
+    QTest::newRow("crop acres") << int(DemoData::kEnterpriseCrop) << 41010 << none;
+    QTest::newRow("crop overhead per acre") << int(DemoData::kEnterpriseCrop) << 43020 << none;
+    QTest::newRow("dairy cows") << int(DemoData::kEnterpriseLivestock) << 51010 << none;
+    QTest::newRow("dairy labor hours") << int(DemoData::kEnterpriseLivestock) << 51070 << none;
+}
+
+// Acres, head, hours, interest and debts cannot be negative and a share
+// stays within 0 .. 100; the decile averages an adviser reads are built
+// from these values, so every single farm-year must hold to it.
+void TestKornstatComputation::demoPopulationStaysInRange()
+{
+    QFETCH(int, enterprise);
+    QFETCH(int, variableCode);
+    QFETCH(double, upperBound);
+    static const QList<DemoData::FarmYear> farms = DemoData::generatePopulation();
+    int seen = 0;
+    double lowest = std::numeric_limits<double>::infinity();
+    double highest = -lowest;
+    auto take = [&](const QHash<int, double> &values) {
+        if (!values.contains(variableCode))
+            return;
+        ++seen;
+        lowest = std::min(lowest, values.value(variableCode));
+        highest = std::max(highest, values.value(variableCode));
+    };
+    for (const DemoData::FarmYear &fy : farms) {
+        if (enterprise == DemoData::kEnterpriseFarm)
+            take(fy.values);
+        for (const DemoData::EnterpriseRecord &e : fy.enterprises)
+            if (e.enterprise == enterprise)
+                take(e.values);
+    }
+    QVERIFY(seen > 50);
+    QVERIFY2(lowest >= 0, qPrintable(QString::number(lowest)));
+    QVERIFY2(highest <= upperBound, qPrintable(QString::number(highest)));
+    QVERIFY(highest > lowest); // still a spread to rank farms in
+}
+
+// The demo farm's analyses run 2019-2024: each of those years finds a
+// group of the same year, every decile of the farm reports filled.
+void TestKornstatComputation::demoPopulationCoversTheDemoFarmYears()
+{
+    static const Population pop = DemoSeed::population(DemoData::generatePopulation());
+    for (int year = 2019; year <= 2024; ++year) {
+        QVERIFY(DemoData::years().contains(year));
+        for (const DemoData::ReportDef &report : DemoData::reports()) {
+            if (report.enterprise != DemoData::kEnterpriseFarm)
+                continue;
+            QList<ReportLineSpec> specs;
+            for (const auto &l : report.lines)
+                specs.append({l.lineNumber, l.description, l.variableCode, l.sectionNumber, l.decimals,
+                              l.sortAscending});
+            const RequestFilter filter =
+                RequestFilter::fromRow({{QStringLiteral("Enterprise"), DemoData::kEnterpriseFarm},
+                                        {QStringLiteral("ReportType"), report.reportCode},
+                                        {QStringLiteral("Years"), QString::number(year)}});
+            const QList<ResultLine> lines = computeReport(filter, specs, pop, 10);
+            QCOMPARE(lines.size(), specs.size());
+            for (const ResultLine &line : lines) {
+                QVERIFY2(line.groupCount.value_or(0) >= 100, qPrintable(line.title));
+                for (const auto &d : line.decileValue)
+                    QVERIFY2(d.has_value(), qPrintable(line.title));
+            }
         }
     }
 }
