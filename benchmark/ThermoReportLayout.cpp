@@ -191,9 +191,7 @@ void ThermoReportWriter::writeCanvasReport()
             page = placed.page;
         }
         m_y = bodyTopPx() + placed.top;
-        const ThermoRow &row = m_model.sections.at(placed.section).rows.at(placed.row);
-        if (!row.isBlank())
-            writeRow(row, titles.at(i), placed.height);
+        writeRow(m_model.sections.at(placed.section).rows.at(placed.row), titles.at(i), placed.height);
     }
     if (m_model.hasSummaryPage() && !CancelPrint())
         writeSummary();
@@ -225,6 +223,8 @@ void ThermoReportWriter::writeRow(const ThermoRow &row, const QStringList &title
     for (int k = 1; k <= 10; ++k)
         FillBox(QPoint(xPx(decileLeftMm(k)), m_y), kCellWidthMm / 25.4, (height + 0.5) / dpi, kCellOutline,
                 k == row.highlightedDecile ? colorFromBgr(kBgrYellow) : colorFromBgr(kBgrWhite));
+    if (row.isBlank())
+        return;
 
     const QFontMetrics fm(fontOf(kDetailPt, {}), GetActiveCanvas()->device());
     const int textTop = m_y + (px(kRowMm) - fm.height()) / 2;

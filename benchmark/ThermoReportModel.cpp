@@ -53,6 +53,9 @@ ThermoRow rowOf(const TOneThermoLine &line)
     ThermoRow row;
     row.title = line.sLineTitle.trimmed();
     row.section = line.iSectionNum;
+    // Anything outside 1..10 names no cell. A line without a title keeps
+    // its cells and highlight; only its texts stay empty.
+    row.highlightedDecile = line.iFarmDecile >= 1 && line.iFarmDecile <= 10 ? line.iFarmDecile : 0;
     if (row.isBlank())
         return row;
     const int dec = line.iDecimalPts;
@@ -61,8 +64,6 @@ ThermoRow rowOf(const TOneThermoLine &line)
     row.groupCount = QString::number(line.iGroupCount);
     for (int k = 1; k <= 10; ++k)
         row.deciles[static_cast<size_t>(k - 1)] = formatNumber(line.decile(k), dec);
-    // Anything outside 1..10 names no cell.
-    row.highlightedDecile = line.iFarmDecile >= 1 && line.iFarmDecile <= 10 ? line.iFarmDecile : 0;
     return row;
 }
 

@@ -232,12 +232,12 @@ void splitLongHeadings(TColInfo &cols, int rows, int numCols)
                 const auto blank = L.indexOf(QLatin1Char(' '));
                 taken = blank < 0 ? L : L.left(blank + 1);
             } else if (r < rows) {
+                // Cut back to the last blank even when the whole heading
+                // would fit: the lower rows are there to share the words.
                 taken = L.left(room);
                 const auto blank = taken.lastIndexOf(QLatin1Char(' '));
-                if (blank >= 0 && L.length() > room)
+                if (blank >= 0)
                     taken = taken.left(blank + 1);
-                else if (L.length() <= room)
-                    taken = L;
             } else {
                 taken = L;
             }

@@ -201,11 +201,19 @@ void TestThermoReport::headerColumnsLinesAndFooter()
     QVERIFY(!texts.contains(QStringLiteral("farm id")));
     QVERIFY(!texts.contains(QStringLiteral("farm count")));
     QVERIFY(!texts.contains(QStringLiteral("99.00")));
-    // The blank line draws neither numbers nor cells: 4 rows of 10 cells.
+    // The blank line draws no numbers but keeps its cells, its farm's
+    // decile highlighted: 5 rows of 10 cells, one of them yellow.
     int cells = 0;
-    for (const RecordedOp &op : r.rec->ops())
-        cells += op.kind == RecordedOp::Polygon && op.isFilled();
-    QCOMPARE(cells, 40);
+    QList<int> yellow;
+    for (const RecordedOp &op : r.rec->ops()) {
+        if (op.kind != RecordedOp::Polygon || !op.isFilled())
+            continue;
+        ++cells;
+        if (op.fillColor() == QColor(255, 255, 0))
+            yellow << Recorded::decileAt(op.points.boundingRect().left());
+    }
+    QCOMPARE(cells, 50);
+    QCOMPARE(yellow, QList<int>{4});
 
     // "n/a" sits in the My Farm column, right-aligned like the numbers.
     const RecordedOp *na = r.run(QStringLiteral("n/a"));

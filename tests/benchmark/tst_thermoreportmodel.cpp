@@ -160,13 +160,16 @@ void TestThermoReportModel::emptyTitleLeavesTheRowBlank()
     const ThermoReportModel m = build(grid);
     QCOMPARE(m.sections.size(), 2);
     QCOMPARE(m.rowCount(), 3);
-    for (const ThermoRow &blank : {m.sections.at(0).rows.at(1), m.sections.at(1).rows.at(0)}) {
+    const QList<ThermoRow> blanks{m.sections.at(0).rows.at(1), m.sections.at(1).rows.at(0)};
+    for (const ThermoRow &blank : blanks) {
         QVERIFY(blank.isBlank());
         QVERIFY(blank.farmValue.isEmpty() && blank.groupValue.isEmpty() && blank.groupCount.isEmpty());
         for (const QString &d : blank.deciles)
             QVERIFY(d.isEmpty());
-        QCOMPARE(blank.highlightedDecile, 0);
     }
+    // The texts go, the farm's decile cell stays.
+    QCOMPARE(blanks.at(0).highlightedDecile, 4);
+    QCOMPARE(blanks.at(1).highlightedDecile, 5);
     // A blank row still takes its place on the page.
     const ThermoPagination p = paginateThermoRows(m, {10, 10, 10}, 1000, 5);
     QCOMPARE(placements(p), (QStringList{"0:0", "0:10", "0:25"}));

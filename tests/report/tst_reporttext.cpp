@@ -40,6 +40,8 @@ private Q_SLOTS:
     void failedOpenIsRecordedAndWritesNothing();
     void writeFailureCancelsTheReport();
     void columnHeadingsSplitIntoRows();
+    void shortHeadingSharesTwoRows_data();
+    void shortHeadingSharesTwoRows();
     void columnHeadingsOnText();
     void warningsTerminateAndWrap();
     void memoLinesAlwaysProgress();
@@ -260,6 +262,53 @@ void TestReportText::columnHeadingsSplitIntoRows()
     QCOMPARE(lines.at(1),
              QStringLiteral("Net         ") + QString(14, QLatin1Char(' ')) + QStringLiteral("long      "));
     QCOMPARE(lines.at(2), QStringLiteral("Income        Gross Marginheading t "));
+    w.CloseOutput(false);
+}
+
+void TestReportText::shortHeadingSharesTwoRows_data()
+{
+    QTest::addColumn<QString>("heading");
+    QTest::addColumn<QString>("upper");
+    QTest::addColumn<QString>("lower");
+    // Wide enough for the whole heading: the words still share the rows.
+    QTest::newRow("three words") << "Net farm income"
+                                 << "Net farm"
+                                 << "income";
+    QTest::newRow("four words") << "Return on farm assets"
+                                << "Return on farm"
+                                << "assets";
+    QTest::newRow("two words") << "Net Income"
+                               << "Net"
+                               << "Income";
+    QTest::newRow("one word") << "Yield"
+                              << ""
+                              << "Yield";
+    QTest::newRow("joined words") << "Gross_farm income"
+                                  << "Gross farm"
+                                  << "income";
+    QTest::newRow("all joined") << "Net_farm_income"
+                                << ""
+                                << "Net farm income";
+}
+
+void TestReportText::shortHeadingSharesTwoRows()
+{
+    QFETCH(QString, heading);
+    QFETCH(QString, upper);
+    QFETCH(QString, lower);
+    TestReport w;
+    w.setReportDest(rdScreen);
+    QVERIFY(w.OpenOutput(TPrinterOrientation::poPortrait));
+    w.ColInfo[1].sLongHeading = heading;
+    w.ColInfo[1].iWidth = 24;
+    w.ColInfo[1].pgJust = jLeft;
+    w.WriteColHeads(2, 1, true);
+    QCOMPARE(w.ColInfo[1].sHeading[0], upper);
+    QCOMPARE(w.ColInfo[1].sHeading[1], lower);
+    const QStringList lines = w.GetScreenResultAsStringList();
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines.at(0).trimmed(), upper);
+    QCOMPARE(lines.at(1).trimmed(), lower);
     w.CloseOutput(false);
 }
 
