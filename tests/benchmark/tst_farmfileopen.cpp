@@ -236,9 +236,10 @@ void TestFarmFileOpen::refusedFiles()
     const Messenger::Message message = m_env->messenger.messages().constFirst();
     if (versionMessage) {
         QCOMPARE(message.text, QStringLiteral("Unable to work with this Tillora file version."));
-        QCOMPARE(message.icon, Messenger::Icon::None);
+        QCOMPARE(message.icon, Messenger::Icon::Warning);
     } else {
         QCOMPARE(message.text, QStringLiteral("Unable to open %1.").arg(file));
+        QCOMPARE(message.icon, Messenger::Icon::Warning);
     }
     expectNoFile();
     QCOMPARE(m_window->mruFileList().items().size(), 1); // only the demo farm

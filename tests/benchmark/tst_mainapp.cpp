@@ -13,6 +13,8 @@
 #include <QAction>
 #include <QDialog>
 #include <QFile>
+#include <QFileDialog>
+#include <QHeaderView>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -20,6 +22,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeView>
 #include <QtTest>
 
 // The main window without a farm file and around one: menus, window
@@ -50,6 +53,9 @@ private Q_SLOTS:
     void optionsDatabaseBroken();
     void closeGoesThroughTheFarmFile();
     void nextChildKeysDoNothing();
+    void minimumSizeFitsTheScreen_data();
+    void minimumSizeFitsTheScreen();
+    void openDialogShowsItsColumns();
 
 private:
     QAction *action(const char *name) const { return m_window->findChild<QAction *>(QLatin1String(name)); }
@@ -348,7 +354,7 @@ void TestMainApp::mruMissingFile()
     m_window->mruFileList().add(gone);
     m_window->findChild<QAction *>(QStringLiteral("mruFileList0"))->trigger();
     QCOMPARE(m_env->messenger.texts(), QStringList{QStringLiteral("Unable to open %1.").arg(gone)});
-    QCOMPARE(m_env->messenger.messages().constFirst().icon, Messenger::Icon::Information);
+    QCOMPARE(m_env->messenger.messages().constFirst().icon, Messenger::Icon::Warning);
     QVERIFY(!m_window->farmFile().farmFile());
     QCOMPARE(m_window->windowTitle(), QStringLiteral("myKornstat"));
     QCOMPARE(m_window->openDialogSetup().initialDir, m_env->dataDir());
@@ -407,7 +413,7 @@ void TestMainApp::updater()
         QCOMPARE(m_env->messenger.texts(),
                  QStringList{QStringLiteral(
                      "Unable to start update process.  Please check the Zeph web site for updates.")});
-        QCOMPARE(m_env->messenger.messages().constFirst().icon, Messenger::Icon::None);
+        QCOMPARE(m_env->messenger.messages().constFirst().icon, Messenger::Icon::Warning);
     }
 }
 
@@ -422,6 +428,7 @@ void TestMainApp::help()
              QStringList{QStringLiteral("The help file \"%1\" was not found. You may need to re-install the "
                                         "software.")
                              .arg(helpFile)});
+    QCOMPARE(m_env->messenger.messages().constFirst().icon, Messenger::Icon::Warning);
     QVERIFY(m_env->launcher.calls().isEmpty());
 
     QFile file(helpFile);
@@ -440,6 +447,7 @@ void TestMainApp::help()
     action("acHelpContents")->trigger();
     QCOMPARE(m_env->messenger.messages().size(), 1);
     QVERIFY(m_env->messenger.texts().constFirst().contains(helpFile));
+    QCOMPARE(m_env->messenger.messages().constFirst().icon, Messenger::Icon::Warning);
 }
 
 void TestMainApp::optionsDatabaseBroken()
@@ -488,6 +496,44 @@ void TestMainApp::nextChildKeysDoNothing()
     }
     QCOMPARE(area->activeSubWindow(), second);
     QVERIFY(MainMdiArea::isNextChildKey(QKeyEvent(QEvent::KeyPress, Qt::Key_Tab, Qt::ControlModifier)));
+}
+
+void TestMainApp::minimumSizeFitsTheScreen_data()
+{
+    QTest::addColumn<QSize>("available");
+    QTest::addColumn<QSize>("expected");
+    QTest::newRow("large screen") << QSize(1920, 1040) << QSize(800, 600);
+    // 1600 x 1000 at twice the scale, less a panel.
+    QTest::newRow("1600x1000 at 2x") << QSize(800, 468) << QSize(800, 468);
+    QTest::newRow("narrow too") << QSize(640, 480) << QSize(640, 480);
+}
+
+void TestMainApp::minimumSizeFitsTheScreen()
+{
+    QFETCH(QSize, available);
+    QFETCH(QSize, expected);
+    m_window->fitMinimumSizeTo(available);
+    QCOMPARE(m_window->minimumSize(), expected);
+    // The window's contents ask for no more than the screen has either.
+    QVERIFY(m_window->minimumSizeHint().height() <= available.height());
+    m_window->resize(1, 1);
+    QVERIFY(m_window->height() <= available.height());
+    QVERIFY(m_window->width() <= available.width());
+}
+
+void TestMainApp::openDialogShowsItsColumns()
+{
+    QFileDialog dialog(nullptr, QString(), m_env->dataDir(), QStringLiteral("Tillora files (*.TLD *.tld)"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    TfrmMainApp::widenOpenDialog(dialog);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto *files = dialog.findChild<QTreeView *>(QStringLiteral("treeView"));
+    QVERIFY(files);
+    QVERIFY(files->isVisible());
+    QVERIFY2(
+        files->viewport()->width() >= files->header()->length(),
+        qPrintable(QStringLiteral("%1 < %2").arg(files->viewport()->width()).arg(files->header()->length())));
 }
 
 QTEST_MAIN(TestMainApp)
