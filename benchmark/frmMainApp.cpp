@@ -378,7 +378,7 @@ void TfrmMainApp::widenOpenDialog(QFileDialog &dialog)
 {
     // Qt's own dialog opens at a width where the name, size, type and date
     // columns of the detail view do not all fit.
-    constexpr int kOpenDialogChars = 110;
+    constexpr int kOpenDialogChars = 130;
     dialog.setViewMode(QFileDialog::Detail);
     const QSize hint = dialog.sizeHint();
     const int wanted = dialog.fontMetrics().averageCharWidth() * kOpenDialogChars;

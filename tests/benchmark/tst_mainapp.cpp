@@ -523,6 +523,9 @@ void TestMainApp::minimumSizeFitsTheScreen()
 
 void TestMainApp::openDialogShowsItsColumns()
 {
+    QFile farm(m_env->dataDir() + QStringLiteral("Prairie Demo Farm 2019-2024 year-end.TLD"));
+    QVERIFY(farm.open(QIODevice::WriteOnly));
+    farm.close();
     QFileDialog dialog(nullptr, QString(), m_env->dataDir(), QStringLiteral("Tillora files (*.TLD *.tld)"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     TfrmMainApp::widenOpenDialog(dialog);
@@ -531,9 +534,16 @@ void TestMainApp::openDialogShowsItsColumns()
     auto *files = dialog.findChild<QTreeView *>(QStringLiteral("treeView"));
     QVERIFY(files);
     QVERIFY(files->isVisible());
-    QVERIFY2(
-        files->viewport()->width() >= files->header()->length(),
-        qPrintable(QStringLiteral("%1 < %2").arg(files->viewport()->width()).arg(files->header()->length())));
+    // The last column stretches to whatever is left, so the header's length
+    // says nothing; the columns' own headings must fit side by side.
+    QTRY_VERIFY(files->model()->rowCount(files->rootIndex()) > 0);
+    int needed = 0;
+    for (int column = 0; column < files->header()->count(); ++column)
+        needed += qMax(files->header()->sectionSizeHint(column),
+                       files->fontMetrics().horizontalAdvance(
+                           files->model()->index(0, column, files->rootIndex()).data().toString()));
+    QVERIFY2(files->viewport()->width() >= needed,
+             qPrintable(QStringLiteral("%1 < %2").arg(files->viewport()->width()).arg(needed)));
 }
 
 QTEST_MAIN(TestMainApp)
