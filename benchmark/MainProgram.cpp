@@ -119,11 +119,15 @@ void MainProgram::destroyForms()
     m_frmMainApp.reset();
 }
 
-int runMyKornstat(QApplication &app)
+void setProgramIdentity()
 {
     QApplication::setApplicationName(QStringLiteral("myKornstat"));
-    QApplication::setApplicationDisplayName(QStringLiteral("myKornstat"));
     QApplication::setApplicationVersion(VersionInfo::currentVersion());
+}
+
+int runMyKornstat(QApplication &app)
+{
+    setProgramIdentity();
     MessageBoxMessenger messenger;
     MessengerScope messengerScope(messenger);
     DesktopProcessLauncher launcher;

@@ -63,6 +63,11 @@ private:
     std::unique_ptr<TfrmCalc2006> m_frmCalc2006;
 };
 
+// Names the program to Qt: its name and version. No display name: the
+// window system would append it to every title, and the titles already
+// name the program ("myKornstat [farm] — myKornstat").
+void setProgramIdentity();
+
 // The whole program on an application object: title, message boxes, crash
 // reports, server modules, MainProgram and its message loop. Answers the
 // exit code, 0 on every path.

@@ -27,6 +27,7 @@
 #include <QFileInfo>
 #include <QMdiSubWindow>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QSqlRecord>
 #include <QToolButton>
 
@@ -37,14 +38,6 @@ constexpr int kHelpContext = 1;
 constexpr int kToolbarHeight = 30;
 constexpr int kButtonSpacing = 4;
 
-void showPlainMessage(const QString &text)
-{
-    Messenger::Message message;
-    message.icon = Messenger::Icon::None;
-    message.text = text;
-    Messenger::current().show(message);
-}
-
 } // namespace
 
 TfrmMainApp::TfrmMainApp(TmyKornstatProgramVars &kornstatVars, TTlProgramVars &tlVars,
@@ -53,6 +46,7 @@ TfrmMainApp::TfrmMainApp(TmyKornstatProgramVars &kornstatVars, TTlProgramVars &t
       m_tlVars(tlVars), m_commandLine(std::move(commandLine))
 {
     m_ui->setupUi(this);
+    m_designedMinimumSize = minimumSize();
     // The same key as the program's other values of the user: one settings location.
     m_mru = new MruList(MruList::programKeyPath(), this);
 
@@ -103,6 +97,7 @@ TfrmMainApp::TfrmMainApp(TmyKornstatProgramVars &kornstatVars, TTlProgramVars &t
         dialog.setFileMode(QFileDialog::ExistingFile);
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setDefaultSuffix(setup.defaultSuffix);
+        widenOpenDialog(dialog);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return QString();
         return dialog.selectedFiles().constFirst();
@@ -364,7 +359,30 @@ int TfrmMainApp::GetMainWorkAreaWidth() const
 void TfrmMainApp::showEvent(QShowEvent *event)
 {
     m_ui->lblBuild->setText(VersionInfo::currentVersion());
+    if (const QScreen *shownOn = screen())
+        fitMinimumSizeTo(shownOn->availableSize());
     QMainWindow::showEvent(event);
+}
+
+void TfrmMainApp::fitMinimumSizeTo(const QSize &available)
+{
+    // The designed minimum is in logical pixels; at a high scale factor a
+    // small screen has fewer of them, and a window taller than the screen
+    // hides its bottom edge and buttons. Where the window manager's frame
+    // is known, it must fit as well.
+    const QSize frame = isVisible() ? frameGeometry().size() - geometry().size() : QSize(0, 0);
+    setMinimumSize(m_designedMinimumSize.boundedTo(available - frame));
+}
+
+void TfrmMainApp::widenOpenDialog(QFileDialog &dialog)
+{
+    // Qt's own dialog opens at a width where the name, size, type and date
+    // columns of the detail view do not all fit.
+    constexpr int kOpenDialogChars = 130;
+    dialog.setViewMode(QFileDialog::Detail);
+    const QSize hint = dialog.sizeHint();
+    const int wanted = dialog.fontMetrics().averageCharWidth() * kOpenDialogChars;
+    dialog.resize(qMax(hint.width(), wanted), hint.height());
 }
 
 // --- farm file ----------------------------------------------------------------------
@@ -429,8 +447,8 @@ void TfrmMainApp::showRefusedFile(const QString &sFileName, FarmFileSession::Ope
                                   const QString &reason)
 {
     if (result == FarmFileSession::OpenResult::WrongVersion) {
-        showPlainMessage(KornstatText::tr("Unable to work with this Tillora file version.") +
-                         QStringLiteral("\n\n") + reason);
+        Messenger::current().warning(KornstatText::tr("Unable to work with this Tillora file version.") +
+                                     QStringLiteral("\n\n") + reason);
         return;
     }
     QString text = dformat(KornstatText::tr("Unable to open %s."), {sFileName});
@@ -521,13 +539,13 @@ void TfrmMainApp::showHelpContext(int context)
     Q_UNUSED(context); // the help file opens at its start: there are no topics to jump to
     const QString helpFile = m_kornstatVars.Settings()->HelpFile;
     if (!QFileInfo(helpFile).isFile()) {
-        Messenger::current().information(dformat(
+        Messenger::current().warning(dformat(
             KornstatText::tr("The help file \"%s\" was not found. You may need to re-install the software."),
             {helpFile}));
         return;
     }
     if (!ProcessLauncher::current().openDocument(helpFile))
-        Messenger::current().information(
+        Messenger::current().warning(
             dformat(KornstatText::tr("There is no program on this computer to show the help file \"%s\"."),
                     {helpFile}));
 }
@@ -564,6 +582,6 @@ void TfrmMainApp::softwareUpdatesClick()
             return;
         }
     }
-    showPlainMessage(
+    Messenger::current().warning(
         KornstatText::tr("Unable to start update process.  Please check the Zeph web site for updates."));
 }

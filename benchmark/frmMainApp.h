@@ -13,6 +13,7 @@
 #include <memory>
 
 class MruList;
+class QFileDialog;
 class QAction;
 class QMdiArea;
 class QToolBar;
@@ -135,6 +136,11 @@ public Q_SLOTS:
     void contactClick();
     void webClick();
 
+    // Keeps the minimum size inside a screen of the given logical size.
+    void fitMinimumSizeTo(const QSize &available);
+    // Sizes the Open dialog so that its detail columns fit.
+    static void widenOpenDialog(QFileDialog &dialog);
+
 Q_SIGNALS:
     // The program is to end (after the updater started); start-up quits the
     // application on it.
@@ -161,6 +167,7 @@ private:
     CommandLine m_commandLine;
     MainToolbarState m_toolbarState;
     MruList *m_mru = nullptr; // child QObject
+    QSize m_designedMinimumSize;
     QList<QAction *> m_mruActions;
     std::unique_ptr<TdmKornstatDb> m_dmKornstatDb;
     std::unique_ptr<TdmOptionsDb> m_dmOptionsDb;

@@ -50,7 +50,7 @@ void TZephReportControl::failOutput(const QString &contentsLine, const QString &
 {
     addContents(contentsLine);
     if (!message.isEmpty())
-        Messenger::current().information(message);
+        Messenger::current().error(message);
     m_cancelPrint = true;
 }
 

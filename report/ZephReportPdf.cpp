@@ -184,7 +184,7 @@ void TZephReportControl::FinishPDFFileSeries()
     } else {
         addContents(
             QStringLiteral("--Exception in FinishPDFFileSeries [%1] File \"%2\".").arg(error, finalName));
-        Messenger::current().information(unableToCreatePdf());
+        Messenger::current().error(unableToCreatePdf());
     }
     m_fileName = finalName;
 }

@@ -17,6 +17,7 @@
 
 namespace {
 constexpr double kBytesPerShownMegabyte = 1024000.0;
+constexpr QSize kDesignedSize(367, 303);
 } // namespace
 
 int TfrmAboutBox::MemoryStatus::percentInUse() const
@@ -34,7 +35,7 @@ TfrmAboutBox::TfrmAboutBox(QWidget *parent)
     m_ui->setupUi(this);
     setWindowTitle(KornstatText::tr("About myKornstat"));
     m_ui->btnOK->setText(KornstatText::tr("Close"));
-    setFixedSize(367, 303);
+    setFixedSize(kDesignedSize);
     m_ui->Image1->installEventFilter(this);
 }
 
@@ -101,6 +102,9 @@ void TfrmAboutBox::fillLabels()
     const MemoryStatus memory = readMemoryStatus(m_meminfoPath);
     if (memory.valid)
         m_ui->lblPhysMemory->setText(memoryText(memory));
+    // The memory line is one line; a large figure or a wide font would cut
+    // it at both ends in a box of the designed width.
+    setFixedSize(sizeHint().expandedTo(kDesignedSize));
 }
 
 void TfrmAboutBox::showEvent(QShowEvent *event)

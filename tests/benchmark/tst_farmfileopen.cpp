@@ -268,7 +268,7 @@ void TestFarmFileOpen::refusedFiles()
     const QString opening = versionMessage ? QStringLiteral("Unable to work with this Tillora file version.")
                                            : QStringLiteral("Unable to open %1.").arg(file);
     QCOMPARE(message.text, opening + QStringLiteral("\n\n") + reason.replace(QStringLiteral("{file}"), file));
-    QCOMPARE(message.icon, versionMessage ? Messenger::Icon::None : Messenger::Icon::Warning);
+    QCOMPARE(message.icon, Messenger::Icon::Warning);
     QVERIFY(m_window->farmFile().isOpen());
     QVERIFY(history);
     QCOMPARE(m_window->dmTilloraHdb(), history.data());

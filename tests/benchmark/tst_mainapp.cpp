@@ -13,6 +13,8 @@
 #include <QAction>
 #include <QDialog>
 #include <QFile>
+#include <QFileDialog>
+#include <QHeaderView>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -20,6 +22,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeView>
 #include <QtTest>
 
 // The main window without a farm file and around one: menus, window
@@ -50,6 +53,9 @@ private Q_SLOTS:
     void optionsDatabaseBroken();
     void closeGoesThroughTheFarmFile();
     void nextChildKeysDoNothing();
+    void minimumSizeFitsTheScreen_data();
+    void minimumSizeFitsTheScreen();
+    void openDialogShowsItsColumns();
 
 private:
     QAction *action(const char *name) const { return m_window->findChild<QAction *>(QLatin1String(name)); }
@@ -409,7 +415,7 @@ void TestMainApp::updater()
         QCOMPARE(m_env->messenger.texts(),
                  QStringList{QStringLiteral(
                      "Unable to start update process.  Please check the Zeph web site for updates.")});
-        QCOMPARE(m_env->messenger.messages().constFirst().icon, Messenger::Icon::None);
+        QCOMPARE(m_env->messenger.messages().constFirst().icon, Messenger::Icon::Warning);
     }
 }
 
@@ -424,6 +430,7 @@ void TestMainApp::help()
              QStringList{QStringLiteral("The help file \"%1\" was not found. You may need to re-install the "
                                         "software.")
                              .arg(helpFile)});
+    QCOMPARE(m_env->messenger.messages().constFirst().icon, Messenger::Icon::Warning);
     QVERIFY(m_env->launcher.calls().isEmpty());
 
     QFile file(helpFile);
@@ -442,6 +449,7 @@ void TestMainApp::help()
     action("acHelpContents")->trigger();
     QCOMPARE(m_env->messenger.messages().size(), 1);
     QVERIFY(m_env->messenger.texts().constFirst().contains(helpFile));
+    QCOMPARE(m_env->messenger.messages().constFirst().icon, Messenger::Icon::Warning);
 }
 
 void TestMainApp::optionsDatabaseBroken()
@@ -490,6 +498,54 @@ void TestMainApp::nextChildKeysDoNothing()
     }
     QCOMPARE(area->activeSubWindow(), second);
     QVERIFY(MainMdiArea::isNextChildKey(QKeyEvent(QEvent::KeyPress, Qt::Key_Tab, Qt::ControlModifier)));
+}
+
+void TestMainApp::minimumSizeFitsTheScreen_data()
+{
+    QTest::addColumn<QSize>("available");
+    QTest::addColumn<QSize>("expected");
+    QTest::newRow("large screen") << QSize(1920, 1040) << QSize(800, 600);
+    // 1600 x 1000 at twice the scale, less a panel.
+    QTest::newRow("1600x1000 at 2x") << QSize(800, 468) << QSize(800, 468);
+    QTest::newRow("narrow too") << QSize(640, 480) << QSize(640, 480);
+}
+
+void TestMainApp::minimumSizeFitsTheScreen()
+{
+    QFETCH(QSize, available);
+    QFETCH(QSize, expected);
+    m_window->fitMinimumSizeTo(available);
+    QCOMPARE(m_window->minimumSize(), expected);
+    // The window's contents ask for no more than the screen has either.
+    QVERIFY(m_window->minimumSizeHint().height() <= available.height());
+    m_window->resize(1, 1);
+    QVERIFY(m_window->height() <= available.height());
+    QVERIFY(m_window->width() <= available.width());
+}
+
+void TestMainApp::openDialogShowsItsColumns()
+{
+    QFile farm(m_env->dataDir() + QStringLiteral("Prairie Demo Farm 2019-2024 year-end.TLD"));
+    QVERIFY(farm.open(QIODevice::WriteOnly));
+    farm.close();
+    QFileDialog dialog(nullptr, QString(), m_env->dataDir(), QStringLiteral("Tillora files (*.TLD *.tld)"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    TfrmMainApp::widenOpenDialog(dialog);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto *files = dialog.findChild<QTreeView *>(QStringLiteral("treeView"));
+    QVERIFY(files);
+    QVERIFY(files->isVisible());
+    // The last column stretches to whatever is left, so the header's length
+    // says nothing; the columns' own headings must fit side by side.
+    QTRY_VERIFY(files->model()->rowCount(files->rootIndex()) > 0);
+    int needed = 0;
+    for (int column = 0; column < files->header()->count(); ++column)
+        needed += qMax(files->header()->sectionSizeHint(column),
+                       files->fontMetrics().horizontalAdvance(
+                           files->model()->index(0, column, files->rootIndex()).data().toString()));
+    QVERIFY2(files->viewport()->width() >= needed,
+             qPrintable(QStringLiteral("%1 < %2").arg(files->viewport()->width()).arg(needed)));
 }
 
 QTEST_MAIN(TestMainApp)

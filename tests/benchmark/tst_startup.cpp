@@ -31,6 +31,7 @@ private Q_SLOTS:
     void setupDatabaseDoesNotOpen();
     void runsTheLoopWithTheMainWindow();
     void programLocationFollowsTheProgram();
+    void titlesNameTheProgramOnce();
 
 private:
     static QString requiredText(const QString &path)
@@ -210,6 +211,18 @@ void TestStartup::programLocationFollowsTheProgram()
         QVERIFY(program.prepare());
         QCOMPARE(ini.readString(QStringLiteral("Main"), QStringLiteral("ProgramLocation"), {}), programDir);
     }
+}
+
+void TestStartup::titlesNameTheProgramOnce()
+{
+    setProgramIdentity();
+    QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("myKornstat"));
+    // An explicit display name is appended by the window system to every
+    // window title; unset, it only mirrors the program's name.
+    QCoreApplication::setApplicationName(QStringLiteral("renamed"));
+    QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("renamed"));
+    setProgramIdentity();
+    QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("myKornstat"));
 }
 
 QTEST_MAIN(TestStartup)

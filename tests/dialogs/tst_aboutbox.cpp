@@ -20,6 +20,7 @@ private Q_SLOTS:
     void versionText();
     void showFillsLabels();
     void unreadableFiguresKeepLabels();
+    void longMemoryLineShownWhole();
     void logoClickReportsThroughCrashReporter();
 
 private:
@@ -136,6 +137,24 @@ void TestAboutBox::unreadableFiguresKeepLabels()
     QCOMPARE(box.findChild<QLabel *>(QStringLiteral("lblVersion"))->text(), QStringLiteral("Release 4.20"));
     QCOMPARE(box.findChild<QLabel *>(QStringLiteral("lblPhysMemory"))->text(),
              QStringLiteral("(total physical memory)"));
+}
+
+void TestAboutBox::longMemoryLineShownWhole()
+{
+    // Hundreds of gigabytes and a locale with long separators: the widest
+    // line a real machine gives.
+    QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
+    TfrmAboutBox box;
+    box.setSources(writeMemInfo("MemTotal: 1073741824 kB\nMemAvailable: 1000000000 kB\n"),
+                   m_dir.filePath(QStringLiteral("no-program")));
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    const auto *line = box.findChild<QLabel *>(QStringLiteral("lblPhysMemory"));
+    QVERIFY(line->text().startsWith(QStringLiteral("1.000.000,0 MB")));
+    QVERIFY2(line->width() >= line->sizeHint().width(),
+             qPrintable(QStringLiteral("%1 < %2").arg(line->width()).arg(line->sizeHint().width())));
+    QVERIFY(box.width() >= 367);
+    QVERIFY(box.height() >= 303);
 }
 
 void TestAboutBox::logoClickReportsThroughCrashReporter()

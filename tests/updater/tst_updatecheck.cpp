@@ -136,7 +136,7 @@ void TestUpdateCheck::programNotFoundEndsTheProgram()
     run.window.show();
     QTRY_VERIFY(!run.window.isVisible());
     QCOMPARE(run.messenger.messages().size(), 1);
-    QCOMPARE(run.messenger.messages().first().icon, Messenger::Icon::Information);
+    QCOMPARE(run.messenger.messages().first().icon, Messenger::Icon::Warning);
     QCOMPARE(
         run.messenger.texts().first(),
         QStringLiteral("Cannot find myKornstat to update. Please download and install myKornstat from Zeph "

@@ -161,9 +161,9 @@ bool TfrmUpdateMain::LoadSoftwareInfo()
 {
     const QFileInfo exe(programFile());
     if (!exe.isFile()) {
-        Messenger::current().information(tr("Cannot find myKornstat to update. Please download and install "
-                                            "myKornstat from Zeph website ") +
-                                         m_settings.updatePageUrl);
+        Messenger::current().warning(tr("Cannot find myKornstat to update. Please download and install "
+                                        "myKornstat from Zeph website ") +
+                                     m_settings.updatePageUrl);
         return false;
     }
     if (!m_vars.Initialize(false, true))
