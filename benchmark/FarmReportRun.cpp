@@ -15,14 +15,51 @@
 
 namespace {
 
-// Takes the please-wait window down one level however the run ends.
+// Takes the please-wait window down one level however the run ends, or at
+// once (down, not merely behind) before the first message of the run: a
+// modal box over a window that cannot repaint leaves a blank square on
+// screen.
 class PleaseWaitLevel
 {
 public:
     PleaseWaitLevel() { ShowPleaseWait(); }
-    ~PleaseWaitLevel() { HidePleaseWait(false); }
+    ~PleaseWaitLevel()
+    {
+        if (m_up)
+            HidePleaseWait(false);
+    }
     PleaseWaitLevel(const PleaseWaitLevel &) = delete;
     PleaseWaitLevel &operator=(const PleaseWaitLevel &) = delete;
+
+    void takeDown()
+    {
+        if (!m_up)
+            return;
+        m_up = false;
+        HidePleaseWait(true);
+    }
+
+private:
+    bool m_up = true;
+};
+
+// Every box the run shows, also from the service client and the wait
+// dialog, passes here first and finds the please-wait window gone.
+class MessengerClearingPleaseWait final : public Messenger
+{
+public:
+    MessengerClearingPleaseWait(Messenger &target, PleaseWaitLevel &pleaseWait)
+        : m_target(target), m_pleaseWait(pleaseWait)
+    {}
+    Button show(const Message &message) override
+    {
+        m_pleaseWait.takeDown();
+        return m_target.show(message);
+    }
+
+private:
+    Messenger &m_target;
+    PleaseWaitLevel &m_pleaseWait;
 };
 
 bool waitWithDialog(TdmKornstatDb &kornstat)
@@ -61,6 +98,17 @@ QString FarmReportRun::storeFailedMessage()
     return KornstatText::tr("Unable to send your request to Kornstat.");
 }
 
+QString FarmReportRun::noYearEndAnalysisMessage()
+{
+    return KornstatText::tr("This farm file holds no year-end analysis to compare with Kornstat. "
+                            "Complete a year-end analysis for the farm first.");
+}
+
+QString FarmReportRun::serviceErrorMessage(const QString &server, const QString &cause)
+{
+    return KornstatText::tr("Kornstat at %1 could not complete your request:\n%2").arg(server, cause);
+}
+
 QString FarmReportRun::noFarmDataMessage(int year)
 {
     return KornstatText::tr("No farm data was found for %1.").arg(year);
@@ -70,7 +118,9 @@ FarmReportRun::Outcome FarmReportRun::run(const std::function<FarmReportRequest(
 {
     m_reportResult = -1;
     m_printCancelled = false;
-    const PleaseWaitLevel pleaseWait;
+    PleaseWaitLevel pleaseWait;
+    MessengerClearingPleaseWait messenger(Messenger::current(), pleaseWait);
+    const MessengerScope messengerScope(messenger);
     const FarmReportRequest request = prepare();
     return runSteps(request);
 }
@@ -86,6 +136,12 @@ FarmReportRun::Outcome FarmReportRun::runSteps(const FarmReportRequest &request)
     }
 
     const int year = request.options.FarmYrToCompare;
+    if (year <= 0) {
+        // No year to compare means no analysis in the file; a request for
+        // year 0 would only come back empty.
+        Messenger::current().warning(noYearEndAnalysisMessage());
+        return Outcome::NoFarmYear;
+    }
     if (!m_sources.masterLists || !m_sources.history || !m_sources.kornstat) {
         qWarning() << "Farm report: no master lists, farm file or service client to work with";
         return Outcome::GatherFailed;
@@ -99,6 +155,30 @@ FarmReportRun::Outcome FarmReportRun::runSteps(const FarmReportRequest &request)
         return Outcome::GatherFailed;
     }
 
+    TdmKornstatDb &kornstat = *m_sources.kornstat;
+    ClientDataSet *lines = nullptr;
+    try {
+        if (const std::optional<Outcome> ended = fetchLines(request, lines))
+            return *ended;
+    } catch (const std::exception &e) {
+        // An answer with an HTTP error, a SOAP fault or a packet that cannot
+        // be used is the service's failure, not the program's: say which
+        // server and why, and end the run.
+        const auto *serviceError = dynamic_cast<const KornstatServiceError *>(&e);
+        const QString cause = serviceError ? serviceError->message() : QString::fromLocal8Bit(e.what());
+        qWarning() << "Farm report: the service failed:" << cause;
+        Messenger::current().error(serviceErrorMessage(kornstat.serverUrlFromSettings(), cause));
+        return Outcome::ServiceFailed;
+    }
+
+    FarmData::MergeFarmerData(*lines, gathered.data.vars, gathered.data.farmRow,
+                              gathered.data.valueColumnOffset);
+    return report(request, *lines);
+}
+
+std::optional<FarmReportRun::Outcome> FarmReportRun::fetchLines(const FarmReportRequest &request,
+                                                                ClientDataSet *&lines)
+{
     TdmKornstatDb &kornstat = *m_sources.kornstat;
     if (!kornstat.ServerIsConnected() && !kornstat.LogIntoServer()) {
         Messenger::current().error(loginFailedMessage());
@@ -121,7 +201,7 @@ FarmReportRun::Outcome FarmReportRun::runSteps(const FarmReportRequest &request)
             return Outcome::WaitEnded;
     }
 
-    ClientDataSet *lines = kornstat.GetReportResults();
+    lines = kornstat.GetReportResults();
     if (!lines || !lines->isActive() || lines->isEmpty())
         return Outcome::NoLines;
     lines->first();
@@ -130,9 +210,7 @@ FarmReportRun::Outcome FarmReportRun::runSteps(const FarmReportRequest &request)
         return Outcome::NoData;
     }
 
-    FarmData::MergeFarmerData(*lines, gathered.data.vars, gathered.data.farmRow,
-                              gathered.data.valueColumnOffset);
-    return report(request, *lines);
+    return std::nullopt;
 }
 
 FarmReportRun::Outcome FarmReportRun::report(const FarmReportRequest &request, ClientDataSet &lines)

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class ClientDataSet;
 class QObject;
@@ -44,6 +45,8 @@ public:
         NoLines,        // the service answered no lines
         NoData,         // the group was too small
         TooManyLines,   // more lines than the report holds
+        NoFarmYear,     // the farm file holds no year-end analysis
+        ServiceFailed,  // the service answered with an error or a fault
     };
 
     struct Sources
@@ -80,9 +83,14 @@ public:
     static QString notEnoughDataMessage();
     static QString storeFailedMessage();
     static QString noFarmDataMessage(int year);
+    static QString noYearEndAnalysisMessage();
+    static QString serviceErrorMessage(const QString &server, const QString &cause);
 
 private:
     Outcome runSteps(const FarmReportRequest &request);
+    // Log-in to fetched lines; nothing when the lines are there to report.
+    // Service failures come out as exceptions.
+    std::optional<Outcome> fetchLines(const FarmReportRequest &request, ClientDataSet *&lines);
     Outcome report(const FarmReportRequest &request, ClientDataSet &lines);
 
     Sources m_sources;

@@ -7,6 +7,7 @@
 #include "FarmDataGathering.h"
 #include "FarmOptMemory.h"
 #include "Field.h"
+#include "Messenger.h"
 #include "OptionsPickLists.h"
 #include "PickListModel.h"
 #include "TlProgramVars.h"
@@ -90,6 +91,13 @@ void TfrmSummFarmOpt::Execute()
 {
     prepareDialog();
     m_dest = rdNone;
+    if (m_ui->cbxFarmYear->count() == 0) {
+        // Without a year-end analysis there is nothing to compare: say so
+        // before the user spends time on choices that cannot be run.
+        Messenger::current().warning(FarmReportRun::noYearEndAnalysisMessage());
+        clearLists();
+        return;
+    }
     exec();
     runChosenReport();
     clearLists();

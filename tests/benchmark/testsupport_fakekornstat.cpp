@@ -126,6 +126,8 @@ std::optional<SoapHttpResult> FakeKornstat::handle(const FakeSoapTransport::Requ
 {
     if (unreachable)
         return FakeSoapTransport::unreachable(QStringLiteral("Connection refused"));
+    if (httpStatus != 0)
+        return FakeSoapTransport::ok(QByteArrayLiteral("<html><body>Not here</body></html>"), httpStatus);
     const Soap::ParseResult parsed = Soap::parse(request.body);
     if (!parsed.ok)
         return FakeSoapTransport::ok(
@@ -145,7 +147,7 @@ std::optional<SoapHttpResult> FakeKornstat::handle(const FakeSoapTransport::Requ
         }
     }
     calls.append(call);
-    if (m.operation == faultOperation)
+    if (m.operation == faultOperation && (faultProvider.isEmpty() || call.provider == faultProvider))
         return FakeSoapTransport::ok(
             Soap::buildFault({QStringLiteral("SOAP-ENV:Server"), QStringLiteral("scripted fault"), {}, {}}),
             500);

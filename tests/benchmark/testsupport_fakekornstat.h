@@ -39,7 +39,9 @@ public:
     int nextId = 100;
 
     bool unreachable = false;
+    int httpStatus = 0;          // every call answered with this HTTP error page
     QString faultOperation;      // operation answered with a SOAP fault
+    QString faultProvider;       // with faultOperation: only the calls to this provider
     bool rejectInserts = false;  // SAS_ApplyUpdates answers ErrorCount 1
     QStringList dropResultField; // result fields left out of the packet
     // Runs before each read-back read (0-based).

@@ -18,10 +18,13 @@
 #include "testsupport_farmrun.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QListView>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTabWidget>
@@ -100,6 +103,7 @@ private Q_SLOTS:
     void summaryText();
     void destinations();
     void executeRemembersOnlyWhenRun();
+    void executeWithoutYearEndAnalysis();
 
 private:
     std::unique_ptr<TfrmSummFarmOpt> window(TdmOptionsDb *options = nullptr);
@@ -593,6 +597,43 @@ void TestFarmOpt::executeRemembersOnlyWhenRun()
     QCOMPARE(m_messages.texts(), QStringList{FarmReportRun::planNotAvailableMessage()});
     QCOMPARE(IniFile(memoryPath()).readString(QStringLiteral("FARM"), QStringLiteral("ReportCode")),
              QStringLiteral("29"));
+}
+
+void TestFarmOpt::executeWithoutYearEndAnalysis()
+{
+    // A farm file whose only analyses are of another type: no year to compare.
+    const QString dir = m_dir.filePath(QStringLiteral("other-analyses"));
+    QVERIFY(QDir().mkpath(dir));
+    FarmRunFixture fixture;
+    QString error;
+    const auto onlyOtherAnalyses = [](const QString &farmFile) {
+        bool done = false;
+        {
+            QSqlDatabase db =
+                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("patch-farm"));
+            db.setDatabaseName(farmFile);
+            done = db.open() && QSqlQuery(db).exec(QStringLiteral("UPDATE HdbMainData SET AnalysisType = 5"));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("patch-farm"));
+        return done;
+    };
+    QVERIFY2(fixture.setUp(dir, &error, onlyOtherAnalyses), qPrintable(error));
+
+    TfrmSummFarmOpt w(nullptr, FarmFileBuilder::farmName(), fixture.history(), nullptr, &m_options);
+    w.setOptionMemoryPath(memoryPath());
+    bool opened = false;
+    QTimer::singleShot(0, &w, [&w, &opened] {
+        opened = true;
+        FormUi(&w).btnViewOutput->click();
+    });
+    w.Execute();
+    // Said at once, before any choice is made, and nothing is run or remembered.
+    QVERIFY(!opened);
+    QCOMPARE(m_messages.texts(), QStringList{FarmReportRun::noYearEndAnalysisMessage()});
+    QCOMPARE(m_messages.messages().front().icon, Messenger::Icon::Warning);
+    QVERIFY(!QFile::exists(memoryPath()));
+    QCOMPARE(pleaseWaitNesting(), 0);
 }
 
 QTEST_MAIN(TestFarmOpt)

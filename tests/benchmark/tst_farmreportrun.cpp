@@ -20,6 +20,30 @@
 #include <QFile>
 #include <QTest>
 
+namespace {
+
+// Notes, for every box shown, whether the please-wait window was still on
+// screen behind it.
+class PleaseWaitWatcher final : public Messenger
+{
+public:
+    explicit PleaseWaitWatcher(Messenger &target) : m_target(target) {}
+    Button show(const Message &message) override
+    {
+        if (pleaseWaitForm() && pleaseWaitForm()->isVisible())
+            m_behind.append(message.text);
+        return m_target.show(message);
+    }
+    const QStringList &shownBehind() const { return m_behind; }
+    void clear() { m_behind.clear(); }
+
+private:
+    Messenger &m_target;
+    QStringList m_behind;
+};
+
+} // namespace
+
 // The run's roads against a scripted service: every way it ends, each with
 // the please-wait window down again.
 class TestFarmReportRun : public QObject
@@ -49,6 +73,7 @@ private:
     QString m_ini;
     FarmRunFixture m_fixture;
     RecordingMessenger m_messages;
+    PleaseWaitWatcher m_watcher{m_messages};
     std::unique_ptr<MessengerScope> m_messengerScope;
     std::unique_ptr<FakeClock> m_clock;
     std::unique_ptr<ClockScope> m_clockScope;
@@ -62,12 +87,13 @@ void TestFarmReportRun::initTestCase()
     m_ini = m_dir.filePath(QStringLiteral("myKornstat.INI"));
     QVERIFY(IniFile(m_ini).writeString(QStringLiteral("LOGIN"), QStringLiteral("DefaultServer"),
                                        QStringLiteral("https://kornstat.test/soap")));
-    m_messengerScope = std::make_unique<MessengerScope>(m_messages);
+    m_messengerScope = std::make_unique<MessengerScope>(m_watcher);
 }
 
 void TestFarmReportRun::init()
 {
     m_messages.clear();
+    m_watcher.clear();
     QFile::remove(pdf());
     m_clock = std::make_unique<FakeClock>(QDateTime(QDate(2025, 5, 6), QTime(7, 8, 9), Qt::UTC));
     m_clockScope = std::make_unique<ClockScope>(*m_clock);
@@ -159,6 +185,9 @@ void TestFarmReportRun::endings_data()
     QTest::addColumn<int>("launches");
     QTest::addColumn<int>("waits");
     using O = FarmReportRun::Outcome;
+    // A file without a year-end analysis leaves the year box empty.
+    QTest::newRow("no year to compare")
+        << "year 0" << int(O::NoFarmYear) << QStringList{FarmReportRun::noYearEndAnalysisMessage()} << 0 << 0;
     QTest::newRow("no farm row") << "year 1990" << int(O::GatherFailed)
                                  << QStringList{FarmReportRun::noFarmDataMessage(1990)} << 0 << 0;
     QTest::newRow("report without variables")
@@ -176,6 +205,25 @@ void TestFarmReportRun::endings_data()
         << "lost" << int(O::ReadBackFailed) << QStringList{FarmReportRun::timingIssueMessage()} << 0 << 0;
     QTest::newRow("wait cancelled") << "new" << int(O::WaitEnded) << QStringList{} << 1 << 1;
     QTest::newRow("finished without lines") << "empty" << int(O::NoLines) << QStringList{} << 0 << 0;
+    // Answers with an HTTP error or a fault end the run with one box that
+    // names the server and the cause.
+    const QString server = QStringLiteral("https://kornstat.test/soap");
+    QTest::newRow("HTTP 404") << "404" << int(O::ServiceFailed)
+                              << QStringList{FarmReportRun::serviceErrorMessage(
+                                     server, QStringLiteral("The server answered HTTP status 404"))}
+                              << 0 << 0;
+    QTest::newRow("HTTP 500") << "500" << int(O::ServiceFailed)
+                              << QStringList{FarmReportRun::serviceErrorMessage(
+                                     server, QStringLiteral("The server answered HTTP status 500"))}
+                              << 0 << 0;
+    QTest::newRow("fault on the log-in")
+        << "log-in fault" << int(O::ServiceFailed)
+        << QStringList{FarmReportRun::serviceErrorMessage(server, QStringLiteral("scripted fault"))} << 0
+        << 0;
+    QTest::newRow("fault on the lines")
+        << "lines fault" << int(O::ServiceFailed)
+        << QStringList{FarmReportRun::serviceErrorMessage(server, QStringLiteral("scripted fault"))} << 0
+        << 0;
     QTest::newRow("group too small") << "no data" << int(O::NoData)
                                      << QStringList{FarmReportRun::notEnoughDataMessage()} << 0 << 0;
 }
@@ -190,13 +238,21 @@ void TestFarmReportRun::endings()
     FakeKornstat fake;
     int year = 2023;
     int report = 2;
-    if (scenario == QLatin1String("year 1990"))
-        year = 1990;
+    if (scenario.startsWith(QLatin1String("year ")))
+        year = scenario.mid(5).toInt();
     else if (scenario.startsWith(QLatin1String("report ")))
         report = scenario.mid(7).toInt();
     else if (scenario == QLatin1String("unreachable"))
         fake.unreachable = true;
-    else if (scenario == QLatin1String("reject"))
+    else if (scenario == QLatin1String("404") || scenario == QLatin1String("500"))
+        fake.httpStatus = scenario.toInt();
+    else if (scenario == QLatin1String("log-in fault"))
+        fake.faultOperation = QStringLiteral("EchoString");
+    else if (scenario == QLatin1String("lines fault")) {
+        fake.addRequest(100, QStringLiteral("100.pdf"));
+        fake.faultOperation = QStringLiteral("SAS_GetRecords");
+        fake.faultProvider = QStringLiteral("dsprvdrPercentileResults");
+    } else if (scenario == QLatin1String("reject"))
         fake.rejectInserts = true;
     else if (scenario == QLatin1String("lost"))
         fake.beforeReadBack = [&fake](int) {
@@ -212,11 +268,15 @@ void TestFarmReportRun::endings()
     const Run r = run(fake, year, report);
     QCOMPARE(int(r.outcome), outcome);
     QCOMPARE(m_messages.texts(), messages);
+    QCOMPARE(m_watcher.shownBehind(), QStringList{}); // no box over a blank please-wait window
+    if (outcome == int(FarmReportRun::Outcome::ServiceFailed))
+        QCOMPARE(m_messages.messages().front().icon, Messenger::Icon::Error);
     QCOMPARE(r.launches, launches);
     QCOMPARE(r.waits, waits);
     QVERIFY(!QFile::exists(pdf()));
     if (outcome == int(FarmReportRun::Outcome::GatherFailed) ||
-        outcome == int(FarmReportRun::Outcome::PlanNotAvailable))
+        outcome == int(FarmReportRun::Outcome::PlanNotAvailable) ||
+        outcome == int(FarmReportRun::Outcome::NoFarmYear))
         QVERIFY(fake.calls.isEmpty()); // the service is not asked
 }
 
