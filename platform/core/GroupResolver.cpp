@@ -1,4 +1,5 @@
 #include "GroupResolver.h"
+#include "SystemIdentity.h"
 
 #include <QFile>
 
@@ -6,6 +7,7 @@
 #include <grp.h>
 #include <pwd.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -33,22 +35,6 @@ std::optional<gid_t> groupId(const QString &name)
         return found->gr_gid;
     }
     return std::nullopt;
-}
-
-// The group as directory services of this system may name it.
-std::optional<gid_t> findGroup(const QString &domain, const QString &group)
-{
-    const QString g = group.trimmed();
-    const QString d = domain.trimmed();
-    if (g.isEmpty())
-        return std::nullopt;
-    if (!d.isEmpty()) {
-        if (auto id = groupId(g + QLatin1Char('@') + d))
-            return id;
-        if (auto id = groupId(d.toUpper() + QLatin1Char('\\') + g))
-            return id;
-    }
-    return groupId(g);
 }
 
 // The user's primary group, or nullopt when the user is unknown.
@@ -85,6 +71,37 @@ std::vector<gid_t> groupsOf(const QByteArray &user, gid_t primary)
 }
 
 } // namespace
+
+SystemGroupResolver::SystemGroupResolver() : SystemGroupResolver(groupId, SystemIdentity::hostName())
+{}
+
+SystemGroupResolver::SystemGroupResolver(GroupLookup lookup, QString machineName)
+    : m_lookup(std::move(lookup)), m_machineName(std::move(machineName).trimmed())
+{}
+
+// Host names may carry the DNS domain; the directory side knows the machine
+// by the first label only.
+bool SystemGroupResolver::isThisMachine(const QString &domain) const
+{
+    if (m_machineName.isEmpty())
+        return false;
+    const QString shortName = m_machineName.section(QLatin1Char('.'), 0, 0);
+    return domain.compare(m_machineName, Qt::CaseInsensitive) == 0 ||
+           domain.compare(shortName, Qt::CaseInsensitive) == 0;
+}
+
+std::optional<gid_t> SystemGroupResolver::findGroup(const QString &domain, const QString &group) const
+{
+    const QString g = group.trimmed();
+    const QString d = domain.trimmed();
+    if (g.isEmpty() || !m_lookup)
+        return std::nullopt;
+    if (d.isEmpty() || isThisMachine(d))
+        return m_lookup(g);
+    if (auto id = m_lookup(g + QLatin1Char('@') + d))
+        return id;
+    return m_lookup(d.toUpper() + QLatin1Char('\\') + g);
+}
 
 bool SystemGroupResolver::groupExists(const QString &domain, const QString &group)
 {

@@ -1,3 +1,4 @@
+#include "SystemIdentity.h"
 #include "dmTlUserRoles.h"
 
 #include <QFile>
@@ -8,6 +9,10 @@
 #include <map>
 #include <set>
 #include <stdexcept>
+#include <utility>
+
+#include <grp.h>
+#include <unistd.h>
 
 namespace {
 
@@ -403,6 +408,34 @@ private slots:
         QCOMPARE(rowsAsText(roles), QStringList{"104 CORP\\Reviewers"});
         roles.SetActiveUser(QStringLiteral("rita"));
         QCOMPARE(roles.activeUserRole(), TdmTlUserRoles::kRoleReviewer);
+    }
+
+    // With the system's own group database: the process's group listed as
+    // a domain's group grants nothing, listed under this machine's name it
+    // grants the role.
+    void localGroupGrantsNoDomainRole()
+    {
+        const group *own = ::getgrgid(::getegid());
+        if (!own)
+            QSKIP("the process's group has no name");
+        const QByteArray ownGroup(own->gr_name);
+        const QString user = SystemIdentity::osUserName();
+        const QByteArray machine = SystemIdentity::hostName().section(QLatin1Char('.'), 0, 0).toUtf8();
+
+        const auto roleWith = [&](const QByteArray &domain) {
+            TdmTlUserRoles roles(makeSystemGroupResolver(),
+                                 writeIni("[Main]\nAdminProfileCount=1\n[TilloraAdminProfile1]\nDomain=" +
+                                          domain + "\nGroup=" + ownGroup + "\n"));
+            roles.ReadAllUserGroups();
+            roles.SetActiveUser(user);
+            return std::make_pair(roles.activeUserRole(), rowsAsText(roles));
+        };
+
+        const auto domainRole = roleWith("FARMCO");
+        QCOMPARE(domainRole.first, TdmTlUserRoles::kRoleLoanOfficer);
+        QCOMPARE(domainRole.second, QStringList{"101 FARMCO\\" + QString::fromUtf8(ownGroup) + " invalid"});
+        if (!machine.isEmpty())
+            QCOMPARE(roleWith(machine).first, TdmTlUserRoles::kRoleAdmin);
     }
 
     void vaultFields()
