@@ -1303,5 +1303,42 @@ Web: </source>
         <source>My Farm</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>The program folder &quot;%s&quot; was not found. You may need to re-install the software.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file &quot;%1&quot; cannot be opened.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file &quot;%1&quot; is a database but not a Tillora farm file: it holds no customer information.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file &quot;%1&quot; holds no file type, so it is not a Tillora farm file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file &quot;%1&quot; is of file type %2, not a Tillora farm file (file type %3).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file &quot;%1&quot; is version %2; this program needs version %3 or later.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This farm file holds no year-end analysis to compare with Kornstat. Complete a year-end analysis for the farm first.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Kornstat at %1 could not complete your request:
+%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Its folder cannot be entered.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 </TS>
