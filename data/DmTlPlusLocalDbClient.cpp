@@ -294,20 +294,23 @@ void TDmTlPlusLocalDbClient::SetStatusContentModified(int ChangeIndex)
     m_changeLogContents << localStatus;
 }
 
-QString TDmTlPlusLocalDbClient::viewOnlyCopyPath(const QString &dataFolder, const QString &fileName)
+std::optional<QString> TDmTlPlusLocalDbClient::viewOnlyCopyPath(const QString &dataFolder,
+                                                                const QString &fileName)
 {
     QString name = fileName.trimmed();
     // The name comes from the online service: only a plain file name in the
     // data folder is ever acted on.
     if (name.isEmpty() || name.contains(u'/') || name.contains(u'\\') || name == u"." || name == u".." ||
         QFileInfo(name).fileName() != name)
-        return QString();
+        return std::nullopt;
     for (const QChar c : std::as_const(name)) {
         if (c.category() == QChar::Other_Control)
-            return QString();
+            return std::nullopt;
     }
     if (!name.endsWith(QStringLiteral(".tld"), Qt::CaseInsensitive))
         name += QStringLiteral(".TLD");
+    if (dataFolder.isEmpty())
+        return QString();
     const QString folder = QFileInfo(dataFolder).canonicalFilePath();
     if (folder.isEmpty())
         return QString();
@@ -317,17 +320,17 @@ QString TDmTlPlusLocalDbClient::viewOnlyCopyPath(const QString &dataFolder, cons
         // Whatever the name leads to must itself lie in the folder.
         if (info.isSymLink() || !info.isFile() ||
             QFileInfo(info.canonicalFilePath()).absolutePath() != folder)
-            return QString();
+            return std::nullopt;
     }
     return candidate;
 }
 
 void TDmTlPlusLocalDbClient::RemoveViewOnlyFiles(const QString &dataFolder)
 {
+    // Without a data folder there is no copy to delete, but the rows still go:
+    // a view-only copy is never kept.
     const QString folder =
         !dataFolder.isEmpty() ? dataFolder : (m_settings ? m_settings->GetDataDir(true) : QString());
-    if (folder.isEmpty())
-        return;
     struct Copy
     {
         QString fileName;
@@ -340,10 +343,10 @@ void TDmTlPlusLocalDbClient::RemoveViewOnlyFiles(const QString &dataFolder)
         copies.push_back({text(rows, "FileName"), text(rows, "TlFileActionId")});
     cdsGeneric1->close();
     for (const Copy &copy : copies) {
-        const QString path = viewOnlyCopyPath(folder, copy.fileName);
-        if (path.isEmpty())
+        const std::optional<QString> path = viewOnlyCopyPath(folder, copy.fileName);
+        if (!path)
             continue;
-        if (QFileInfo::exists(path) && !QFile::remove(path))
+        if (!path->isEmpty() && QFileInfo::exists(*path) && !QFile::remove(*path))
             continue; // the copy is still there: keep what we know about it
         cdsGeneric2->setCommandText(
             QStringLiteral("Delete from TlFileActionPlus where TlFileActionId = :TlFileActionId"));

@@ -5,6 +5,8 @@
 
 #include <QStringList>
 
+#include <optional>
+
 class ClientDataSet;
 class TdmMSTFileClient;
 class TTlProgramSettings;
@@ -58,8 +60,9 @@ public:
     // --- housekeeping -------------------------------------------------------------
     // Deletes the view-only copies named by the credit analyses from the data
     // folder (the settings' one when none is given) and forgets their
-    // file-action rows. Only a plain file name inside that folder is ever
-    // deleted; a row whose file could not be deleted is kept.
+    // file-action rows, also when the folder or a copy is missing. Only a
+    // plain file name inside that folder is ever deleted; a row whose file
+    // could not be deleted, or whose name could point elsewhere, is kept.
     void RemoveViewOnlyFiles(const QString &dataFolder = QString());
     void RemoveTlSetupFileRecord(int iActionType);
     void ResetControlTicketFromTlFileActionPlus(TTlplusControlTicketInfo &myControlTicket);
@@ -94,9 +97,10 @@ protected:
 private:
     void bindNested();
     bool locateService(int contentType, const QString &description);
-    // The full path of a view-only copy inside dataFolder; empty when the
+    // The full path of a view-only copy inside dataFolder; an empty path
+    // when the folder does not exist (no copy can be there); none when the
     // name could point anywhere else.
-    static QString viewOnlyCopyPath(const QString &dataFolder, const QString &fileName);
+    static std::optional<QString> viewOnlyCopyPath(const QString &dataFolder, const QString &fileName);
 
     QStringList m_changeLogContents;
     TTlProgramSettings *m_settings = nullptr;

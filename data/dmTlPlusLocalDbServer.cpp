@@ -183,14 +183,17 @@ bool TdmTlPlusLocalDbServer::CheckAndUpdateFileVersion(const TlPlusUpgradeSource
             QStringLiteral("CheckAndUpdateFileVersion"));
         return false;
     }
-    int versionBegin = currentFileVersion();
+    // Master lists without the column ask for version 0.
+    const int versionEnd = source.targetVersion.value_or(0);
+    const int versionBegin = currentFileVersion();
     if (versionBegin < 0) {
-        // A new file: it is as new as the schema it was made with.
+        // A new file is made with the current tables, so it starts at the
+        // version the master lists ask for and needs no scripts.
         const int made = conn.execute(
             QStringLiteral("insert into Version (Version_Guid, CurrentVersion, DateCreated, ChangesMade) "
                            "values (:g, :v, :d, :c)"),
             {{QStringLiteral("g"), CreateTimeGuid()},
-             {QStringLiteral("v"), TlPlusSchema::CurrentVersion},
+             {QStringLiteral("v"), versionEnd},
              {QStringLiteral("d"), SqlBinding::storedValue(NowUTC())},
              {QStringLiteral("c"), QStringLiteral("New File, should be up to date")}});
         if (made < 0) {
@@ -198,9 +201,8 @@ bool TdmTlPlusLocalDbServer::CheckAndUpdateFileVersion(const TlPlusUpgradeSource
                                                       QStringLiteral("CheckAndUpdateFileVersion"));
             return false;
         }
-        versionBegin = TlPlusSchema::CurrentVersion;
+        return true;
     }
-    const int versionEnd = source.targetVersion.value_or(0);
     if (versionEnd == versionBegin)
         return true;
     if (versionEnd < versionBegin) {

@@ -52,8 +52,9 @@ public:
     bool OpenConnection(const QString &sFileName, const QString &ProviderName);
     const std::shared_ptr<DbConnection> &sqlconnLocal() const { return fileConnection(); }
 
-    // Brings the open file to the master lists' version. A new file (no
-    // version row) records the schema version it was made with first. Each
+    // Brings the open file to the master lists' version (0 when they have no
+    // such column). A new file (no version row) records that version and
+    // answers true without running scripts. Each
     // step (the scripts from one version to the next, then the version row)
     // runs in one transaction: a step that fails leaves the file as the
     // step before left it, tells the crash reporter and answers false. A

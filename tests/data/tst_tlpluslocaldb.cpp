@@ -50,6 +50,8 @@ private Q_SLOTS:
     void controlTicketFromTheActionRow();
 
     void removeViewOnlyFilesStaysInItsFolder();
+    void removeViewOnlyFilesWithoutDataFolder_data();
+    void removeViewOnlyFilesWithoutDataFolder();
     void compareFileContents();
 
 private:
@@ -122,6 +124,12 @@ void TestTlPlusLocalDb::upgrade_data()
         QStringLiteral("The TlPlus.SET file is newer than expected. Unable to open this file.");
 
     QTest::newRow("new file") << -1 << std::optional<int>(1) << Scripts{} << true << 1 << QString() << false;
+    // A new file is made with the current tables: it takes the master lists'
+    // version as it is and runs none of the scripts on the way there.
+    QTest::newRow("new file, later target")
+        << -1 << std::optional<int>(4) << Scripts{addNote, addExtra} << true << 4 << QString() << false;
+    QTest::newRow("new file, no target column")
+        << -1 << std::optional<int>() << Scripts{} << true << 0 << QString() << false;
     QTest::newRow("equal") << 4 << std::optional<int>(4) << Scripts{} << true << 4 << QString() << false;
     QTest::newRow("file newer") << 6 << std::optional<int>(4) << Scripts{} << false << 6 << newer << false;
     QTest::newRow("no target column")
@@ -207,11 +215,19 @@ void TestTlPlusLocalDb::newFileIsPrivateAndCurrent()
     QVERIFY2(TdmTlPlusLocalDbServer::createLocalDbFile(file, &error), qPrintable(error));
     QCOMPARE(QFile::permissions(file) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
     QVERIFY(!TdmTlPlusLocalDbServer::createLocalDbFile(file, &error));
-    auto p = open(file);
     TlPlusUpgradeSource source;
-    source.targetVersion = 1;
+    source.targetVersion = 4;
+    {
+        auto p = open(file);
+        QVERIFY(p.server->CheckAndUpdateFileVersion(source));
+        QCOMPARE(p.server->currentFileVersion(), 4);
+        QVERIFY(p.client->GetDatabaseIsEmpty());
+    }
+    // Opened again it is current, not a file that asks for an upgrade.
+    auto p = open(file);
     QVERIFY(p.server->CheckAndUpdateFileVersion(source));
-    QVERIFY(p.client->GetDatabaseIsEmpty());
+    QCOMPARE(p.server->currentFileVersion(), 4);
+    QVERIFY(m_env->messenger.texts().isEmpty());
 }
 
 void TestTlPlusLocalDb::loadKeepsTheLoadedAnalysis()
@@ -318,6 +334,34 @@ void TestTlPlusLocalDb::removeViewOnlyFilesStaysInItsFolder()
     p.client->RemoveTlSetupFileRecord(5);
     QCOMPARE(readValue(file, QStringLiteral("SELECT COUNT(*) FROM TlFileActionPlus")).toInt(), 0);
     QCOMPARE(readValue(file, QStringLiteral("SELECT COUNT(*) FROM LocalDocumentTypeLookup")).toInt(), 0);
+}
+
+void TestTlPlusLocalDb::removeViewOnlyFilesWithoutDataFolder_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("folder missing") << QStringLiteral("no-such-folder/data");
+    QTest::newRow("no folder known") << QString();
+}
+
+void TestTlPlusLocalDb::removeViewOnlyFilesWithoutDataFolder()
+{
+    QFETCH(QString, folder);
+    LocalFileFixture::Options options;
+    options.analyses = {{QStringLiteral("a"), true, 5},
+                        {QStringLiteral("b.TLD"), true, 5},
+                        {QStringLiteral("../evil"), true, 5},
+                        {QStringLiteral("kept"), false, 5}};
+    const QString file = writeFixture(options);
+    auto p = open(file);
+    p.client->RemoveViewOnlyFiles(folder.isEmpty() ? folder : m_dir.filePath(folder));
+    // No copy can be there, so the view-only rows go; a name that could
+    // point elsewhere is still refused.
+    const QString left =
+        readValue(file, QStringLiteral("SELECT group_concat(FileName, '|') FROM "
+                                       "(SELECT FileName FROM CreditAnalysis ORDER BY FileName)"))
+            .toString();
+    QCOMPARE(left, QStringLiteral("../evil|kept"));
+    QCOMPARE(readValue(file, QStringLiteral("SELECT COUNT(*) FROM TlFileActionPlus")).toInt(), 2);
 }
 
 void TestTlPlusLocalDb::compareFileContents()

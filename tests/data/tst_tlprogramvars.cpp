@@ -45,6 +45,7 @@ private Q_SLOTS:
     void fileServerAddress_data();
     void fileServerAddress();
     void localFileUpgradedThroughMasterLists();
+    void newLocalFileTakesTheMasterListsVersion();
     void serversGoWithTheirClients();
 
 private:
@@ -312,6 +313,25 @@ void TestTlProgramVars::localFileUpgradedThroughMasterLists()
     QVERIFY(vars->OpenTlPlusLocalDb(local));
     QVERIFY(vars->TlPlusLocalDbIsConnected());
     QCOMPARE(vars->TlPlusLocalDbServer()->currentFileVersion(), 2);
+}
+
+void TestTlProgramVars::newLocalFileTakesTheMasterListsVersion()
+{
+    MasterListBuilder::Options master;
+    master.versionTlPlusLocalDb = 4;
+    programFolder({}, master);
+    const QString local = m_dir.filePath(QStringLiteral("new-local/TlPlus.SET"));
+    QVERIFY(QDir().mkpath(QFileInfo(local).path()));
+    QString error;
+    QVERIFY2(TdmTlPlusLocalDbServer::createLocalDbFile(local, &error), qPrintable(error));
+    auto vars = makeVars();
+    QVERIFY(vars->Initialize(true, false));
+    QVERIFY(vars->OpenTlPlusLocalDb(local));
+    QCOMPARE(vars->TlPlusLocalDbServer()->currentFileVersion(), 4);
+    // Opened again, it is current: no upgrade is asked for.
+    QVERIFY(vars->OpenTlPlusLocalDb(local));
+    QCOMPARE(vars->TlPlusLocalDbServer()->currentFileVersion(), 4);
+    QVERIFY(m_env->messenger.texts().isEmpty());
 }
 
 void TestTlProgramVars::serversGoWithTheirClients()
