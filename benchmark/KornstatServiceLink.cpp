@@ -51,7 +51,7 @@ Soap::Message KornstatServiceLink::call(const QString &operation, const QList<So
             throw KornstatServiceError(
                 KornstatText::tr("A connection with the server could not be established: %1")
                     .arg(result.errorText),
-                true);
+                true, result.errorText);
         throw KornstatServiceError(result.errorText, false);
     }
     const QString expected = operation + QStringLiteral("Response");

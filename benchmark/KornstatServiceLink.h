@@ -16,14 +16,19 @@
 class KornstatServiceError : public std::runtime_error
 {
 public:
-    KornstatServiceError(const QString &message, bool unreachable)
-        : std::runtime_error(message.toStdString()), m_message(message), m_unreachable(unreachable)
+    KornstatServiceError(const QString &message, bool unreachable, const QString &cause = {})
+        : std::runtime_error(message.toStdString()), m_message(message),
+          m_cause(cause.isEmpty() ? message : cause), m_unreachable(unreachable)
     {}
     const QString &message() const { return m_message; }
+    // What went wrong in the transport's own words (refused, timed out, TLS
+    // handshake), for telling the user.
+    const QString &cause() const { return m_cause; }
     bool unreachable() const { return m_unreachable; }
 
 private:
     QString m_message;
+    QString m_cause;
     bool m_unreachable;
 };
 

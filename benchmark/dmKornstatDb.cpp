@@ -127,7 +127,10 @@ bool TdmKornstatDb::LogIntoServer()
         if (!e.unreachable())
             throw;
         qWarning() << "Kornstat log-in:" << e.message();
-        Messenger::current().error(tr("A connection with Kornstat could not be established"));
+        // The address and the transport's cause tell a wrong setting from a
+        // server that is down or a certificate that is not trusted.
+        Messenger::current().error(tr("A connection with Kornstat could not be established") +
+                                   QStringLiteral("\n\n") + tr("Kornstat at %1: %2").arg(server, e.cause()));
         return false;
     }
     m_connected = true;

@@ -194,11 +194,12 @@ void TestFarmReportRun::endings_data()
         << "report 7" << int(O::GatherFailed) << QStringList{} << 0 << 0;
     QTest::newRow("plan") << "report 29" << int(O::PlanNotAvailable)
                           << QStringList{FarmReportRun::planNotAvailableMessage()} << 0 << 0;
-    QTest::newRow("log-in fails") << "unreachable" << int(O::LoginFailed)
-                                  << QStringList{QStringLiteral(
-                                                     "A connection with Kornstat could not be established"),
-                                                 FarmReportRun::loginFailedMessage()}
-                                  << 0 << 0;
+    QTest::newRow("log-in fails")
+        << "unreachable" << int(O::LoginFailed)
+        << QStringList{QStringLiteral("A connection with Kornstat could not be established\n\n"
+                                      "Kornstat at https://kornstat.test/soap: Connection refused"),
+                       FarmReportRun::loginFailedMessage()}
+        << 0 << 0;
     QTest::newRow("request not stored")
         << "reject" << int(O::StoreFailed) << QStringList{FarmReportRun::storeFailedMessage()} << 0 << 0;
     QTest::newRow("identifier not read back")

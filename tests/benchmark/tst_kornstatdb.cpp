@@ -444,8 +444,11 @@ void TestKornstatDb::logIn()
         auto db = makeDb(fake);
         QVERIFY(!db->LogIntoServer());
         QVERIFY(!db->ServerIsConnected());
+        // The box names the server and the transport's cause.
         QCOMPARE(m_messages.texts(),
-                 QStringList{QStringLiteral("A connection with Kornstat could not be established")});
+                 QStringList{QStringLiteral("A connection with Kornstat could not be established\n\n"
+                                            "Kornstat at %1: Connection refused")
+                                 .arg(kServer)});
         QCOMPARE(m_messages.messages()[0].icon, Messenger::Icon::Error);
     }
     {

@@ -263,9 +263,13 @@ void TestFarmReportRunService::logInFailure()
 
     const HeadlessFarmReportResult r = FarmReportHeadless::run(job(db, allFarms()));
     QCOMPARE(*r.outcome, FarmReportRun::Outcome::LoginFailed);
-    QCOMPARE(m_messages.texts(),
-             (QStringList{QStringLiteral("A connection with Kornstat could not be established"),
-                          FarmReportRun::loginFailedMessage()}));
+    const QStringList texts = m_messages.texts();
+    QCOMPARE(texts.size(), 2);
+    QCOMPARE(texts[0].section(QLatin1Char('\n'), 0, 0),
+             QStringLiteral("A connection with Kornstat could not be established"));
+    QVERIFY2(texts[0].contains(QStringLiteral("Kornstat at %1: ").arg(url)), qPrintable(texts[0]));
+    QVERIFY2(texts[0].contains(QStringLiteral("refused"), Qt::CaseInsensitive), qPrintable(texts[0]));
+    QCOMPARE(texts[1], FarmReportRun::loginFailedMessage());
     QVERIFY(!QFile::exists(pdf()));
     QVERIFY(QFile::exists(memory())); // remembered all the same
     QCOMPARE(pleaseWaitNesting(), 0);

@@ -113,8 +113,16 @@ void TestKornstatClientService::untrustedCertificateIsRefused()
     TdmKornstatDb db(nullptr, nullptr, m_ini);
     m_messages.clear();
     QVERIFY(!db.LogIntoServer());
-    QCOMPARE(m_messages.texts(),
-             QStringList{QStringLiteral("A connection with Kornstat could not be established")});
+    const QStringList texts = m_messages.texts();
+    QCOMPARE(texts.size(), 1);
+    QCOMPARE(texts[0].section(QLatin1Char('\n'), 0, 0),
+             QStringLiteral("A connection with Kornstat could not be established"));
+    // The box names the server and says the handshake was the problem.
+    QVERIFY2(texts[0].contains(QStringLiteral("Kornstat at %1: ").arg(service->soapUrl())),
+             qPrintable(texts[0]));
+    QVERIFY2(texts[0].contains(QStringLiteral("SSL"), Qt::CaseInsensitive) ||
+                 texts[0].contains(QStringLiteral("certificate"), Qt::CaseInsensitive),
+             qPrintable(texts[0]));
     // The handshake failed before any request reached the service.
     QVERIFY(service->requests().isEmpty());
 }
