@@ -97,6 +97,8 @@ private Q_SLOTS:
     void secondPageOnCanvas();
     void secondPageInTextFile();
     void groupHeaderFirstAndContinued();
+    void groupHeaderFitsLineCount_data();
+    void groupHeaderFitsLineCount();
     void groupColumnsFromSortItems();
     void farmCountRowWithoutSortItems();
     void queryDescriptionRows();
@@ -446,6 +448,44 @@ void TestCustRepEng::groupHeaderFirstAndContinued()
     QCOMPARE(c.count(TmyKornstatCustRepEng::organisationName()), 2);
     for (const RecordedOp &op : c.runs())
         QVERIFY(!op.text.contains(QChar(12)));
+}
+
+void TestCustRepEng::groupHeaderFitsLineCount_data()
+{
+    QTest::addColumn<int>("lineCount");
+    QTest::addColumn<int>("lineHeight");
+    QTest::addColumn<int>("fontSize");
+    // 40 lines a page: 24 px a line at 96 dpi.
+    QTest::newRow("55 lines fit at 16 px, font drops") << 55 << 16 << 8;
+    QTest::newRow("100 lines would be below 65 %") << 100 << 24 << 10;
+    QTest::newRow("fewer lines keep the normal height") << 30 << 24 << 10;
+}
+
+void TestCustRepEng::groupHeaderFitsLineCount()
+{
+    QFETCH(int, lineCount);
+    OnCanvas c(3);
+    c.eng->setMaxPgLine(40);
+    c.eng->setILineCount(lineCount);
+    c.eng->setBIncludePgNum(false);
+    c.eng->setThisIsAPlaceraKornstatGrid(true);
+    QVERIFY(c.open());
+    QCOMPARE(c.eng->LineHeight(), 24);
+    c.eng->NewPageHeader(NoSpecialHeader);
+    QTEST(c.eng->LineHeight(), "lineHeight");
+    QTEST(c.eng->iFontSize(), "fontSize");
+    // The footer keeps two lines of the new height, no more and no less.
+    QCOMPARE(c.eng->footerReservePx(), 2 * c.eng->LineHeight());
+    QCOMPARE(c.eng->bottomMarginPx(), kMarginPx + 2 * c.eng->LineHeight());
+    c.eng->WriteOutput(true, c.eng->MainFont(), 10, {}, jLeft, 0, -1, 0, NoSpecialHeader,
+                       QStringLiteral("Row A"));
+    c.eng->WriteOutput(true, c.eng->MainFont(), 10, {}, jLeft, 0, -1, 0, NoSpecialHeader,
+                       QStringLiteral("Row B"));
+    const RecordedOp *a = c.run(QStringLiteral("Row A"));
+    const RecordedOp *b = c.run(QStringLiteral("Row B"));
+    QVERIFY(a && b);
+    QFETCH(int, lineHeight);
+    QCOMPARE(int(b->rect.top() - a->rect.top()), lineHeight);
 }
 
 void TestCustRepEng::groupColumnsFromSortItems()
