@@ -96,6 +96,7 @@ private Q_SLOTS:
     void footerVariants();
     void secondPageOnCanvas();
     void secondPageInTextFile();
+    void headingsOffStillTurnThePage();
     void groupHeaderFirstAndContinued();
     void groupHeaderFitsLineCount_data();
     void groupHeaderFitsLineCount();
@@ -417,6 +418,29 @@ void TestCustRepEng::secondPageInTextFile()
     QVERIFY(text.indexOf(QChar(12)) > text.indexOf(QStringLiteral("first page")));
     QVERIFY(text.indexOf(QChar(12)) < text.indexOf(QStringLiteral("second page")));
     QCOMPARE(text.count(TmyKornstatCustRepEng::applicationTitle()), 2);
+}
+
+void TestCustRepEng::headingsOffStillTurnThePage()
+{
+    OnCanvas c(2);
+    QVERIFY(c.open());
+    c.eng->setPrintHeadings(false);
+    c.eng->columnHeadings() << QStringLiteral("Measure   Farm   Group");
+    c.eng->NewPageHeader(NoSpecialHeader);
+    c.eng->WriteColumnHeadings();
+    c.eng->NewPageHeader(NoSpecialHeader);
+    c.eng->WriteColumnHeadings();
+    c.eng->EndPage(false);
+    c.eng->CloseOutput(false);
+    // Without headings a later page is still a new page, not the top of the old one.
+    QCOMPARE(c.rec->pageCount(), 2);
+    const RecordedOp *first = c.run(QStringLiteral("Measure   Farm   Group"), 0);
+    const RecordedOp *second = c.run(QStringLiteral("Measure   Farm   Group"), 1);
+    QVERIFY(first && second);
+    QCOMPARE(int(second->rect.top()), kMarginPx);
+    QVERIFY(second->font.bold() && second->font.italic());
+    QVERIFY(c.run(TmyKornstatCustRepEng::organisationName(), 0));
+    QVERIFY(!c.run(TmyKornstatCustRepEng::applicationTitle(), 0));
 }
 
 void TestCustRepEng::groupHeaderFirstAndContinued()
