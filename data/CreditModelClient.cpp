@@ -4,6 +4,8 @@
 #include "ZephKeyUtils.h"
 #include "dmTlCustomServer.h"
 
+#include <algorithm>
+
 namespace {
 
 // Balance-sheet items whose criteria compare several balance sheets.
@@ -146,10 +148,16 @@ QString CreditModelClient::displayName(int historicCode) const
 {
     if (!m_modelVars || !m_modelVars->isActive())
         return QString();
-    // A lookup leaves the master list's cursor where its users put it.
-    return m_modelVars
-        ->lookup(QStringLiteral("HistoricCode"), historicCode, QStringLiteral("DisplayDescription"))
-        .toString();
+    // A lookup leaves the master list's cursor where its users put it. The
+    // list is the caller's: one without these columns names nothing, and the
+    // validation goes on.
+    try {
+        return m_modelVars
+            ->lookup(QStringLiteral("HistoricCode"), historicCode, QStringLiteral("DisplayDescription"))
+            .toString();
+    } catch (const std::exception &) {
+        return QString();
+    }
 }
 
 bool CreditModelClient::hasRows(ClientDataSet *dataSet)

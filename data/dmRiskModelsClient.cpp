@@ -161,6 +161,9 @@ bool TdmRiskModelsClient::copyFrom(TdmTlCustomClient *dmSource, bool withCustomD
     auto *source = dynamic_cast<TdmRiskModelsClient *>(dmSource);
     if (!source)
         throw std::logic_error(tr("Source data is not the correct type in SetupDataFromCopy.").toStdString());
+    // Rows copied under no model row would never be saved.
+    if (!hasRows(cdsRRModelMain))
+        return false;
     QStringList criteriaKeys;
     bool result = copyRows(source->cdsRRModelCriteria, cdsRRModelCriteria, &criteriaKeys);
     if (result && withCustomData)

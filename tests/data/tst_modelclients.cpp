@@ -403,6 +403,11 @@ void TestModelClients::copyPairsLevelsWithTheirCriteria()
     QCOMPARE(fresh->cdsRRModelCriteria->recordCount(), 3 + 2);
     QCOMPARE(fresh->cdsRRModelOverallRatings->recordCount(), 2 + 2);
     QCOMPARE(fresh->cdsRRModelCustomData->recordCount(), 1);
+
+    // Without a model row there is nothing to copy under.
+    auto none = riskClient();
+    QVERIFY(!none->LoadData(RowInserter::key(0x999)));
+    QVERIFY(!none->SetupData(source.get()));
 }
 
 void TestModelClients::copyRefusesAnotherKindOfModule()
@@ -442,6 +447,11 @@ void TestModelClients::scorecardLoadCopySave()
     source->cdsCDSModelCustomData->append();
     QCOMPARE(source->cdsCDSModelCustomData->fieldByName(QStringLiteral("HistoricCode")).asInteger(), 100004);
     source->cdsCDSModelCustomData->cancel();
+
+    auto none = scorecardClient();
+    QVERIFY(!none->LoadData(RowInserter::key(0x999)));
+    QVERIFY(!none->SetupData(source.get())); // no model row to copy under
+    QCOMPARE(none->cdsCDSModelMain->changeCount(), 0);
 
     auto target = scorecardClient();
     QVERIFY(target->LoadData(CardB));
