@@ -5,7 +5,9 @@
 #include "KornstatText.h"
 #include "TextDigest.h"
 #include "TraceLog.h"
+#include "dmCDSModelClient.h"
 #include "dmHDBReportsSetupClient.h"
+#include "dmRiskModelsClient.h"
 #include "dmTlSetFileQueries.h"
 #include "dmTlSetFileServer.h"
 
@@ -398,6 +400,26 @@ TdmHDBReportsSetupClient *TDmSetFileClient::HDBReports()
 void TDmSetFileClient::ReleaseOneHDBReport()
 {
     m_hdbReports.reset();
+}
+
+// The model clients are made here and nowhere else, so their slots always
+// hold that class.
+TdmRiskModelsClient *TDmSetFileClient::RiskModels()
+{
+    if (!m_riskModels)
+        m_riskModels =
+            std::make_unique<TdmRiskModelsClient>(nullptr, remoteServer(), GetTlSOAPServer(), incomeList(),
+                                                  expenseList(), m_fileType, CustomerGUID());
+    return static_cast<TdmRiskModelsClient *>(m_riskModels.get());
+}
+
+TdmCDSModelClient *TDmSetFileClient::ScorecardModels()
+{
+    if (!m_scorecardModels)
+        m_scorecardModels =
+            std::make_unique<TdmCDSModelClient>(nullptr, remoteServer(), GetTlSOAPServer(), incomeList(),
+                                                expenseList(), m_fileType, CustomerGUID());
+    return static_cast<TdmCDSModelClient *>(m_scorecardModels.get());
 }
 
 TdmTlCustomClient *TDmSetFileClient::child(ChildKind kind)

@@ -6,7 +6,9 @@
 #include <memory>
 
 class ClientDataSet;
+class TdmCDSModelClient;
 class TdmHDBReportsSetupClient;
+class TdmRiskModelsClient;
 class TDmSetFileClient;
 
 // The client module of the setup database TlSetup.MST: the general row,
@@ -65,8 +67,8 @@ public:
 
     // --- children --------------------------------------------------------------
     TdmHDBReportsSetupClient *HDBReports();
-    TdmTlCustomClient *RiskModels() { return child(ChildKind::RiskModels); }
-    TdmTlCustomClient *ScorecardModels() { return child(ChildKind::ScorecardModels); }
+    TdmRiskModelsClient *RiskModels();
+    TdmCDSModelClient *ScorecardModels();
     TdmTlCustomClient *DocTemplates() { return child(ChildKind::DocTemplates); }
     void ReleaseOneHDBReport();
     void ReleaseOneRiskModel() { releaseChild(ChildKind::RiskModels); }

@@ -260,8 +260,9 @@ void TestSetFile::childClientsCreatedOnceAndReleased()
     p.client->ReleaseOneHDBReport();
     QVERIFY(first.isNull());
     QVERIFY(p.client->HDBReports());
-    // Kinds that nobody provides yet answer none.
-    QVERIFY(!p.client->RiskModels());
+    // The model clients come on first read too (tst_modelclients tests them).
+    QVERIFY(p.client->RiskModels());
+    QVERIFY(p.client->ScorecardModels());
 }
 
 // --- lock ------------------------------------------------------------------------
