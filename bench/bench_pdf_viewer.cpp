@@ -68,17 +68,37 @@ qint64 residentPeakKb(bool reset)
     return -1;
 }
 
+// True when the view shows something darker than its background: the
+// page's text and rules, not only the empty page.
+bool showsInk(QWidget *viewport)
+{
+    const QImage shot = viewport->grab().toImage();
+    for (int y = 0; y < shot.height(); y += 2) {
+        for (int x = 0; x < shot.width(); x += 2) {
+            if (qGray(shot.pixel(x, y)) < 64)
+                return true;
+        }
+    }
+    return false;
+}
+
 void BM_ViewerFirstPagePainted(benchmark::State &state)
 {
     const QByteArray pdf = twoPagePlan();
+    int rounds = 0;
     for (auto _ : state) {
         TfrmPdfViewer viewer(nullptr);
         viewer.prepare(QStringLiteral("Plan on a page results"), pdf, 800, 1000);
-        // Painting the window paints the view, which renders the page.
-        const QPixmap shot = viewer.grab();
-        benchmark::DoNotOptimize(shot.cacheKey());
+        viewer.show();
+        QWidget *viewport = viewer.findChild<QPdfView *>(QStringLiteral("PDFViewer"))->viewport();
+        // The view renders its pages on a worker thread and paints them
+        // when they arrive.
+        rounds = 0;
+        while (!showsInk(viewport) && ++rounds < 1000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     state.counters["pdf_bytes"] = double(pdf.size());
+    state.counters["event_rounds"] = rounds;
 }
 
 void BM_PrintTwoPagesAt300Dpi(benchmark::State &state)
