@@ -310,6 +310,12 @@ void TZephReportControl::AdjBottomMargin(int lines)
         m_geo.bottom += lines * m_geo.lineHeight;
 }
 
+void TZephReportControl::adjBottomMarginPx(int px)
+{
+    if (isCanvasDest(m_dest))
+        m_geo.bottom += px;
+}
+
 void TZephReportControl::TurnOnFooter()
 {
     if (!m_printFooter) {

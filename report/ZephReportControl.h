@@ -275,6 +275,13 @@ protected:
     // A write or device failure: recorded, reported and the report cancelled.
     void failOutput(const QString &contentsLine, const QString &message);
     void setUpCanvasGeometry(bool landscape);
+    // Moves the bottom margin of an open canvas by px pixels (footer
+    // reserves kept in pixels by descendants).
+    void adjBottomMarginPx(int px);
+    // What ends a column-heading row on the HTML destinations.
+    virtual QString headingRowEnd() const { return QStringLiteral("</tr>"); }
+    // Centred headings are padded with blanks instead of measured on the canvas.
+    virtual bool centresHeadingsWithBlanks() const { return !hasCanvas() || m_fixedFont; }
     QString notAvailableChecked(const QString &item) const;
     QLocale numberLocale() const { return QLocale(); }
 

@@ -272,7 +272,7 @@ void TZephReportControl::WriteColHeads(int iNumRows, int iNumCols, bool bParse)
                             NoSpecialHeader, RightJustify(s, col.iWidth, false), col.htmlStart, col.htmlEnd);
                 break;
             case jCenter:
-                if (hasCanvas() && !m_fixedFont) {
+                if (!centresHeadingsWithBlanks()) {
                     // The widest row ends at the column's right edge; the
                     // narrower rows are centred over it.
                     QPainter &p = canvas();
@@ -301,7 +301,7 @@ void TZephReportControl::WriteColHeads(int iNumRows, int iNumCols, bool bParse)
             }
         }
         WriteOutput(true, m_mainFont, m_fontSize, {}, jLeft, -1, -1, 0, NoSpecialHeader, QString(), QString(),
-                    QStringLiteral("</tr>"));
+                    headingRowEnd());
     }
 }
 
