@@ -15,8 +15,8 @@ struct TPoaP_LineRec
     int iHistoricCode = 0;
     int iSectionNumber = 0;
     int iDecimalPoints = 0;
-    QString sVariableName; // farm-file column that holds the value
-    QString sVariableDesc; // caption
+    QString sVariableName;       // farm-file column that holds the value
+    QString sVariableDesc;       // caption
     double dPrevFloValue = 0;    // projection made for the compared year
     double dProjFloValue = 0;    // projection for the next year
     double dRendexTotValue = 0;  // sum over the analysed years
