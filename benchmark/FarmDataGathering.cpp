@@ -274,6 +274,13 @@ GatherResult GatherFarmerData(TdmMSTFileClient &masterLists, TdmHdbClient &histo
         // By position: two variables may read the same column.
         for (int i = 0; i < farm.fieldCount(); ++i)
             r.data.farmRow << farm.value(i);
+        // The plan sets several years and projections side by side.
+        for (; reportCode == kPlanOnAPageReport && !farm.eof(); farm.next()) {
+            QVariantList row;
+            for (int i = 0; i < farm.fieldCount(); ++i)
+                row << farm.value(i);
+            r.data.farmRows << row;
+        }
     } catch (const std::exception &e) {
         r.failure = Failure::QueryFailed;
         r.detail = QString::fromUtf8(e.what());

@@ -114,7 +114,8 @@ int MergeFarmerData(ClientDataSet &results, const QList<TThermoVarRec> &vars, co
 struct GatheredFarmData
 {
     QList<TThermoVarRec> vars;
-    QVariantList farmRow; // the farm query's first row, by column
+    QVariantList farmRow;         // the farm query's first row, by column
+    QList<QVariantList> farmRows; // the one-page plan: every row, by column
     int valueColumnOffset = 0;
 };
 

@@ -5,13 +5,17 @@
 #include "Field.h"
 #include "KornstatText.h"
 #include "Messenger.h"
+#include "PlanOnAPageGathering.h"
+#include "PlanOnAPageOutput.h"
 #include "ThermoGrid.h"
 #include "dmKornstatDb.h"
 #include "frmCallKornstat.h"
 #include "frmPDFThermoComparePc.h"
 #include "frmPleaseWait.h"
 
+#include <QDate>
 #include <QDebug>
+#include <QWidget>
 
 namespace {
 
@@ -73,11 +77,6 @@ bool waitWithDialog(TdmKornstatDb &kornstat)
 FarmReportRun::FarmReportRun(Sources sources) : m_sources(sources), m_wait(waitWithDialog)
 {}
 
-QString FarmReportRun::planNotAvailableMessage()
-{
-    return KornstatText::tr("The plan on a page report is not available in this version of myKornstat.");
-}
-
 QString FarmReportRun::loginFailedMessage()
 {
     return KornstatText::tr("Unable to log into Kornstat");
@@ -128,12 +127,7 @@ FarmReportRun::Outcome FarmReportRun::run(const std::function<FarmReportRequest(
 FarmReportRun::Outcome FarmReportRun::runSteps(const FarmReportRequest &request)
 {
     const int reportCode = request.options.ReportType;
-    if (reportCode == FarmData::kPlanOnAPageReport) {
-        // The plan needs its own report engine, which this program does not
-        // have; better no report than a thermometer that pretends to be one.
-        Messenger::current().information(planNotAvailableMessage());
-        return Outcome::PlanNotAvailable;
-    }
+    const bool plan = reportCode == FarmData::kPlanOnAPageReport;
 
     const int year = request.options.FarmYrToCompare;
     if (year <= 0) {
@@ -154,6 +148,16 @@ FarmReportRun::Outcome FarmReportRun::runSteps(const FarmReportRequest &request)
             Messenger::current().information(noFarmDataMessage(year));
         return Outcome::GatherFailed;
     }
+    std::optional<PlanOnAPageGathering> planData;
+    if (plan) {
+        planData.emplace(PlanOnAPageGathering::fromGathered(gathered.data, year));
+        if (planData->failure() != PlanOnAPageGathering::Failure::None) {
+            // Too many lines or not one analysis of the year: say which,
+            // rather than end without a word.
+            Messenger::current().information(planData->failureMessage());
+            return Outcome::PlanNotFilled;
+        }
+    }
 
     TdmKornstatDb &kornstat = *m_sources.kornstat;
     ClientDataSet *lines = nullptr;
@@ -171,6 +175,10 @@ FarmReportRun::Outcome FarmReportRun::runSteps(const FarmReportRequest &request)
         return Outcome::ServiceFailed;
     }
 
+    if (planData) {
+        planData->mergeGroupValues(*lines);
+        return reportPlan(request, planData->data());
+    }
     FarmData::MergeFarmerData(*lines, gathered.data.vars, gathered.data.farmRow,
                               gathered.data.valueColumnOffset);
     return report(request, *lines);
@@ -230,5 +238,22 @@ FarmReportRun::Outcome FarmReportRun::report(const FarmReportRequest &request, C
                                     request.summary.farmInfoLine, request.summary.allOptions,
                                     request.destFileName, request.destination, nullptr, &grid);
     m_printCancelled = thermo.PrintCancelled();
+    return Outcome::Reported;
+}
+
+FarmReportRun::Outcome FarmReportRun::reportPlan(const FarmReportRequest &request,
+                                                 const PlanOnAPageData &plan)
+{
+    // The viewer belongs to the main window, the option window's owner.
+    auto *optionWindow = qobject_cast<QWidget *>(m_sources.reportOwner);
+    QWidget *mainWindow =
+        optionWindow && optionWindow->parentWidget() ? optionWindow->parentWidget()->window() : optionWindow;
+    PlanOnAPageOutput output(mainWindow);
+    output.setConfigureViewer(m_configureViewer);
+    const PlanOnAPageContext context{request.farmName, request.summary.allOptions, QDate::currentDate()};
+    const PlanOnAPageOutput::Result result =
+        output.run(plan, context, request.destination, request.destFileName);
+    if (result == PlanOnAPageOutput::Result::WriteFailed || result == PlanOnAPageOutput::Result::SaveFailed)
+        return Outcome::PlanNotWritten;
     return Outcome::Reported;
 }

@@ -185,6 +185,7 @@ FarmReportRequest TfrmSummFarmOpt::makeRequest()
     request.summary = m_summary;
     request.destination = m_dest;
     request.destFileName = m_destFileName;
+    request.farmName = m_farmerName;
     return request;
 }
 

@@ -56,8 +56,8 @@ struct ReportDef
     QList<ReportLineDef> lines;
 };
 
-// Every report the demo offers: farm reports 2, 3 and 4, the crop report
-// and the dairy report, in that order.
+// Every report the demo offers: farm reports 2, 3 and 4, the one-page plan
+// (29), the crop report and the dairy report, in that order.
 const QList<ReportDef> &reports();
 
 // The report a request asks for: farm by (4, ReportType); crop by (5, any);

@@ -46,12 +46,13 @@ inline void appendLines(TDataForThermoGrid &grid, const QList<DemoData::ReportDe
     }
 }
 
-// Every farm report of the demo in one list, as the sample report shows it.
+// Every thermometer farm report of the demo (the one-page plan is none) in
+// one list, as the sample report shows it.
 inline QList<DemoData::ReportDef> farmReports()
 {
     QList<DemoData::ReportDef> out;
     for (const DemoData::ReportDef &report : DemoData::reports())
-        if (report.enterprise == DemoData::kEnterpriseFarm)
+        if (report.enterprise == DemoData::kEnterpriseFarm && report.reportCode != 29)
             out.append(report);
     return out;
 }

@@ -266,8 +266,20 @@ void TestFarmData::gatherFailures()
     TdmHdbClient &history = *m_fixture.history();
     TdmMSTFileClient &master = *m_fixture.masterLists();
     QCOMPARE(GatherFarmerData(master, history, 7, 2024).failure, GatherResult::Failure::NoVariableSet);
-    QCOMPARE(GatherFarmerData(master, history, 29, 2024).failure, GatherResult::Failure::NoVariables);
     QCOMPARE(GatherFarmerData(master, history, 2, 1990).failure, GatherResult::Failure::NoFarmRow);
+
+    // The plan keeps every row of its years, by position: the analyses of
+    // 2021 to 2024 (the 2024 projection has no figures to join).
+    const GatherResult plan = GatherFarmerData(master, history, 29, 2023);
+    QVERIFY2(plan.ok(), qPrintable(plan.detail));
+    QCOMPARE(plan.data.farmRows.size(), 4);
+    QSet<int> years;
+    for (const QVariantList &row : plan.data.farmRows) {
+        QCOMPARE(row.at(0).toInt(), 0); // AnalysisType
+        years.insert(row.at(1).toInt());
+        QCOMPARE(row.size(), 2 + plan.data.vars.size());
+    }
+    QCOMPARE(years, (QSet<int>{2021, 2022, 2023, 2024}));
 
     // A variable naming a column the farm file lacks fails the gathering
     // before any farm query runs.
@@ -278,11 +290,15 @@ void TestFarmData::gatherFailures()
     QSqlQuery q(db);
     QVERIFY(q.exec(QStringLiteral("UPDATE PercentileReportVars SET DbVariableName = 'NoSuchColumn' WHERE "
                                   "HistoricCode = 20010")));
+    // A variable set without rows.
+    QVERIFY(q.exec(QStringLiteral("DELETE FROM PercentileReportVars WHERE HDBReportMain_Guid = '%1'")
+                       .arg(variableSetGuid(29))));
     q.finish();
     db.close();
     const GatherResult bad = GatherFarmerData(master, history, 2, 2024);
     QCOMPARE(bad.failure, GatherResult::Failure::BadVariable);
     QVERIFY(bad.detail.contains(QLatin1String("NoSuchColumn")));
+    QCOMPARE(GatherFarmerData(master, history, 29, 2024).failure, GatherResult::Failure::NoVariables);
 }
 
 QTEST_MAIN(TestFarmData)

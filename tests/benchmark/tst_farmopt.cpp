@@ -588,13 +588,13 @@ void TestFarmOpt::executeRemembersOnlyWhenRun()
     QVERIFY(!QFile::exists(memoryPath()));
     QVERIFY(m_messages.messages().isEmpty());
 
-    // The one-page plan is not part of this program: the run says so and
-    // ends, with the choices remembered all the same.
+    // The one-page plan runs as well (here without a service client, so it
+    // ends quietly), with the choices remembered.
     execute(&m_optionsWithPlan, [](TfrmSummFarmOpt &w) {
         selectReport(w, 29);
         FormUi(&w).btnViewOutput->click();
     });
-    QCOMPARE(m_messages.texts(), QStringList{FarmReportRun::planNotAvailableMessage()});
+    QVERIFY(m_messages.messages().isEmpty());
     QCOMPARE(IniFile(memoryPath()).readString(QStringLiteral("FARM"), QStringLiteral("ReportCode")),
              QStringLiteral("29"));
 }

@@ -1,4 +1,5 @@
 #include "Clock.h"
+#include "DemoReportLines.h"
 #include "FarmFileBuilder.h"
 #include "FarmFileSession.h"
 #include "FarmReportRun.h"
@@ -6,6 +7,9 @@
 #include "IniFile.h"
 #include "MasterListBuilder.h"
 #include "Messenger.h"
+#include "PdfTools.h"
+#include "PlanOnAPageGathering.h"
+#include "PlanOnAPageOutput.h"
 #include "RowStore.h"
 #include "TestFolders.h"
 #include "ZephTypes.h"
@@ -13,12 +17,16 @@
 #include "dmMSTFileClient.h"
 #include "dmTlHdbServer.h"
 #include "dmTlMSTFileServer.h"
+#include "frmPdfViewer.h"
 #include "frmPleaseWait.h"
 #include "testsupport_fakekornstat.h"
 #include "testsupport_farmrun.h"
 
 #include <QFile>
+#include <QLabel>
+#include <QPrinter>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -57,6 +65,9 @@ private Q_SLOTS:
     void earlierRequestIsReportedAtOnce();
     void endings_data();
     void endings();
+    void planGoesToItsDestination_data();
+    void planGoesToItsDestination();
+    void planThatCannotBeSavedSaysSo();
 
 private:
     struct Run
@@ -65,11 +76,14 @@ private:
         int waits = 0;
         int launches = 0;
     };
-    Run run(FakeKornstat &fake, int year = 2023, int report = 2);
+    Run run(FakeKornstat &fake, int year = 2023, int report = 2, TReportDest destination = rdPDFFile,
+            const FarmReportRun::ConfigureViewer &configureViewer = {});
     void addLine(FakeKornstat &fake, int reportId, int line, int code, const QString &title);
     QString pdf() const { return m_dir.filePath(QStringLiteral("report.pdf")); }
+    void addPlanLines(FakeKornstat &fake);
 
     TestFolders m_dir{TestFolders::Layout::Shared};
+    QString m_destFileName; // empty: pdf()
     QString m_ini;
     FarmRunFixture m_fixture;
     RecordingMessenger m_messages;
@@ -104,7 +118,9 @@ void TestFarmReportRun::cleanup()
     m_clockScope.reset();
 }
 
-TestFarmReportRun::Run TestFarmReportRun::run(FakeKornstat &fake, int year, int report)
+TestFarmReportRun::Run TestFarmReportRun::run(FakeKornstat &fake, int year, int report,
+                                              TReportDest destination,
+                                              const FarmReportRun::ConfigureViewer &configureViewer)
 {
     TdmKornstatDb db(nullptr, &fake.transport, m_ini);
     db.setMachineID(QStringLiteral("4242"));
@@ -118,6 +134,7 @@ TestFarmReportRun::Run TestFarmReportRun::run(FakeKornstat &fake, int year, int 
         ++r.waits;
         return false; // the user cancelled the wait
     });
+    farmRun.setConfigureViewer(configureViewer);
     r.outcome = farmRun.run([&] {
         // The request is made with the please-wait window already up.
         [&] { QCOMPARE(pleaseWaitNesting(), 1); }();
@@ -127,8 +144,11 @@ TestFarmReportRun::Run TestFarmReportRun::run(FakeKornstat &fake, int year, int 
         request.options.FarmYrToCompare = year;
         request.summary.reportDescLine = QStringLiteral("Financial Standards Measures");
         request.summary.farmInfoLine = QStringLiteral("Prairie Demo Farm; %1 analysis").arg(year);
-        request.destination = rdPDFFile;
-        request.destFileName = pdf();
+        request.summary.allOptions = QStringList{QStringLiteral("My Information"),
+                                                 QStringLiteral("     Year to compare: %1").arg(year)};
+        request.destination = destination;
+        request.destFileName = m_destFileName.isEmpty() ? pdf() : m_destFileName;
+        request.farmName = QStringLiteral("Prairie Demo Farm");
         return request;
     });
     [&] { QCOMPARE(pleaseWaitNesting(), 0); }();
@@ -192,8 +212,11 @@ void TestFarmReportRun::endings_data()
                                  << QStringList{FarmReportRun::noFarmDataMessage(1990)} << 0 << 0;
     QTest::newRow("report without variables")
         << "report 7" << int(O::GatherFailed) << QStringList{} << 0 << 0;
-    QTest::newRow("plan") << "report 29" << int(O::PlanNotAvailable)
-                          << QStringList{FarmReportRun::planNotAvailableMessage()} << 0 << 0;
+    // The plan needs exactly one analysis of the year (the file has 2019 to
+    // 2024, the year after holds none).
+    QTest::newRow("plan without the year's analysis")
+        << "plan 2025" << int(O::PlanNotFilled)
+        << QStringList{PlanOnAPageGathering::noActualYearMessage(2025)} << 0 << 0;
     QTest::newRow("log-in fails")
         << "unreachable" << int(O::LoginFailed)
         << QStringList{QStringLiteral("A connection with Kornstat could not be established\n\n"
@@ -243,7 +266,10 @@ void TestFarmReportRun::endings()
         year = scenario.mid(5).toInt();
     else if (scenario.startsWith(QLatin1String("report ")))
         report = scenario.mid(7).toInt();
-    else if (scenario == QLatin1String("unreachable"))
+    else if (scenario.startsWith(QLatin1String("plan "))) {
+        report = 29;
+        year = scenario.mid(5).toInt();
+    } else if (scenario == QLatin1String("unreachable"))
         fake.unreachable = true;
     else if (scenario == QLatin1String("404") || scenario == QLatin1String("500"))
         fake.httpStatus = scenario.toInt();
@@ -276,9 +302,101 @@ void TestFarmReportRun::endings()
     QCOMPARE(r.waits, waits);
     QVERIFY(!QFile::exists(pdf()));
     if (outcome == int(FarmReportRun::Outcome::GatherFailed) ||
-        outcome == int(FarmReportRun::Outcome::PlanNotAvailable) ||
+        outcome == int(FarmReportRun::Outcome::PlanNotFilled) ||
         outcome == int(FarmReportRun::Outcome::NoFarmYear))
         QVERIFY(fake.calls.isEmpty()); // the service is not asked
+}
+
+void TestFarmReportRun::addPlanLines(FakeKornstat &fake)
+{
+    fake.addRequest(100, QStringLiteral("100.pdf"));
+    const DemoData::ReportDef *plan = DemoData::findReport(DemoData::kEnterpriseFarm, 29);
+    QVERIFY(plan);
+    for (const DemoData::ReportLineDef &l : plan->lines)
+        addLine(fake, 100, l.lineNumber, l.variableCode, l.description);
+}
+
+void TestFarmReportRun::planThatCannotBeSavedSaysSo()
+{
+    FakeKornstat fake;
+    addPlanLines(fake);
+    const QString nowhere = m_dir.filePath(QStringLiteral("no/such/folder/plan.pdf"));
+    m_destFileName = nowhere;
+    const Run r = run(fake, 2023, 29, rdPDFFile);
+    m_destFileName.clear();
+    QCOMPARE(r.outcome, FarmReportRun::Outcome::PlanNotWritten);
+    QCOMPARE(m_messages.texts(), QStringList{PlanOnAPageOutput::saveFailedMessage(nowhere)});
+    QCOMPARE(m_messages.messages().constFirst().icon, Messenger::Icon::Error);
+    QVERIFY(!QFile::exists(nowhere));
+}
+
+void TestFarmReportRun::planGoesToItsDestination_data()
+{
+    QTest::addColumn<int>("destination");
+    QTest::newRow("preview") << int(rdPDFScreen);
+    QTest::newRow("printer") << int(rdPrinter);
+    QTest::newRow("PDF file") << int(rdPDFFile);
+}
+
+void TestFarmReportRun::planGoesToItsDestination()
+{
+    QFETCH(int, destination);
+    FakeKornstat fake;
+    addPlanLines(fake);
+
+    // The viewer: what it showed, whether it was shown, what it printed.
+    QString caption;
+    QString label;
+    int pages = -1;
+    bool shown = false;
+    const QString printed = m_dir.filePath(QStringLiteral("printed.pdf"));
+    QFile::remove(printed);
+    const auto configure = [&](TfrmPdfViewer &viewer) {
+        viewer.setPrintDialog([&](QPrinter &printer, QWidget *) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(printed);
+            return true;
+        });
+        QTimer::singleShot(0, &viewer, [&] {
+            shown = viewer.isVisible();
+            caption = viewer.windowTitle();
+            label = viewer.findChild<QLabel *>(QStringLiteral("lblPageNumber"))->text();
+            pages = viewer.pageCount();
+            viewer.reject();
+        });
+    };
+    const Run r = run(fake, 2023, 29, TReportDest(destination), configure);
+    QCOMPARE(r.outcome, FarmReportRun::Outcome::Reported);
+    QCOMPARE(r.waits, 0);
+    QVERIFY2(m_messages.messages().isEmpty(), qPrintable(m_messages.texts().join(QLatin1Char('|'))));
+
+    QString document;
+    switch (destination) {
+    case rdPDFScreen:
+        QVERIFY(shown);
+        QCOMPARE(caption, PlanOnAPageOutput::viewerCaption());
+        QCOMPARE(label, QStringLiteral("Page 1 of 2"));
+        QCOMPARE(pages, 2);
+        QVERIFY(!QFile::exists(pdf()));
+        return;
+    case rdPrinter:
+        QVERIFY(!shown); // printed without being shown
+        document = printed;
+        break;
+    default:
+        QVERIFY(!shown);
+        document = pdf();
+        break;
+    }
+    QVERIFY(QFile::exists(document));
+    if (!PdfTools::available())
+        QSKIP("poppler-utils are not installed");
+    QCOMPARE(PdfTools::pageCount(document), 2);
+    const QString text = PdfTools::text(document);
+    for (const QString &expected : {QStringLiteral("Plan on a Page"), QStringLiteral("Prairie Demo Farm"),
+                                    QStringLiteral("Income Statement"), QStringLiteral("Current ratio"),
+                                    QStringLiteral("Year to compare: 2023")})
+        QVERIFY2(text.contains(expected), qPrintable(expected));
 }
 
 QTEST_MAIN(TestFarmReportRun)

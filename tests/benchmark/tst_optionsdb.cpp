@@ -126,7 +126,7 @@ void TestOptionsDb::openReadsEveryListReadOnly()
     const QByteArray before = digest(m_file);
     QVERIFY(m_db->isOpen());
     const OptionsDb::Tables &t = m_db->tables();
-    QCOMPARE(t.farmReports.size(), size_t(3));
+    QCOMPARE(t.farmReports.size(), size_t(4)); // 2, 3, 4 and the one-page plan
     QCOMPARE(t.states.size(), size_t(DemoData::states().size()));
     QCOMPARE(t.regionNames.size(), size_t(DemoData::regions().size() + 1));
     QCOMPARE(t.countyNames.size(), size_t(DemoData::counties().size()));
@@ -225,7 +225,7 @@ void TestOptionsDb::reportBox()
             codes << r.reportCode;
         }
     }
-    QCOMPARE(codes, (QList<int>{2, 3, 4})); // the demo offers no one-page plan (29)
+    QCOMPARE(codes, (QList<int>{2, 3, 4, 29})); // the one-page plan (29) among them
     QCOMPARE(box.count(), names.size());
     for (int i = 0; i < box.count(); ++i) {
         QCOMPARE(box.text(i), names.at(i));

@@ -43,6 +43,7 @@ private Q_SLOTS:
     void initTestCase();
     void init();
     void roadEndsInAPdf();
+    void planRoadEndsInATwoPagePdf();
     void identicalRequestSkipsTheTrigger();
     void tooSmallAGroupSaysSo();
     void logInFailure();
@@ -273,6 +274,48 @@ void TestFarmReportRunService::logInFailure()
     QVERIFY(!QFile::exists(pdf()));
     QVERIFY(QFile::exists(memory())); // remembered all the same
     QCOMPARE(pleaseWaitNesting(), 0);
+}
+
+void TestFarmReportRunService::planRoadEndsInATwoPagePdf()
+{
+    FarmOptMemory::Values choices = allFarms();
+    choices.reportCode = QStringLiteral("29");
+    const HeadlessFarmReportResult r = FarmReportHeadless::run(job(*m_db, choices));
+    QVERIFY(r.outcome.has_value());
+    QCOMPARE(*r.outcome, FarmReportRun::Outcome::Reported);
+    QCOMPARE(r.request.ReportType, 29);
+    QVERIFY2(m_messages.messages().isEmpty(), qPrintable(m_messages.texts().join(QLatin1Char('|'))));
+    QCOMPARE(pleaseWaitNesting(), 0);
+
+    QVERIFY(QFile::exists(pdf()));
+    QCOMPARE(PdfTools::pageCount(pdf()), 2);
+    const QString size = PdfTools::pageSize(pdf());
+    QVERIFY2(size.contains(QStringLiteral("612 x 792")) && size.contains(QStringLiteral("letter")),
+             qPrintable(size));
+
+    const QString text = PdfTools::text(pdf());
+    // The farm file holds 2019 to 2024: three analysed years up to 2023,
+    // no projections, so next year's column is a line to fill in.
+    for (const QString &expected :
+         {QStringLiteral("Plan on a Page"), FarmFileBuilder::farmName(), QStringLiteral("3-year"),
+          QStringLiteral("Average"), QStringLiteral("Actual"), QStringLiteral("Group"),
+          QStringLiteral("Benchmark"), QStringLiteral("2024"), QStringLiteral("Projected"),
+          QStringLiteral("___________"), QStringLiteral("Income Statement"),
+          QStringLiteral("Balance Sheet (Market Value)"), QStringLiteral("Farm Financial Standards Measures"),
+          QStringLiteral("Repayment Capacity"), QStringLiteral("Plan on a Page (continued)"),
+          QStringLiteral("Year to compare: 2023"), QStringLiteral("Kornstat Farm Characteristics")})
+        QVERIFY2(text.contains(expected), qPrintable(expected));
+    // The year's own figure sits in the actual column, after the average.
+    const double ratio =
+        FarmFileBuilder::demoValue(QStringLiteral("FM_GUIDE"), QStringLiteral("CurrentRatioEnd"), 2023);
+    const QRegularExpression ratioLine(
+        QStringLiteral("Current ratio\\s+\\S+\\s+%1\\s").arg(QString::number(ratio, 'f', 2)));
+    QVERIFY2(text.contains(ratioLine), qPrintable(ratioLine.pattern()));
+    // The options go on the second page only.
+    const QStringList pages = text.split(QLatin1Char('\f'));
+    QVERIFY(pages.size() >= 2);
+    QVERIFY(!pages.at(0).contains(QStringLiteral("Year to compare")));
+    QVERIFY(pages.at(1).contains(QStringLiteral("Year to compare: 2023")));
 }
 
 QTEST_MAIN(TestFarmReportRunService)
