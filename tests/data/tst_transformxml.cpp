@@ -96,10 +96,13 @@ void TestTransformXml::identityKeepsThePacket()
     auto client = loadedClient();
     const QString out = client->TransformXMLData(QString::fromUtf8(kIdentity));
     QVERIFY2(!out.isEmpty(), qPrintable(client->transformErrorMessage()));
+    // The same elements, attributes and text; only the XML declaration goes.
+    QString packet = packetOf(*client);
+    packet.remove(QRegularExpression(QStringLiteral("^<\\?xml[^>]*\\?>\\s*")));
     QDomDocument expected, actual;
-    QVERIFY(expected.setContent(packetOf(*client)));
+    QVERIFY(expected.setContent(packet));
     QVERIFY(actual.setContent(out));
-    QCOMPARE(actual.documentElement().toString(), expected.documentElement().toString());
+    QCOMPARE(actual.toString(), expected.toString());
     QVERIFY(client->transformErrorMessage().isEmpty());
 }
 
