@@ -166,17 +166,20 @@ bool check(ClientDataSet &expense, bool repair, QString *warning)
     const int code = expense.fieldByName(QStringLiteral("HistoricCode")).asInteger();
     if (neverChecked(code) || !expense.fieldByName(QStringLiteral("ModifyParams")).asBoolean())
         return true;
-    if (!repair)
-        return runPass(expense, code, false, &message) == PassResult::Clean;
-    // Every repair switches off the condition it answers, and the rules only
-    // ever switch the whole-farm flags on, so the passes settle after a few
-    // rounds; the bound only guards against a rule table that would cycle.
-    constexpr int kMaxPasses = 8;
-    for (int pass = 0; pass < kMaxPasses; ++pass) {
-        switch (runPass(expense, code, true, &message)) {
-        case PassResult::Clean: return true;
-        case PassResult::Broken: return false;
-        case PassResult::Mended: break;
+    if (repair) {
+        // One pass is not enough: a later repair can break an earlier rule
+        // again (rule 14 sets Rel. Oper., which rule 2 then needs more for).
+        // Pass until a pass leaves the row as it found it. Some rows cannot
+        // be mended by the table at all (rules 2 and 7 undo each other while
+        // Crop Allocated Direct stays on); those settle into a repeating
+        // pass and then fail the final check below, which tells the truth.
+        constexpr int kMaxPasses = 16;
+        for (int pass = 0; pass < kMaxPasses; ++pass) {
+            const Flags before = readFlags(expense);
+            if (runPass(expense, code, true, &message) == PassResult::Broken)
+                return false;
+            if (readFlags(expense) == before)
+                break;
         }
     }
     return runPass(expense, code, false, &message) == PassResult::Clean;

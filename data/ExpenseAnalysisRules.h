@@ -12,10 +12,12 @@ namespace ExpenseAnalysisRules {
 // True when the row keeps every rule. Without repair the first rule broken
 // answers False with its message in *warning. With repair every broken rule
 // that has a repair is mended (the row is edited and posted) and the rules
-// are run again until a pass mends nothing, because a later repair can break
-// an earlier rule again; a broken rule without a repair still answers False
-// with its message. Codes that are never analysed, and rows the user may not
-// change, answer True at once.
+// are run again until a pass leaves the row unchanged, because a later
+// repair can break an earlier rule again; the answer is then that of a check
+// of the mended row, so True always means the row keeps every rule. A
+// broken rule without a repair answers False with its message at once.
+// Codes that are never analysed, and rows the user may not change, answer
+// True at once.
 bool check(ClientDataSet &expense, bool repair, QString *warning);
 
 } // namespace ExpenseAnalysisRules
