@@ -183,10 +183,7 @@ void TestIncomeExpenseLists::mergedListAndLookups()
     // The standard rows lose any farm key; the key itself is kept.
     QVERIFY(income.ItemExists(1000));
     QVERIFY(income.cdsData()->fieldByName(QStringLiteral("Farm_Guid")).isNull());
-    QCOMPARE(income.cdsData()->field(0).asString(),
-             standard->field(0).asString().isEmpty()
-                 ? QString()
-                 : QStringLiteral("{00000000-0000-0000-0000-000000000001}"));
+    QCOMPARE(income.cdsData()->field(0).asString(), QStringLiteral("{00000000-0000-0000-0000-000000000001}"));
     QVERIFY(income.ItemIsInTilloraCds(1100));
     QCOMPARE(standard->fieldByName(QStringLiteral("HistoricCode")).asInteger(), 1100);
     QVERIFY(!income.ItemIsInTilloraCds(1200));
