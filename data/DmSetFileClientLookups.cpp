@@ -12,6 +12,7 @@
 #include "TlProgramSettings.h"
 #include "ZephCDSUtil.h"
 #include "ZephKeyUtils.h"
+#include "dmTlSetFileServer.h"
 
 #include <QScopeGuard>
 #include <QTimeZone>
@@ -381,8 +382,10 @@ bool TDmSetFileClient::AddValidFile(const QString &FileName)
 bool TDmSetFileClient::AddLender(const QString &LenderName, const QString &LenderAbbr,
                                  const QString &LenderGuid)
 {
-    // Another program may be editing the lists; a failed check counts as locked.
-    if (SetupDBIsLocked())
+    // Another program may be editing the lists; a check that cannot be made
+    // (no setup server, an unreadable general row) counts as locked.
+    const auto server = std::dynamic_pointer_cast<TdmTlSetFileServer>(GetTlSOAPServer());
+    if (!server || server->SetupDBIsLocked())
         return false;
     cdsLender->append();
     cdsLender->fieldByName(Description).setAsString(LenderName);

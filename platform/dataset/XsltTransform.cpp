@@ -1,6 +1,6 @@
 #include "XsltTransform.h"
 
-#include <QCoreApplication>
+#include "KornstatText.h"
 
 #include <libxml/parser.h>
 #include <libxml/xmlerror.h>
@@ -16,11 +16,6 @@
 #include <mutex>
 
 namespace {
-
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("XsltTransform", text);
-}
 
 // libxml2 and libxslt report through process-wide callbacks; each run
 // collects what is said on its own thread.
@@ -57,15 +52,14 @@ int refuseAccess(xsltSecurityPrefsPtr, xsltTransformContextPtr, const char *valu
     return 0;
 }
 
-void installHooksOnce()
+// Set on every run: libxml2 keeps its error hook per thread.
+void installHooks()
 {
     static std::once_flag once;
-    std::call_once(once, [] {
-        xmlInitParser();
-        xmlSetGenericErrorFunc(nullptr, collect);
-        xsltSetGenericErrorFunc(nullptr, collect);
-        xsltSetLoaderFunc(refuseLoad);
-    });
+    std::call_once(once, [] { xmlInitParser(); });
+    xmlSetGenericErrorFunc(nullptr, collect);
+    xsltSetGenericErrorFunc(nullptr, collect);
+    xsltSetLoaderFunc(refuseLoad);
 }
 
 struct DocFree
@@ -92,25 +86,29 @@ using Doc = std::unique_ptr<xmlDoc, DocFree>;
 
 // Well-formed, without a DTD, entities or network access; nullptr with
 // *error otherwise.
-Doc parse(const QByteArray &xml, const char *what, QString *error)
+Doc parse(const QByteArray &xml, bool stylesheet, QString *error)
 {
     std::unique_ptr<xmlParserCtxt, ParserFree> parser(xmlNewParserCtxt());
     if (!parser) {
-        *error = tr("Out of memory.");
+        *error = KornstatText::tr("Out of memory.");
         return nullptr;
     }
     Doc doc(xmlCtxtReadMemory(parser.get(), xml.constData(), int(xml.size()), nullptr, nullptr,
                               XML_PARSE_NONET | XML_PARSE_NOCDATA));
     if (!doc) {
         const xmlError *last = xmlCtxtGetLastError(parser.get());
-        *error = tr("The %1 is not well-formed XML: %2")
-                     .arg(QLatin1String(what),
-                          last && last->message ? QString::fromUtf8(last->message).trimmed() : tr("unknown"));
+        const QString reason = last && last->message ? QString::fromUtf8(last->message).trimmed() : QString();
+        *error = stylesheet
+                     ? KornstatText::tr("The transformation document is not well-formed XML: %1").arg(reason)
+                     : KornstatText::tr("The source document is not well-formed XML: %1").arg(reason);
         return nullptr;
     }
     if (doc->intSubset || doc->extSubset) {
-        *error =
-            tr("The %1 holds a document type declaration, which is not accepted.").arg(QLatin1String(what));
+        *error = stylesheet
+                     ? KornstatText::tr("The transformation document holds a document type "
+                                        "declaration, which is not accepted.")
+                     : KornstatText::tr("The source document holds a document type declaration, which is "
+                                        "not accepted.");
         return nullptr;
     }
     return doc;
@@ -128,10 +126,10 @@ bool XsltTransform::run(const QByteArray &stylesheet, const QByteArray &source, 
     if (stylesheet.size() > limits.maxBytes || source.size() > limits.maxBytes ||
         stylesheet.size() > std::numeric_limits<int>::max() ||
         source.size() > std::numeric_limits<int>::max()) {
-        message = tr("The document is too large.");
+        message = KornstatText::tr("The document is too large.");
         return false;
     }
-    installHooksOnce();
+    installHooks();
     QString said;
     t_messages = &said;
     t_refused = false;
@@ -140,10 +138,10 @@ bool XsltTransform::run(const QByteArray &stylesheet, const QByteArray &source, 
         ~Reset() { t_messages = nullptr; }
     } reset;
 
-    Doc styleDoc = parse(stylesheet, "transformation document", &message);
+    Doc styleDoc = parse(stylesheet, true, &message);
     if (!styleDoc)
         return false;
-    Doc sourceDoc = parse(source, "source document", &message);
+    Doc sourceDoc = parse(source, false, &message);
     if (!sourceDoc)
         return false;
     // A stylesheet that is made owns its document; a failed one leaves it to us.
@@ -151,7 +149,8 @@ bool XsltTransform::run(const QByteArray &stylesheet, const QByteArray &source, 
     if (style)
         styleDoc.release();
     if (!style || style->errors > 0 || t_refused) {
-        message = tr("The transformation document is not a valid transformation: %1").arg(said.trimmed());
+        message = KornstatText::tr("The transformation document is not a valid transformation: %1")
+                      .arg(said.trimmed());
         return false;
     }
 
@@ -159,7 +158,7 @@ bool XsltTransform::run(const QByteArray &stylesheet, const QByteArray &source, 
     std::unique_ptr<xsltTransformContext, ContextFree> ctxt(
         xsltNewTransformContext(style.get(), sourceDoc.get()));
     if (!prefs || !ctxt) {
-        message = tr("Out of memory.");
+        message = KornstatText::tr("Out of memory.");
         return false;
     }
     for (xsltSecurityOption option :
@@ -167,24 +166,24 @@ bool XsltTransform::run(const QByteArray &stylesheet, const QByteArray &source, 
           XSLT_SECPREF_READ_NETWORK, XSLT_SECPREF_WRITE_NETWORK})
         xsltSetSecurityPrefs(prefs.get(), option, refuseAccess);
     if (xsltSetCtxtSecurityPrefs(prefs.get(), ctxt.get()) != 0) {
-        message = tr("The transformation could not be secured.");
+        message = KornstatText::tr("The transformation could not be secured.");
         return false;
     }
     xsltSetTransformErrorFunc(ctxt.get(), nullptr, collect);
     Doc out(xsltApplyStylesheetUser(style.get(), sourceDoc.get(), nullptr, nullptr, nullptr, ctxt.get()));
     if (!out || ctxt->state != XSLT_STATE_OK || t_refused) {
-        message = tr("The transformation failed: %1").arg(said.trimmed());
+        message = KornstatText::tr("The transformation failed: %1").arg(said.trimmed());
         return false;
     }
     xmlChar *text = nullptr;
     int length = 0;
     if (xsltSaveResultToString(&text, &length, out.get(), style.get()) != 0) {
-        message = tr("The transformation's result could not be written.");
+        message = KornstatText::tr("The transformation's result could not be written.");
         return false;
     }
     const std::unique_ptr<xmlChar, void (*)(void *)> owned(text, xmlFree);
     if (length > limits.maxBytes) {
-        message = tr("The transformation's result is too large.");
+        message = KornstatText::tr("The transformation's result is too large.");
         return false;
     }
     *result = QByteArray(reinterpret_cast<const char *>(text), length);

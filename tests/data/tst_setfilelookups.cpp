@@ -438,6 +438,9 @@ void TestSetFileLookups::addLenderRefusedWhileLocked()
     QVERIFY(
         !q.client->AddLender(QStringLiteral("Second Bank"), QStringLiteral("SB"), RowInserter::key(0x951)));
     QCOMPARE(readValue(broken, QStringLiteral("SELECT COUNT(*) FROM Lender")).toInt(), 1);
+    // So does a client with no setup server to ask.
+    TDmSetFileClient alone(nullptr, nullptr, std::make_shared<TdmTlCustomServer>());
+    QVERIFY(!alone.AddLender(QStringLiteral("Second Bank"), QStringLiteral("SB"), RowInserter::key(0x953)));
 }
 
 void TestSetFileLookups::addLenderWhenFree()
