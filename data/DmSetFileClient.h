@@ -1,11 +1,17 @@
 #pragma once
 
+#include "DataSetKeyIndex.h"
 #include "dmTlCustomClient.h"
 
+#include <QDateTime>
+
 #include <functional>
+#include <map>
 #include <memory>
 
 class ClientDataSet;
+class ParamList;
+class TTlProgramSettings;
 class TdmCDSModelClient;
 class TdmHDBReportsSetupClient;
 class TdmRiskModelsClient;
@@ -100,6 +106,51 @@ public:
     // nested one) before its master opened.
     ClientDataSet *dataSet(const QString &name) const;
 
+    // --- lookups, filters, edits and rules (DmSetFileClientLookups.cpp) ----------
+    // The settings whose time zone gives "now" for modification dates; without
+    // them the system's zone is used. Not owned.
+    void setSettings(const TTlProgramSettings *settings) { m_settings = settings; }
+    QString GetCropUnitDescription(int UnitCode);
+    double GetCropUnitWeight(int UnitCode); // 0 for an unknown unit: callers that divide must guard
+    QString GetLvstUnitDescription(int UnitCode);
+    double GetLvstUnitWeight(int UnitCode); // 1 for an unknown unit or a weight of 0
+    QString GetLoanTermName(int LoanTerm);
+    QString GetHDBReportDesc(const QString &UniqueID);
+    QString GetTaxScheduleAbbr(int ScheduleType);
+    QString GetTaxScheduleDesc(int ScheduleType);
+    int GetTaxScheduleTypeByDesc(const QString &Desc);
+    int GetTaxScheduleCount();
+    void GetAPFLOShocks(double &IncShock, double &ExpShock, double &IntRateShock);
+    void GetLRBShocks(double &IncShock, double &ExpShock, double &IntRateShock);
+    QString GetUniformRegionName();
+    bool LocateCropAlloc(int HistCode);
+    bool LocateLvstAlloc(int HistCode);
+    QString GetDefaultOutputOptions(const QString &OutputClassName, const QString &ReportOptionsFormClassName,
+                                    const QString &Description);
+    // cdsGeneric, closed, with that statement and its values bound; the
+    // caller opens it. Values never go into the statement's text.
+    ClientDataSet *genericQuery(const QString &sql, const ParamList &params);
+    int GetValidFileCount();
+    QString GetValidFileNames();
+    bool ValidFileExists(const QString &FileName);
+    static bool IsUniqueDescription(ClientDataSet *cds, const QString &desc);
+    static bool IsUniqueShortDesc(ClientDataSet *cds, const QString &desc);
+    static int NextUserDefCode(ClientDataSet *cds, int LastCode, int Step);
+    // -1 once the next code would pass UDEnd: a user-defined code never
+    // runs into the standard codes above the range.
+    static int NextUDExpIncCode(ClientDataSet *cds, int UDBeg, int Step, int UDEnd);
+    void ExposeStateCounties(const QString &sStateCodeString);
+    void SetDefaultOutputOptionsFilter(int VersionType);
+    void FilterFileTypes(bool UserSelectableOnly);
+    void SetFileType(int FileType);
+    void SetState(const QString &StateFIPSCode);
+    void SetUserModifiedDate(ClientDataSet *ACDS, const QDateTime &DateModified = QDateTime());
+    bool AddValidFile(const QString &FileName);
+    bool AddLender(const QString &LenderName, const QString &LenderAbbr, const QString &LenderGuid);
+    bool DuplicateCropDistLink(int OldHistCode, int NewHistCode);
+    void BuildHDBVarDataSet(ClientDataSet *cdsMaster, ClientDataSet *cdsResult, int ReportType);
+    bool ExpRulesOk(bool RepairExp, QString &sWarning);
+
     // --- the client datasets -------------------------------------------------------
     ClientDataSet *cdsTlGeneral = nullptr;
     ClientDataSet *cdsCrop = nullptr;
@@ -165,6 +216,15 @@ protected:
     QString GetDefaultIndexFieldNames(ClientDataSet *dataSet) const override;
 
 private:
+    // Raw statement text from the caller; only for the family's own fixed
+    // statements. New code uses genericQuery.
+    ClientDataSet *GetGenericCDS(const QString &sCommand);
+    QString lookupText(ClientDataSet *dataSet, const QString &keyField, const QVariant &key,
+                       const QString &resultField);
+    bool locateByKey(ClientDataSet *dataSet, const QString &keyField, const QVariant &key);
+    QDateTime localNow() const;
+    bool applyAll(ClientDataSet *dataSet);
+
     ClientDataSet *&member(const QString &name);
     // Opens a top-level dataset and binds the nested datasets it carries.
     void openDataSet(ClientDataSet *dataSet);
@@ -193,4 +253,6 @@ private:
     int m_dictionaryCode = 0;
     double m_barleyConvFactor = 0.6;
     ClientDataSet *m_masterListsVersionRow = nullptr;
+    const TTlProgramSettings *m_settings = nullptr;
+    std::map<QString, DataSetKeyIndex> m_keyIndexes; // "cdsCropUnits.UnitCode" -> index
 };

@@ -6,6 +6,7 @@
 #include "DbConnection.h"
 #include "KornstatText.h"
 #include "TraceLog.h"
+#include "XsltTransform.h"
 #include "ZephCrashUtils.h"
 #include "ZephKeyUtils.h"
 #include "dmTlCustomServer.h"
@@ -356,14 +357,17 @@ QString TdmTlCustomClient::GetMainXMLData()
 
 QString TdmTlCustomClient::TransformXMLData(const QString &XMLTransformData)
 {
+    m_transformErrorMessage.clear();
     ClientDataSet *main = GetMainCDS();
     if (!main || !main->isActive() || main->isEmpty())
         return QString();
     if (XMLTransformData.isEmpty())
         return GetMainXMLData();
-    // No XML transformation engine is linked into the program; no module of
-    // the benchmark program asks for one.
-    return QString();
+    QByteArray result;
+    if (!XsltTransform::run(XMLTransformData.toUtf8(), GetMainXMLData().toUtf8(), &result,
+                            &m_transformErrorMessage))
+        return QString();
+    return QString::fromUtf8(result);
 }
 
 bool TdmTlCustomClient::ExportData(const QString &FileName)

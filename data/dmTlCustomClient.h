@@ -99,8 +99,11 @@ public:
     virtual bool MergeCOASetupAfterLoad() { return true; }
     bool SaveData() override;
     // Runs the main dataset's packet through an XML transformation; with an
-    // empty argument, answers the packet itself.
+    // empty argument, answers the packet itself. A transformation document
+    // that is not well-formed, fails or reaches for a file or the network
+    // gives "" and the reason in transformErrorMessage().
     virtual QString TransformXMLData(const QString &XMLTransformData);
+    const QString &transformErrorMessage() const { return m_transformErrorMessage; }
     virtual QByteArray BuildXMLFromSchema(const QString &) { return {}; }
     bool SetupData(TdmTlCustomClient *dmSource) override;
     bool DeleteData(const QString &sUniqueID) override;
@@ -185,6 +188,7 @@ protected:
     void setupDisplayOrders();
 
     QString m_loadDataErrMsg;
+    QString m_transformErrorMessage;
     QDateTime m_lastModifiedDateTime;
 
 private:

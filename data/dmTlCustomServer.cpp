@@ -4,6 +4,8 @@
 #include "DbConnection.h"
 #include "DelphiFormat.h"
 #include "KornstatText.h"
+#include "dmPcCentralOptsServer.h"
+#include "dmPlaceraDbServer.h"
 #include "dmTlHdbServer.h"
 #include "dmTlMSTFileServer.h"
 #include "dmTlSetFileServer.h"
@@ -71,4 +73,6 @@ void registerTlServerDataModules(ServerModuleRegistry &registry)
     registerTlMstFileServer(registry);
     registerTlSetFileServer(registry);
     registerTlHdbServer(registry);
+    registerPlaceraDbServer(registry);
+    registerPcCentralOptsServer(registry);
 }
