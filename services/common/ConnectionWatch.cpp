@@ -25,7 +25,7 @@ ConnectionWatch::Id ConnectionWatch::add(int fd, Clock::time_point deadline)
     m_entries.emplace(id, Entry{fd, deadline});
     if (m_closing)
         ::shutdown(fd, SHUT_RDWR);
-    m_wake.notify_all();
+    wakeFor(deadline);
     return id;
 }
 
@@ -38,7 +38,16 @@ void ConnectionWatch::setDeadline(Id id, Clock::time_point deadline)
     it->second.deadline = deadline;
     if (m_closing && deadline != Clock::time_point::max())
         ::shutdown(it->second.fd, SHUT_RDWR);
-    m_wake.notify_all();
+    wakeFor(deadline);
+}
+
+void ConnectionWatch::wakeFor(Clock::time_point deadline)
+{
+    // The watch sleeps until its earliest deadline; only an earlier one needs it now.
+    if (deadline < m_nextWake) {
+        m_nextWake = deadline;
+        m_wake.notify_all();
+    }
 }
 
 void ConnectionWatch::remove(Id id)
@@ -111,6 +120,7 @@ void ConnectionWatch::run()
                 next = entry.deadline;
             }
         }
+        m_nextWake = next;
         if (next == Clock::time_point::max())
             m_wake.wait(lock);
         else

@@ -52,11 +52,13 @@ private:
         Clock::time_point deadline;
     };
     void run();
+    void wakeFor(Clock::time_point deadline); // with m_mutex held
 
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;
     std::unordered_map<Id, Entry> m_entries;
     Id m_nextId = 1;
+    Clock::time_point m_nextWake = Clock::time_point::max();
     std::uint64_t m_dropped = 0;
     bool m_closing = false; // shutdownIdle() was called
     bool m_quit = false;

@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr std::chrono::milliseconds kStopGrace{500};
+constexpr std::chrono::milliseconds kStopGrace{250};
 constexpr std::chrono::milliseconds kLingerTime{500};
 constexpr qint64 kLingerBytes = 4 * 1024 * 1024;
 
