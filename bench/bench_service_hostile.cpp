@@ -383,8 +383,8 @@ void manyRequests(const ServiceProcess &svc, int total)
 {
     constexpr int kThreads = 8;
     std::atomic<int> next{0}, answered{0}, faults{0};
-    qint64 after1000 = -1;
-    std::atomic<bool> sampled{false};
+    const std::vector<int> marks = {1000, 10000, 50000};
+    std::vector<std::atomic<qint64>> samples(marks.size());
     auto worker = [&](int id) {
         httplib::Client http("127.0.0.1", svc.port());
         http.set_keep_alive(id % 2 == 0); // half of them on a new connection each time
@@ -401,8 +401,9 @@ void manyRequests(const ServiceProcess &svc, int total)
                 ++answered;
             else
                 ++faults;
-            if (i == 1000 && !sampled.exchange(true))
-                after1000 = rss(svc.pid());
+            for (size_t m = 0; m < marks.size(); ++m)
+                if (i == marks[m])
+                    samples[m] = rss(svc.pid());
         }
     };
     QElapsedTimer t;
@@ -413,6 +414,10 @@ void manyRequests(const ServiceProcess &svc, int total)
     for (auto &th : threads)
         th.join();
     const qint64 afterAll = rss(svc.pid());
+    const qint64 after1000 = samples[0];
+    QStringList trail;
+    for (size_t m = 0; m < marks.size(); ++m)
+        trail << QStringLiteral("%1: %2 MiB").arg(marks[m]).arg(double(samples[m]) / kMiB, 0, 'f', 1);
     const double growth = after1000 > 0 ? double(afterAll - after1000) / double(after1000) : 1.0;
     report(answered == total && growth <= 0.10, "memory flat over many requests",
            QStringLiteral("%1 answered, %2 faults, %3 s; RSS after 1,000: %4 MiB, after %5: %6 MiB (%7%)")
@@ -423,6 +428,7 @@ void manyRequests(const ServiceProcess &svc, int total)
                .arg(total)
                .arg(double(afterAll) / kMiB, 0, 'f', 1)
                .arg(growth * 100, 0, 'f', 1));
+    std::printf("     (RSS after %s)\n", qPrintable(trail.join(QStringLiteral(", "))));
 }
 
 void sigtermWhileBusy(ServiceProcess &svc)

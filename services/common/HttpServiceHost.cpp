@@ -9,6 +9,7 @@
 
 #include <condition_variable>
 #include <deque>
+#include <list>
 #include <mutex>
 #include <regex>
 #include <vector>
@@ -24,6 +25,7 @@
 namespace {
 
 constexpr std::chrono::milliseconds kStopGrace{250};
+constexpr std::chrono::seconds kThreadIdleTime{2};
 constexpr std::chrono::milliseconds kLingerTime{500};
 constexpr qint64 kLingerBytes = 4 * 1024 * 1024;
 
@@ -111,7 +113,9 @@ bool methodHasBody(const std::string &method)
 } // namespace
 
 // Threads that serve one connection each, made as connections arrive and
-// kept for the next ones, never more than the limit at once.
+// kept for the next ones, never more than the limit at once. A thread idle
+// for a while ends: after a burst of connections the service goes back to
+// the threads it needs, and so does its memory (each thread's stack).
 class ConnectionThreads
 {
 public:
@@ -123,13 +127,16 @@ public:
     bool enqueue(int fd)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
+        reapFinished();
         if (m_stopping || int(m_busy + m_waiting.size()) >= m_limit)
             return false;
         m_waiting.push_back(fd);
-        if (m_idle >= int(m_waiting.size()))
+        if (m_idle >= int(m_waiting.size())) {
             m_wake.notify_one();
-        else
-            m_threads.emplace_back([this] { run(); });
+        } else {
+            Worker &w = m_workers.emplace_back();
+            w.thread = std::thread([this, &w] { run(w); });
+        }
         return true;
     }
 
@@ -142,29 +149,52 @@ public:
 
     void shutdown()
     {
+        std::list<Worker> workers;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_stopping = true;
+            workers.splice(workers.end(), m_workers);
         }
         m_wake.notify_all();
-        for (std::thread &t : m_threads)
-            t.join();
-        m_threads.clear();
+        for (Worker &w : workers)
+            w.thread.join();
         for (int fd : m_waiting)
             ::close(fd);
         m_waiting.clear();
     }
 
 private:
-    void run()
+    struct Worker
+    {
+        std::thread thread;
+        bool finished = false;
+    };
+
+    // With m_mutex held.
+    void reapFinished()
+    {
+        for (auto it = m_workers.begin(); it != m_workers.end();) {
+            if (it->finished) {
+                it->thread.join(); // it has left run() already
+                it = m_workers.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
+    void run(Worker &self)
     {
         std::unique_lock<std::mutex> lock(m_mutex);
         for (;;) {
             ++m_idle;
-            m_wake.wait(lock, [this] { return m_stopping || !m_waiting.empty(); });
+            const bool work =
+                m_wake.wait_for(lock, kThreadIdleTime, [this] { return m_stopping || !m_waiting.empty(); });
             --m_idle;
-            if (m_waiting.empty())
+            if (!work || m_waiting.empty()) {
+                self.finished = true;
                 return;
+            }
             const int fd = m_waiting.front();
             m_waiting.pop_front();
             ++m_busy;
@@ -181,7 +211,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_wake, m_done;
     std::deque<int> m_waiting;
-    std::vector<std::thread> m_threads;
+    std::list<Worker> m_workers;
     int m_idle = 0;
     int m_busy = 0;
     bool m_stopping = false;

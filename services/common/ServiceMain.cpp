@@ -20,6 +20,10 @@ StopSignals::StopSignals()
     // memory freed by one request would stay with its thread, and the
     // service would grow with every thread that ever served.
     mallopt(M_ARENA_MAX, 2);
+    // Fixed thresholds: the allocator would otherwise raise them after one
+    // large request and then keep what later large requests free.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 1024 * 1024);
 }
 
 void StopSignals::wait() const
