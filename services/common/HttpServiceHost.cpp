@@ -254,6 +254,11 @@ public:
             // still in step, and then refused.
             const bool refuseBody = compressed(req);
             QByteArray body;
+            // One allocation of the declared size rather than one per piece read.
+            unsigned long long declaredLength = 0;
+            if (!refuseBody && contentLength(req.get_header_value("Content-Length"), &declaredLength) &&
+                declaredLength <= static_cast<unsigned long long>(m_maxBodyBytes))
+                body.reserve(qsizetype(declaredLength));
             qint64 received = 0;
             bool tooLarge = false;
             const bool read = reader([&](const char *data, size_t length) {
