@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include <cstdio>
+#include <malloc.h>
 #include <pthread.h>
 
 namespace ServiceMain {
@@ -15,6 +16,14 @@ StopSignals::StopSignals()
     pthread_sigmask(SIG_BLOCK, &m_signals, nullptr);
     // A client that leaves mid-reply must not end the service.
     std::signal(SIGPIPE, SIG_IGN);
+    // Every connection has a thread; with an allocation arena per thread the
+    // memory freed by one request would stay with its thread, and the
+    // service would grow with every thread that ever served.
+    mallopt(M_ARENA_MAX, 2);
+    // Fixed thresholds: the allocator would otherwise raise them after one
+    // large request and then keep what later large requests free.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 1024 * 1024);
 }
 
 void StopSignals::wait() const

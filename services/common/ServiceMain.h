@@ -13,8 +13,9 @@
 namespace ServiceMain {
 
 // Blocks SIGTERM and SIGINT (so that every thread started later inherits
-// the mask and only wait() receives them) and ignores SIGPIPE. Make it
-// first thing in main(), before any thread starts.
+// the mask and only wait() receives them), ignores SIGPIPE and keeps the
+// allocator to a few arenas. Make it first thing in main(), before any
+// thread starts.
 class StopSignals
 {
 public:

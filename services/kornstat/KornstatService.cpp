@@ -8,8 +8,19 @@
 
 #include <httplib.h>
 
+#include <semaphore>
+
 namespace {
 constexpr qsizetype kLoggedBodyBytes = 64 * 1024;
+
+// The start of the body of the request the current thread answers, for the
+// log written once the reply is out.
+thread_local QByteArray t_loggedBody;
+
+QByteArray takeLoggedBody()
+{
+    return std::exchange(t_loggedBody, QByteArray());
+}
 
 void plain(httplib::Response &res, int status, const char *text)
 {
@@ -33,17 +44,34 @@ bool parseRecId(const std::string &text, qint64 *id)
 struct KornstatService::Impl
 {
     Impl(KornstatStore &s, Options o)
-        : m_store(s), m_options(std::move(o)), m_dispatcher(s, m_options.maxBodyBytes)
+        : m_store(s), m_options(std::move(o)), m_dispatcher(s, m_options.maxBodyBytes),
+          m_turns(qMax(1, m_options.workerThreads))
     {}
 
     KornstatStore &m_store;
     Options m_options;
     KornstatSoapDispatcher m_dispatcher;
     HttpServiceHost m_host;
+    // Every connection has a thread of its own; the database work of only
+    // so many runs at once.
+    std::counting_semaphore<> m_turns;
     mutable QMutex m_logMutex;
     QList<RecordedRequest> m_log;
 
-    void record(const httplib::Request &req, const httplib::Response &res)
+    // Holds a turn for the length of a scope.
+    class Turn
+    {
+    public:
+        explicit Turn(std::counting_semaphore<> &turns) : m_turns(turns) { m_turns.acquire(); }
+        ~Turn() { m_turns.release(); }
+        Turn(const Turn &) = delete;
+        Turn &operator=(const Turn &) = delete;
+
+    private:
+        std::counting_semaphore<> &m_turns;
+    };
+
+    void record(const httplib::Request &req, const httplib::Response &res, const QByteArray &body)
     {
         RecordedRequest r;
         r.method = QString::fromStdString(req.method);
@@ -54,18 +82,23 @@ struct KornstatService::Impl
         r.query = query.join(QLatin1Char('&'));
         r.soapAction = QByteArray::fromStdString(req.get_header_value("SOAPAction"));
         r.contentType = QByteArray::fromStdString(req.get_header_value("Content-Type"));
-        r.body = QByteArray::fromStdString(req.body.substr(0, size_t(kLoggedBodyBytes)));
+        r.body = body;
         r.status = res.status;
         QMutexLocker lock(&m_logMutex);
-        m_log.append(r);
+        // Only the latest: a service that runs for months keeps no history.
+        while (!m_log.isEmpty() && m_log.size() >= m_options.requestLogSize)
+            m_log.removeFirst();
+        if (m_options.requestLogSize > 0)
+            m_log.append(r);
     }
 
-    void handleSoap(const httplib::Request &req, httplib::Response &res)
+    void handleSoap(const httplib::Request &req, const QByteArray &body, httplib::Response &res)
     {
+        t_loggedBody = body.left(kLoggedBodyBytes);
+        const Turn turn(m_turns);
         const KornstatSoapDispatcher::Reply reply =
             m_dispatcher.handle(QByteArray::fromStdString(req.get_header_value("SOAPAction")),
-                                QByteArray::fromStdString(req.get_header_value("Content-Type")),
-                                QByteArray::fromStdString(req.body));
+                                QByteArray::fromStdString(req.get_header_value("Content-Type")), body);
         res.status = reply.status;
         res.set_content(reply.body.constData(), size_t(reply.body.size()), "text/xml; charset=utf-8");
     }
@@ -76,6 +109,7 @@ struct KornstatService::Impl
         if (!req.has_param("RecId") || !parseRecId(req.get_param_value("RecId"), &id))
             return plain(res, 400, "Bad RecId");
         QString error;
+        const Turn turn(m_turns);
         switch (m_store.runReport(id, &error)) {
         case KornstatStore::TriggerResult::Done: return plain(res, 200, "OK");
         case KornstatStore::TriggerResult::NotFound: return plain(res, 404, "No such request");
@@ -99,36 +133,41 @@ bool KornstatService::start(QString *error)
 {
     if (m_impl->m_host.isRunning())
         return true;
-    if (!m_impl->m_host.create(m_impl->m_options, error))
+    HttpServiceHost &host = m_impl->m_host;
+    if (!host.create(m_impl->m_options, m_impl->m_options.maxBodyBytes, error))
         return false;
-    httplib::Server &svr = m_impl->m_host.server();
-    svr.set_payload_max_length(size_t(m_impl->m_options.maxBodyBytes));
-    // Small SOAP answers go out at once instead of waiting for the peer's
-    // delayed acknowledgement.
-    svr.set_tcp_nodelay(true);
-    // Clients keep their connections open between polls; each open
-    // connection holds a worker, so a few idle clients must not starve
-    // the others.
-    const int workers = m_impl->m_options.workerThreads;
-    svr.new_task_queue = [workers] { return new httplib::ThreadPool(size_t(workers)); };
-    svr.set_keep_alive_timeout(2);
-    svr.set_read_timeout(30);
-    svr.Post(kSoapPath,
-             [this](const httplib::Request &req, httplib::Response &res) { m_impl->handleSoap(req, res); });
-    svr.Post(kTriggerPath, [this](const httplib::Request &req, httplib::Response &res) {
-        m_impl->handleTrigger(req, res);
-    });
+    host.postWithBody(kSoapPath, [this](const httplib::Request &req, const QByteArray &body,
+                                        httplib::Response &res) { m_impl->handleSoap(req, body, res); });
+    host.postWithBody(kTriggerPath, [this](const httplib::Request &req, const QByteArray &,
+                                           httplib::Response &res) { m_impl->handleTrigger(req, res); });
+    httplib::Server &svr = host.server();
     svr.Get(kTriggerPath,
             [](const httplib::Request &, httplib::Response &res) { plain(res, 405, "Use POST"); });
     svr.Get(kSoapPath, [](const httplib::Request &, httplib::Response &res) { plain(res, 405, "Use POST"); });
-    svr.set_logger(
-        [this](const httplib::Request &req, const httplib::Response &res) { m_impl->record(req, res); });
-    return m_impl->m_host.start(error);
+    host.setLogger([this](const httplib::Request &req, const httplib::Response &res) {
+        m_impl->record(req, res, takeLoggedBody());
+    });
+    m_impl->m_store.resumeQueries();
+    return host.start(error);
 }
 
 void KornstatService::stop()
 {
+    if (!m_impl->m_host.isRunning())
+        return;
+    // Queries in flight end now rather than when their time is up.
+    m_impl->m_store.interruptQueries();
     m_impl->m_host.stop();
+}
+
+int KornstatService::openConnections() const
+{
+    return m_impl->m_host.openConnections();
+}
+
+quint64 KornstatService::droppedConnections() const
+{
+    return m_impl->m_host.droppedConnections();
 }
 
 int KornstatService::port() const

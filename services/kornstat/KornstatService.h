@@ -22,7 +22,8 @@ public:
     struct Options : HttpListenOptions
     {
         qint64 maxBodyBytes = 4 * 1024 * 1024;
-        int workerThreads = 64; // connections served at once
+        int workerThreads = 64;   // requests answered at once; more wait for a turn
+        int requestLogSize = 256; // the latest requests kept for requests()
     };
 
     struct RecordedRequest
@@ -50,8 +51,12 @@ public:
     QString soapUrl() const { return baseUrl() + QLatin1String(kSoapPath); }
     QString triggerUrl() const { return baseUrl() + QLatin1String(kTriggerPath) + QLatin1String("?RecId="); }
 
-    // Thread-safe log of the requests served, in order (bodies up to 64 KiB).
+    // Thread-safe log of the latest requests served (requestLogSize of
+    // them), in order, bodies up to 64 KiB.
     QList<RecordedRequest> requests() const;
+    // Connections open now, and those dropped for not sending in time.
+    int openConnections() const;
+    quint64 droppedConnections() const;
 
 private:
     struct Impl;

@@ -66,6 +66,7 @@ std::unique_ptr<Sqlite::Database> KornstatStore::acquire(bool readOnly, QString 
 void KornstatStore::release(std::unique_ptr<Sqlite::Database> db, bool readOnly)
 {
     db->setAuthorizer({});
+    db->setStopCheck({});
     QMutexLocker lock(&m_poolMutex);
     auto &pool = readOnly ? m_readPool : m_writePool;
     if (int(pool.size()) < kMaxPooledConnections)

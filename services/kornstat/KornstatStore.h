@@ -9,6 +9,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -30,7 +32,10 @@ public:
     {
         QString fileName;
         int minGroup = 10;
-        qint64 maxResultRows = 1'000'000; // a provider read beyond this is refused
+        // A provider read beyond any of these is stopped and refused.
+        qint64 maxResultRows = 100'000;
+        qint64 maxResultBytes = 32 * 1024 * 1024; // of the values read, about as the packet carries them
+        std::chrono::milliseconds queryTimeLimit{10'000};
     };
 
     // A named value of a provider statement.
@@ -90,6 +95,11 @@ public:
     std::shared_ptr<const Population> population(QString *error);
 
     static QString tableOfProvider(const QString &provider);
+
+    // Stops the provider reads in flight and refuses new ones until
+    // resumeQueries(): the service is ending.
+    void interruptQueries() { m_interrupted = true; }
+    void resumeQueries() { m_interrupted = false; }
 
 private:
     std::unique_ptr<Sqlite::Database> acquire(bool readOnly, QString *error);
@@ -156,6 +166,7 @@ private:
     Options m_options;
     QMutex m_poolMutex;
     std::vector<std::unique_ptr<Sqlite::Database>> m_readPool, m_writePool;
+    std::atomic<bool> m_interrupted{false};
     QMutex m_populationMutex;
     std::shared_ptr<const Population> m_population;
 };

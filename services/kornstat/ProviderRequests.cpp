@@ -51,6 +51,15 @@ QVariant storedAs(const QVariant &value, FieldType type)
     }
 }
 
+// About what a value takes in the data packet: the text and its attribute.
+qint64 packetBytes(const QVariant &value)
+{
+    constexpr qint64 kAttributeBytes = 16;
+    if (value.typeId() == QMetaType::QString)
+        return kAttributeBytes + value.toString().size();
+    return kAttributeBytes + 8;
+}
+
 // Only blanks and at most one ';' may follow the one statement.
 bool onlyTerminator(const QByteArray &tail)
 {
@@ -109,7 +118,7 @@ public:
         return true;
     }
 
-    std::shared_ptr<RowStore> read(qint64 maxRows)
+    std::shared_ptr<RowStore> read(const KornstatStore::Options &limits)
     {
         const FieldDefs &schema = fieldsOf(m_table);
         FieldDefs defs;
@@ -122,14 +131,24 @@ public:
         }
         auto store = std::make_shared<RowStore>(defs);
         qint64 rows = 0;
+        qint64 bytes = 0;
         bool done = false;
         while (m_statement.step(&done)) {
-            if (++rows > maxRows)
-                return refuseRows(QStringLiteral("The result has more than %1 rows").arg(maxRows));
+            if (++rows > limits.maxResultRows)
+                return refuseRows(
+                    QStringLiteral("The result has more than %1 rows").arg(limits.maxResultRows));
             QVariant *cells = store->appendBlankRow();
-            for (int c = 0; c < int(defs.size()); ++c)
+            for (int c = 0; c < int(defs.size()); ++c) {
                 cells[c] = columnAs(m_statement, c, defs[size_t(c)].type);
+                bytes += packetBytes(cells[c]);
+            }
+            if (bytes > limits.maxResultBytes)
+                return refuseRows(
+                    QStringLiteral("The result is larger than %1 bytes").arg(limits.maxResultBytes));
         }
+        if (!done && m_db.wasInterrupted())
+            return refuseRows(QStringLiteral("The query took longer than %1 ms")
+                                  .arg(qint64(limits.queryTimeLimit.count())));
         if (!done)
             return refuseRows(QStringLiteral("The statement failed: %1").arg(m_statement.error()), false);
         store->touch();
@@ -284,10 +303,19 @@ std::shared_ptr<RowStore> KornstatStore::select(const QString &provider, const Q
     Lease db(*this, true, &error);
     if (!db)
         return refuse(error, false);
+    if (m_interrupted)
+        return refuse(QStringLiteral("The service is ending"), false);
+    // The statement stops when its time is up or the service ends, whether
+    // or not its client is still there.
+    const auto deadline = std::chrono::steady_clock::now() + m_options.queryTimeLimit;
+    db->setStopCheck(
+        [this, deadline] { return m_interrupted || std::chrono::steady_clock::now() >= deadline; });
     ProviderRead read(*db, provider, table);
     std::shared_ptr<RowStore> rows;
     if (read.check(commandText) && read.bind(params))
-        rows = read.read(m_options.maxResultRows);
+        rows = read.read(m_options);
+    if (!rows && m_interrupted)
+        return refuse(QStringLiteral("The service is ending"), false);
     if (!rows)
         return refuse(read.failure().message, read.failure().clientFault);
     return rows;

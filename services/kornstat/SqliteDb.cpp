@@ -72,6 +72,25 @@ void Database::setAuthorizer(Authorizer authorizer)
         sqlite3_set_authorizer(m_db, nullptr, nullptr);
 }
 
+void Database::setStopCheck(StopCheck stopCheck)
+{
+    m_stopCheck = std::move(stopCheck);
+    if (m_stopCheck)
+        sqlite3_progress_handler(m_db, 500, &Database::progressThunk, this);
+    else
+        sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
+}
+
+bool Database::wasInterrupted() const
+{
+    return m_db && sqlite3_errcode(m_db) == SQLITE_INTERRUPT;
+}
+
+int Database::progressThunk(void *self)
+{
+    return static_cast<Database *>(self)->m_stopCheck() ? 1 : 0;
+}
+
 int Database::authorizerThunk(void *self, int action, const char *a, const char *b, const char *db,
                               const char *trigger)
 {

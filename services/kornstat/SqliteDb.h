@@ -44,11 +44,20 @@ public:
         std::function<int(int action, const char *a, const char *b, const char *db, const char *trigger)>;
     void setAuthorizer(Authorizer authorizer);
 
+    // Asked every few hundred steps of a statement; answering true stops it
+    // (its step fails with SQLITE_INTERRUPT). An empty function removes it.
+    using StopCheck = std::function<bool()>;
+    void setStopCheck(StopCheck stopCheck);
+    // The last step ended because the stop check asked it to.
+    bool wasInterrupted() const;
+
 private:
     static int authorizerThunk(void *self, int action, const char *a, const char *b, const char *db,
                                const char *trigger);
+    static int progressThunk(void *self);
     sqlite3 *m_db = nullptr;
     Authorizer m_authorizer;
+    StopCheck m_stopCheck;
 };
 
 // One prepared statement.

@@ -17,20 +17,29 @@
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr size_t kMaxSoapRequestBytes = 1024 * 1024;
 constexpr qint64 kMaxDescriptionBytes = 1024 * 1024;
+constexpr qsizetype kLoggedBodyBytes = 64 * 1024;
 
 // What one reply sends: an open release file (closed when the last reply
 // using it ends) or bytes prepared in memory (the description).
 struct OpenFile
 {
     explicit OpenFile(const QString &path)
-        : fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC))
-    {}
+        : fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW))
+    {
+        // The path was checked before; what it names may have changed since.
+        struct stat st;
+        if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+            ::close(fd);
+            fd = -1;
+        }
+    }
     explicit OpenFile(QByteArray bytes) : memory(std::move(bytes)) {}
     ~OpenFile()
     {
@@ -93,16 +102,20 @@ struct UpdateService::Impl
         return ini.readString(QStringLiteral("KsUpdate"), QStringLiteral("Version"));
     }
 
-    void record(const httplib::Request &req)
+    void record(const httplib::Request &req, const QByteArray &body = {})
     {
         RecordedRequest r;
         r.method = QString::fromStdString(req.method);
         r.path = QString::fromStdString(req.path);
         r.soapAction = QByteArray::fromStdString(req.get_header_value("SOAPAction"));
         r.contentType = QByteArray::fromStdString(req.get_header_value("Content-Type"));
-        r.body = QByteArray::fromStdString(req.body);
+        r.body = body.left(kLoggedBodyBytes);
         QMutexLocker lock(&m_logMutex);
-        m_log.append(r);
+        // Only the latest: a service that runs for months keeps no history.
+        while (!m_log.isEmpty() && m_log.size() >= m_options.requestLogSize)
+            m_log.removeFirst();
+        if (m_options.requestLogSize > 0)
+            m_log.append(r);
     }
 
     static void reply(httplib::Response &res, int status, const QByteArray &xml)
@@ -116,15 +129,15 @@ struct UpdateService::Impl
         reply(res, 500, Soap::buildFault({code, text, {}, {}}));
     }
 
-    void handleSoap(const httplib::Request &req, httplib::Response &res)
+    void handleSoap(const httplib::Request &req, const QByteArray &body, httplib::Response &res)
     {
         // Recorded before answering, so a client that has its answer finds it logged.
-        record(req);
+        record(req, body);
         const QByteArray type = QByteArray::fromStdString(req.get_header_value("Content-Type")).trimmed();
         if (!type.toLower().startsWith("text/xml"))
             return fault(res, QStringLiteral("SOAP-ENV:Client"),
                          QStringLiteral("Content-Type must be text/xml"));
-        const Soap::ParseResult parsed = Soap::parse(QByteArray::fromStdString(req.body));
+        const Soap::ParseResult parsed = Soap::parse(body);
         if (!parsed.ok)
             return fault(res, QStringLiteral("SOAP-ENV:Client"), parsed.error);
         const Soap::Message &m = parsed.message;
@@ -207,13 +220,28 @@ struct UpdateService::Impl
         return sink.write(buffer.data(), static_cast<size_t>(got));
     }
 
+    // The real path of a regular file of the release folder, or empty. A
+    // link in the folder that leads out of it serves nothing.
+    QString releaseFile(const QString &name) const
+    {
+        const QString folder = QFileInfo(m_options.releaseDir).canonicalFilePath();
+        const QFileInfo file(QDir(m_options.releaseDir).filePath(name));
+        const QString real = file.canonicalFilePath();
+        if (folder.isEmpty() || real.isEmpty() || !QFileInfo(real).isFile())
+            return {};
+        if (!real.startsWith(folder + QLatin1Char('/')) ||
+            real.indexOf(QLatin1Char('/'), folder.size() + 1) >= 0)
+            return {};
+        return real;
+    }
+
     void handleFile(const httplib::Request &req, httplib::Response &res)
     {
         record(req);
         const QString name = QString::fromStdString(req.matches[1]);
-        const QFileInfo info(QDir(m_options.releaseDir).filePath(name));
+        const QFileInfo info(releaseFile(name));
         const Fault fault = faultFor(name);
-        if (fault == Fault::NotFound || !info.isFile() || name.startsWith(QLatin1Char('.'))) {
+        if (fault == Fault::NotFound || info.filePath().isEmpty() || name.startsWith(QLatin1Char('.'))) {
             res.status = 404;
             res.set_content("Not found", "text/plain");
             return;
@@ -282,13 +310,12 @@ bool UpdateService::start(QString *error)
             *error = QStringLiteral("The release folder %1 does not exist").arg(m_impl->m_options.releaseDir);
         return false;
     }
-    if (!m_impl->m_host.create(m_impl->m_options, error))
+    if (!m_impl->m_host.create(m_impl->m_options, kMaxSoapRequestBytes, error))
         return false;
     httplib::Server &svr = m_impl->m_host.server();
-    svr.set_payload_max_length(kMaxSoapRequestBytes);
-    svr.set_keep_alive_timeout(m_impl->m_options.keepAliveSeconds);
-    svr.Post(kSoapPath,
-             [this](const httplib::Request &req, httplib::Response &res) { m_impl->handleSoap(req, res); });
+    m_impl->m_host.postWithBody(kSoapPath,
+                                [this](const httplib::Request &req, const QByteArray &body,
+                                       httplib::Response &res) { m_impl->handleSoap(req, body, res); });
     svr.Get(R"(/updates/([A-Za-z0-9][A-Za-z0-9._-]*))",
             [this](const httplib::Request &req, httplib::Response &res) { m_impl->handleFile(req, res); });
     m_impl->m_stopping = false;

@@ -40,8 +40,7 @@ public:
         QString faultFile;
         int slowDelayMs = 20;
         int blockBytes = 256 * 1024;
-        // How long an idle kept-alive connection is held; stop() waits for it.
-        int keepAliveSeconds = 1;
+        int requestLogSize = 256; // the latest requests kept for requests()
     };
 
     struct RecordedRequest
@@ -50,7 +49,7 @@ public:
         QString path;
         QByteArray soapAction; // raw header value, quotes included
         QByteArray contentType;
-        QByteArray body;
+        QByteArray body; // up to 64 KiB
     };
 
     explicit UpdateService(Options options);
@@ -72,7 +71,8 @@ public:
     QString soapUrl() const { return baseUrl() + QLatin1String(kSoapPath); }
     QString fileUrl(const QString &name) const { return baseUrl() + QLatin1String(kFilesPath) + name; }
 
-    // Thread-safe log of the requests served, in order.
+    // Thread-safe log of the latest requests served (requestLogSize of
+    // them), in order.
     QList<RecordedRequest> requests() const;
     void clearRequests();
 

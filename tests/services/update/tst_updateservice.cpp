@@ -78,6 +78,17 @@ void TestUpdateService::initTestCase()
     QFile hidden(m_release + QStringLiteral("/.secret"));
     QVERIFY(hidden.open(QIODevice::WriteOnly));
     hidden.write("x");
+    hidden.close();
+    // Links: to a file outside the release folder, to the folder's parent,
+    // and to a file of the folder itself.
+    QFile outside(m_tmp.filePath(QStringLiteral("outside.txt")));
+    QVERIFY(outside.open(QIODevice::WriteOnly));
+    outside.write("not for download");
+    outside.close();
+    QVERIFY(QFile::link(outside.fileName(), m_release + QStringLiteral("/Outside.txt")));
+    QVERIFY(QFile::link(m_tmp.path(), m_release + QStringLiteral("/Parent")));
+    QVERIFY(QFile::link(m_release + QStringLiteral("/KsSetup.exe"),
+                        m_release + QStringLiteral("/KsSetupLink.exe")));
 }
 
 void TestUpdateService::decision_data()
@@ -240,6 +251,12 @@ void TestUpdateService::filesAndFaultModes_data()
                                  << ".secret" << QByteArray("GET") << 404 << false << false;
     QTest::newRow("escape") << "none"
                             << "..%2F..%2Fetc%2Fpasswd" << QByteArray("GET") << 404 << false << false;
+    QTest::newRow("link out of the folder") << "none"
+                                            << "Outside.txt" << QByteArray("GET") << 404 << false << false;
+    QTest::newRow("link to a folder") << "none"
+                                      << "Parent" << QByteArray("GET") << 404 << false << false;
+    QTest::newRow("link within the folder") << "none"
+                                            << "KsSetupLink.exe" << QByteArray("GET") << 200 << true << true;
     QTest::newRow("404 mode") << "404"
                               << "KsSetup.exe" << QByteArray("GET") << 404 << false << false;
     QTest::newRow("chunked") << "chunked"
