@@ -1,5 +1,6 @@
 // The rich-text tokenizer, lossless tree, writer and document view.
 #include "RtfDocumentView.h"
+#include "RtfTableGrid.h"
 #include "RtfTokenizer.h"
 #include "RtfTree.h"
 
@@ -23,6 +24,8 @@ private Q_SLOTS:
     void viewTables();
     void viewFieldsBookmarksPictures();
     void viewHeadersSectionsStyles();
+    void gridColumns_data();
+    void gridColumns();
 };
 
 void TestRtfTree::roundTrip_data()
@@ -250,6 +253,31 @@ void TestRtfTree::viewHeadersSectionsStyles()
     QCOMPARE(v.headerFooter(1, true, RtfHeaderFooterType::Odd)->text, QStringLiteral("Next foot"));
     QVERIFY(!v.headerFooter(0, true, RtfHeaderFooterType::Odd));
     QCOMPARE(v.text(), QStringLiteral("Body\nMore\n"));
+}
+
+void TestRtfTree::gridColumns_data()
+{
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<QList<int>>("spans");
+    QTest::addColumn<QList<int>>("takes");
+    QTest::newRow("one cell per column") << 3 << QList<int>{1, 1, 1} << QList<int>{1, 1, 1};
+    QTest::newRow("2 cells on 4 columns") << 4 << QList<int>{1, 1} << QList<int>{2, 2};
+    QTest::newRow("spans equal the columns") << 4 << QList<int>{2, 1, 1} << QList<int>{2, 1, 1};
+    QTest::newRow("equal share of three") << 6 << QList<int>{1, 1} << QList<int>{3, 3};
+    QTest::newRow("walk: last cell takes the rest") << 5 << QList<int>{1, 1, 1} << QList<int>{1, 1, 3};
+    QTest::newRow("walk: span limited") << 5 << QList<int>{2, 1} << QList<int>{2, 3};
+    QTest::newRow("walk: n equals r") << 4 << QList<int>{1, 2, 2} << QList<int>{1, 2, 1};
+    QTest::newRow("walk: a spanning last cell fills the row") << 5 << QList<int>{1, 2} << QList<int>{1, 4};
+    QTest::newRow("walk: span cut to what is left")
+        << 7 << QList<int>{1, 1, 1, 1, 3, 1} << QList<int>{1, 1, 1, 1, 2, 1};
+}
+
+void TestRtfTree::gridColumns()
+{
+    QFETCH(int, columns);
+    QFETCH(QList<int>, spans);
+    QFETCH(QList<int>, takes);
+    QCOMPARE(gridColumnsForRow(columns, spans), takes);
 }
 
 QTEST_GUILESS_MAIN(TestRtfTree)
