@@ -5,6 +5,7 @@
 #include "KornstatText.h"
 #include "TextDigest.h"
 #include "TraceLog.h"
+#include "dmDocTemplateClient.h"
 #include "dmHDBReportsSetupClient.h"
 #include "dmTlSetFileQueries.h"
 #include "dmTlSetFileServer.h"
@@ -393,6 +394,18 @@ TdmHDBReportsSetupClient *TDmSetFileClient::HDBReports()
                                                                   CustomerGUID());
     }
     return m_hdbReports.get();
+}
+
+TdmDocTemplateClient *TDmSetFileClient::DocTemplates()
+{
+    if (!m_docTemplates) {
+        auto templates =
+            std::make_unique<TdmDocTemplateClient>(nullptr, remoteServer(), GetTlSOAPServer(), incomeList(),
+                                                   expenseList(), m_fileType, CustomerGUID());
+        templates->setDocVarsInfo(m_docVarsInfo);
+        m_docTemplates = std::move(templates);
+    }
+    return static_cast<TdmDocTemplateClient *>(m_docTemplates.get());
 }
 
 void TDmSetFileClient::ReleaseOneHDBReport()

@@ -6,7 +6,9 @@
 #include <memory>
 
 class ClientDataSet;
+class TdmDocTemplateClient;
 class TdmHDBReportsSetupClient;
+class TRiskReportVarsHelperClass;
 class TDmSetFileClient;
 
 // The client module of the setup database TlSetup.MST: the general row,
@@ -49,6 +51,10 @@ public:
         m_masterListsVersionRow = cdsTlMasterLists;
     }
 
+    // The master lists' document variables, handed to the templates client
+    // (their presence makes format 2 the templates' latest). Not owned.
+    void setDocVarsInfo(TRiskReportVarsHelperClass *docVarsInfo) { m_docVarsInfo = docVarsInfo; }
+
     // --- setup lock and password -------------------------------------------------
     // Through the setup server; -1 / false / nothing when the module's
     // server is not a setup server.
@@ -67,7 +73,8 @@ public:
     TdmHDBReportsSetupClient *HDBReports();
     TdmTlCustomClient *RiskModels() { return child(ChildKind::RiskModels); }
     TdmTlCustomClient *ScorecardModels() { return child(ChildKind::ScorecardModels); }
-    TdmTlCustomClient *DocTemplates() { return child(ChildKind::DocTemplates); }
+    // Created on first read, with the document variables given below.
+    TdmDocTemplateClient *DocTemplates();
     void ReleaseOneHDBReport();
     void ReleaseOneRiskModel() { releaseChild(ChildKind::RiskModels); }
     void ReleaseOneScorecardModel() { releaseChild(ChildKind::ScorecardModels); }
@@ -191,4 +198,5 @@ private:
     int m_dictionaryCode = 0;
     double m_barleyConvFactor = 0.6;
     ClientDataSet *m_masterListsVersionRow = nullptr;
+    TRiskReportVarsHelperClass *m_docVarsInfo = nullptr;
 };
