@@ -1,5 +1,7 @@
 #include "RichEditDocument.h"
 
+#include <algorithm>
+
 namespace RichText {
 
 namespace {
@@ -80,18 +82,16 @@ const RtfDocumentView &RichEditDocument::view() const
 
 int removeCharacterShading(RtfNode &node)
 {
-    int removed = 0;
     auto &c = node.children;
-    for (auto it = c.begin(); it != c.end();) {
-        if (it->kind == RtfNode::Kind::Word && it->word == "chcbpat" && it->hasParam && it->param >= 1) {
-            it = c.erase(it);
-            ++removed;
-            continue;
-        }
-        if (it->isGroup())
-            removed += removeCharacterShading(*it);
-        ++it;
-    }
+    const auto shading = [](const RtfNode &n) {
+        return n.kind == RtfNode::Kind::Word && n.word == "chcbpat" && n.hasParam && n.param >= 1;
+    };
+    const auto kept = std::remove_if(c.begin(), c.end(), shading);
+    int removed = static_cast<int>(c.end() - kept);
+    c.erase(kept, c.end());
+    for (RtfNode &g : c)
+        if (g.isGroup())
+            removed += removeCharacterShading(g);
     return removed;
 }
 

@@ -259,20 +259,30 @@ int rebuildTablesOnGrid(RtfNode &documentGroup, const TableGridOptions &options)
             tables.append({row});
         i = row.end - 1;
     }
-    // Replaced from the back, so earlier indexes stay valid.
-    for (qsizetype t = tables.size() - 1; t >= 0; --t) {
-        const QList<SourceRow> &rows = tables[t];
+    if (tables.isEmpty())
+        return 0;
+    // One pass that copies everything outside the rows and writes each row
+    // rebuilt: editing the children in place would move the rest of the
+    // document once per row.
+    Nodes rebuilt;
+    rebuilt.reserve(children.size() + children.size() / 4);
+    size_t next = 0;
+    for (const QList<SourceRow> &rows : std::as_const(tables)) {
         int columnCount = 0;
         for (const SourceRow &r : rows)
             columnCount = qMax(columnCount, r.cellCount);
-        for (qsizetype k = rows.size() - 1; k >= 0; --k) {
-            Nodes rebuilt = writeRow(rows[k], columnCount, options);
-            children.erase(children.begin() + static_cast<qsizetype>(rows[k].begin),
-                           children.begin() + static_cast<qsizetype>(rows[k].end));
-            children.insert(children.begin() + static_cast<qsizetype>(rows[k].begin),
-                            std::make_move_iterator(rebuilt.begin()), std::make_move_iterator(rebuilt.end()));
+        for (const SourceRow &r : rows) {
+            for (; next < r.begin; ++next)
+                rebuilt.push_back(std::move(children[next]));
+            Nodes row = writeRow(r, columnCount, options);
+            rebuilt.insert(rebuilt.end(), std::make_move_iterator(row.begin()),
+                           std::make_move_iterator(row.end()));
+            next = r.end;
         }
     }
+    for (; next < children.size(); ++next)
+        rebuilt.push_back(std::move(children[next]));
+    children = std::move(rebuilt);
     return static_cast<int>(tables.size());
 }
 
