@@ -316,6 +316,181 @@ const RtfTable *TfrmDocDXUtil::GetTableByWPTag(Document &doc, const QString &sTa
     return GetNextTable(doc, at);
 }
 
+qsizetype TfrmDocDXUtil::tableIndex(const Document &doc, const RtfTable *table)
+{
+    if (!table)
+        return -1;
+    const QList<RtfTable> &tables = doc.view().tables();
+    for (qsizetype i = 0; i < tables.size(); ++i)
+        if (&tables[i] == table || tables[i].start == table->start)
+            return i;
+    return -1;
+}
+
+QString TfrmDocDXUtil::SetPlaceholderBookmark(Document &doc, const QString &sPlaceholder, int &posInsertTable)
+{
+    const QString name = FormatBookmarkName(sPlaceholder + QStringLiteral("Placeholder"));
+    for (const RtfBookmark &b : doc.view().bookmarks()) {
+        if (b.name == name) {
+            posInsertTable = b.end >= 0 ? b.end : b.start;
+            return name;
+        }
+    }
+    insertBookmark(doc, name, posInsertTable, posInsertTable + 1);
+    return name;
+}
+
+bool TfrmDocDXUtil::insertBookmark(Document &doc, const QString &name, int start, int end)
+{
+    const auto marker = [&](const char *dest) {
+        std::vector<RtfNode> children{RtfNode::symbol('*'), RtfNode::controlWord(dest)};
+        for (RtfNode &n : RtfNode::textNodes(name))
+            children.push_back(std::move(n));
+        return std::vector<RtfNode>{RtfNode::group(std::move(children))};
+    };
+    // The end first: inserting never moves the positions before it.
+    const bool ended = doc.insertAt(end, marker("bkmkend")) || doc.insertAt(start, marker("bkmkend"));
+    return doc.insertAt(start, marker("bkmkstart")) && ended;
+}
+
+bool TfrmDocDXUtil::ReplaceWPTableTag(Document &doc, const QString &sTableTag)
+{
+    const QString name = FormatBookmarkName(sTableTag);
+    TextRange tag{-1, 0};
+    const RtfTable *table = GetTableByWPTag(doc, name, tag);
+    if (tag.start < 0)
+        return false;
+    if (table) {
+        const int tableStart = table->start;
+        // The tag's paragraph goes, whole: from its start through its end.
+        const QList<RtfParagraph> &paragraphs = doc.view().paragraphs();
+        int paragraphStart = 0;
+        int paragraphEnd = 0;
+        for (const RtfParagraph &p : paragraphs) {
+            if (p.start <= tag.start) {
+                paragraphStart = p.start;
+                paragraphEnd = p.start + static_cast<int>(p.text.size()) + 1;
+            }
+        }
+        insertBookmark(doc, name, tableStart, tableStart + 1);
+        return doc.removeRange(paragraphStart, paragraphEnd);
+    }
+    int at = tag.start + tag.length;
+    SetPlaceholderBookmark(doc, sTableTag, at);
+    return doc.removeRange(tag.start, tag.start + tag.length);
+}
+
+void TfrmDocDXUtil::SetTableBorders(Document &doc, const RtfTable *OneTable, const QByteArray &OneLineStyle)
+{
+    if (OneLineStyle.isEmpty())
+        return;
+    const qsizetype index = tableIndex(doc, OneTable);
+    if (index < 0)
+        return;
+    const QList<QList<TableRowSpan>> rows = tableRowSpans(doc.documentGroup());
+    if (index >= rows.size())
+        return;
+    auto &c = doc.documentGroup().children;
+    const auto border = [&](const char *side) {
+        return std::vector<RtfNode>{RtfNode::controlWord(side), RtfNode::controlWord(OneLineStyle),
+                                    RtfNode::controlWord("brdrw", 10)};
+    };
+    // Rows from the last, so the earlier ones keep their indexes.
+    const QList<TableRowSpan> &spans = rows[index];
+    for (qsizetype r = spans.size() - 1; r >= 0; --r) {
+        const TableRowSpan span = spans[r];
+        std::vector<RtfNode> def;
+        bool inBorder = false;
+        size_t i = span.begin;
+        for (; i < span.definitionEnd; ++i) {
+            const RtfNode &n = c[i];
+            const bool borderWord =
+                n.kind == RtfNode::Kind::Word && (n.word.startsWith("clbrdr") || n.word.startsWith("trbrdr"));
+            if (borderWord) {
+                inBorder = true;
+                continue;
+            }
+            if (inBorder && n.kind == RtfNode::Kind::Word && n.word.startsWith("brdr"))
+                continue;
+            inBorder = false;
+            if (n.isWord("cellx"))
+                for (const char *side : {"clbrdrt", "clbrdrl", "clbrdrb", "clbrdrr"})
+                    for (RtfNode &b : border(side))
+                        def.push_back(std::move(b));
+            def.push_back(n);
+            if (n.isWord("trowd"))
+                for (const char *side : {"trbrdrt", "trbrdrl", "trbrdrb", "trbrdrr", "trbrdrh", "trbrdrv"})
+                    for (RtfNode &b : border(side))
+                        def.push_back(std::move(b));
+        }
+        const auto from = c.begin() + static_cast<qsizetype>(span.begin);
+        const auto at = c.erase(from, c.begin() + static_cast<qsizetype>(span.definitionEnd));
+        c.insert(at, std::make_move_iterator(def.begin()), std::make_move_iterator(def.end()));
+    }
+    doc.changed();
+}
+
+void TfrmDocDXUtil::SetTableFont(Document &OneDocument, const RtfTable *OneTable)
+{
+    const qsizetype index = tableIndex(OneDocument, OneTable);
+    const QList<QList<TableRowSpan>> rows = tableRowSpans(OneDocument.documentGroup());
+    if (index < 0 || index >= rows.size())
+        return;
+    const int font = OneDocument.view().defaultFont();
+    const auto words = [&] {
+        return std::vector<RtfNode>{
+            RtfNode::controlWord("f", font), RtfNode::controlWord("fs", OneDocument.defaultHalfPoints()),
+            RtfNode::controlWord("cf", 0), RtfNode::controlWord("b", 0), RtfNode::controlWord("i", 0)};
+    };
+    auto &c = OneDocument.documentGroup().children;
+    const QList<TableRowSpan> &spans = rows[index];
+    for (qsizetype r = spans.size() - 1; r >= 0; --r) {
+        // After the definition and after every cell but the last, so each
+        // cell's own words come after these.
+        for (size_t i = spans[r].end - 1; i > spans[r].definitionEnd; --i) {
+            if (!c[i - 1].isWord("cell"))
+                continue;
+            const std::vector<RtfNode> w = words();
+            c.insert(c.begin() + static_cast<qsizetype>(i), w.begin(), w.end());
+        }
+        const std::vector<RtfNode> w = words();
+        c.insert(c.begin() + static_cast<qsizetype>(spans[r].definitionEnd), w.begin(), w.end());
+    }
+    OneDocument.changed();
+}
+
+bool TfrmDocDXUtil::ResetToDefaultFont(Document &doc, const TextRange &OneRange)
+{
+    const int font = doc.fontNumber(doc.defaultFontName());
+    return doc.wrapRange(OneRange.start, OneRange.start + OneRange.length,
+                         {RtfNode::controlWord("f", font),
+                          RtfNode::controlWord("fs", doc.defaultHalfPoints()), RtfNode::controlWord("b", 0),
+                          RtfNode::controlWord("i", 0), RtfNode::controlWord("ulnone")});
+}
+
+bool TfrmDocDXUtil::CopyCharacterProperties(const Document &SrcDocument, Document &DestDocument,
+                                            const TextRange &SrcRange, const TextRange &DestRange)
+{
+    const RtfAnchor *source = nullptr;
+    for (const RtfAnchor &a : SrcDocument.view().anchors())
+        if (!a.paragraphEnd && a.position <= SrcRange.start && SrcRange.start < a.position + a.length)
+            source = &a;
+    if (!source)
+        return false;
+    const RtfCharFormat f = source->format;
+    std::vector<RtfNode> words;
+    const QString fontName = SrcDocument.view().fonts().value(f.font);
+    if (!fontName.isEmpty())
+        words.push_back(RtfNode::controlWord("f", DestDocument.fontNumber(fontName)));
+    words.push_back(RtfNode::controlWord("fs", f.halfPoints));
+    words.push_back(RtfNode::controlWord("cf", f.color));
+    words.push_back(RtfNode::controlWord("b", f.bold ? 1 : 0));
+    words.push_back(RtfNode::controlWord("i", f.italic ? 1 : 0));
+    words.push_back(f.underline ? RtfNode::controlWord("ul") : RtfNode::controlWord("ulnone"));
+    words.push_back(RtfNode::controlWord("strike", f.strike ? 1 : 0));
+    return DestDocument.wrapRange(DestRange.start, DestRange.start + DestRange.length, std::move(words));
+}
+
 void TfrmDocDXUtil::HideCharacters(Document &doc)
 {
     const QList<RtfParagraph> &paragraphs = doc.view().paragraphs();

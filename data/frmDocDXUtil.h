@@ -76,6 +76,30 @@ public:
     static const RichText::RtfTable *GetTableByWPTag(Document &doc, const QString &sTableTag,
                                                      TextRange &rngTableTag);
 
+    // Replaces the tag by a bookmark named after it: at the start of the
+    // table that follows the tag (the tag's paragraph goes), or where the
+    // tag was when no table follows. Nothing happens when the tag is absent.
+    static bool ReplaceWPTableTag(Document &doc, const QString &sTableTag);
+    // The bookmark "<placeholder Placeholder>": when it exists,
+    // posInsertTable moves to its end; otherwise a one-character bookmark
+    // of that name is made at posInsertTable. Answers the bookmark's name.
+    static QString SetPlaceholderBookmark(Document &doc, const QString &sPlaceholder, int &posInsertTable);
+    // The line style (a border word: "brdrs", "brdrdb", "brdrnone", ...) of
+    // the table's six borders; nothing for a null table.
+    static void SetTableBorders(Document &doc, const RichText::RtfTable *OneTable,
+                                const QByteArray &OneLineStyle);
+    // The table's text starts in the document's default font and size, in
+    // the automatic colour, neither bold nor italic; formatting written in
+    // the cells themselves still wins, as over a table style.
+    static void SetTableFont(Document &OneDocument, const RichText::RtfTable *OneTable);
+    // The range in the document's default font, size, and no bold, italic
+    // or underline.
+    static bool ResetToDefaultFont(Document &doc, const TextRange &OneRange);
+    // The font, size, colour, bold, italic, underline and strikeout of the
+    // source range's first character, over the whole destination range.
+    static bool CopyCharacterProperties(const Document &SrcDocument, Document &DestDocument,
+                                        const TextRange &SrcRange, const TextRange &DestRange);
+
     static void HideCharacters(Document &doc);
     static void UnhideCharacters(Document &doc);
 
@@ -95,6 +119,8 @@ private:
     static QByteArray toBytes(const QString &rtf);
     static QString headerFooterRtf(const Document &doc, int section, bool footer, HeaderFooterType type);
     bool insertIntoMainHeaderFooter(const Document &source, bool footer, HeaderFooterType type);
+    static qsizetype tableIndex(const Document &doc, const RichText::RtfTable *table);
+    static bool insertBookmark(Document &doc, const QString &name, int start, int end);
 
     Document m_main;
     Document m_headerFooter;

@@ -80,6 +80,124 @@ const RtfDocumentView &RichEditDocument::view() const
     return *m_view;
 }
 
+std::optional<RichEditDocument::Cut> RichEditDocument::cutAt(int position, bool endOfRun)
+{
+    const QList<RtfAnchor> &anchors = view().anchors();
+    const RtfAnchor *hit = nullptr;
+    for (const RtfAnchor &a : anchors) {
+        // The end of a range is cut after the run holding its last
+        // character; any other position before the run holding it, or at
+        // the end of a run when nothing starts there.
+        if (endOfRun) {
+            if (a.position < position && position <= a.position + a.length) {
+                hit = &a;
+                break;
+            }
+            continue;
+        }
+        if (a.length > 0 && a.position + a.length == position && !a.paragraphEnd)
+            hit = &a;
+        if (a.position <= position && position < a.position + a.length) {
+            hit = &a;
+            break;
+        }
+    }
+    if (!hit)
+        return std::nullopt;
+    Cut cut{const_cast<RtfNode *>(hit->container), hit->index};
+    const int offset = position - hit->position;
+    if (offset == 0)
+        return cut;
+    if (offset >= hit->length) {
+        ++cut.index;
+        return cut;
+    }
+    // Split the text leaf: the line ends it holds do not count as characters.
+    RtfNode &leaf = cut.container->children[cut.index];
+    qsizetype byte = 0;
+    for (int seen = 0; byte < leaf.raw.size() && seen < offset; ++byte)
+        if (leaf.raw[byte] != '\r' && leaf.raw[byte] != '\n')
+            ++seen;
+    RtfNode tail = leaf;
+    tail.raw = leaf.raw.mid(byte);
+    leaf.raw.truncate(byte);
+    cut.container->children.insert(cut.container->children.begin() + static_cast<qsizetype>(cut.index) + 1,
+                                   std::move(tail));
+    changed();
+    ++cut.index;
+    return cut;
+}
+
+bool RichEditDocument::insertAt(int position, std::vector<RtfNode> nodes)
+{
+    const std::optional<Cut> cut = cutAt(position);
+    if (!cut)
+        return false;
+    auto &c = cut->container->children;
+    c.insert(c.begin() + static_cast<qsizetype>(cut->index), std::make_move_iterator(nodes.begin()),
+             std::make_move_iterator(nodes.end()));
+    changed();
+    return true;
+}
+
+bool RichEditDocument::removeRange(int start, int end)
+{
+    if (end <= start)
+        return end == start;
+    const std::optional<Cut> first = cutAt(start);
+    const std::optional<Cut> last = first ? cutAt(end, true) : std::nullopt;
+    if (!first || !last || first->container != last->container || last->index < first->index)
+        return false;
+    auto &c = first->container->children;
+    c.erase(c.begin() + static_cast<qsizetype>(first->index),
+            c.begin() + static_cast<qsizetype>(last->index));
+    changed();
+    return true;
+}
+
+bool RichEditDocument::wrapRange(int start, int end, std::vector<RtfNode> words)
+{
+    if (end <= start)
+        return false;
+    const std::optional<Cut> first = cutAt(start);
+    const std::optional<Cut> last = first ? cutAt(end, true) : std::nullopt;
+    if (!first || !last || first->container != last->container || last->index < first->index)
+        return false;
+    auto &c = first->container->children;
+    const auto from = c.begin() + static_cast<qsizetype>(first->index);
+    const auto to = c.begin() + static_cast<qsizetype>(last->index);
+    RtfNode group = RtfNode::group(std::move(words));
+    group.children.insert(group.children.end(), std::make_move_iterator(from), std::make_move_iterator(to));
+    const auto at = c.erase(from, to);
+    c.insert(at, std::move(group));
+    changed();
+    return true;
+}
+
+int RichEditDocument::fontNumber(const QString &name)
+{
+    const QMap<int, QString> &fonts = view().fonts();
+    for (auto it = fonts.begin(); it != fonts.end(); ++it)
+        if (it.value().compare(name, Qt::CaseInsensitive) == 0)
+            return it.key();
+    const int number = fonts.isEmpty() ? 0 : fonts.lastKey() + 1;
+    RtfNode &doc = documentGroup();
+    RtfNode *table = nullptr;
+    for (RtfNode &c : doc.children)
+        if (c.isGroup() && c.destination() == "fonttbl")
+            table = &c;
+    if (!table) {
+        const auto at = doc.children.begin() + (doc.children.empty() ? 0 : 1);
+        table = &*doc.children.insert(at, RtfNode::group({RtfNode::controlWord("fonttbl")}));
+    }
+    std::vector<RtfNode> entry{RtfNode::controlWord("f", number), RtfNode::controlWord("fnil")};
+    for (RtfNode &n : RtfNode::textNodes(name + QLatin1Char(';')))
+        entry.push_back(std::move(n));
+    table->children.push_back(RtfNode::group(std::move(entry)));
+    changed();
+    return number;
+}
+
 int removeCharacterShading(RtfNode &node)
 {
     auto &c = node.children;

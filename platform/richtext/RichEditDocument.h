@@ -7,6 +7,8 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace RichText {
 
@@ -42,7 +44,29 @@ public:
     void setViewportWidth(int pixels) { m_viewportWidth = pixels; }
     QString lastError() const { return m_lastError; }
 
+    // --- edits at positions of the body text (see RtfDocumentView) -----------
+    // Inserts nodes where the character at position starts (at the end of a
+    // run when it ends there); false when the position is not in the body.
+    bool insertAt(int position, std::vector<RtfNode> nodes);
+    // Removes the text and everything else between two positions; false,
+    // and nothing removed, when they do not sit in the same group.
+    bool removeRange(int start, int end);
+    // Puts the stretch between two positions into a group of its own that
+    // starts with the given words; false as above.
+    bool wrapRange(int start, int end, std::vector<RtfNode> words);
+    // The font table's number of the font, added to the table when missing.
+    int fontNumber(const QString &name);
+
 private:
+    struct Cut
+    {
+        RtfNode *container = nullptr;
+        size_t index = 0;
+    };
+    // Splits the text leaf at position when it falls inside one; answers the
+    // group and the child index where position starts.
+    std::optional<Cut> cutAt(int position, bool endOfRun = false);
+
     RtfNode m_root;
     mutable std::unique_ptr<RtfDocumentView> m_view;
     QString m_defaultFontName = QStringLiteral("Times New Roman");

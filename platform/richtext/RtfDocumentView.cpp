@@ -81,7 +81,12 @@ private:
                 // of a closed group, which here is the rare case.
                 continue;
             }
+            const bool anchored = n.kind == RtfNode::Kind::Text || n.isWord("par");
+            const int before = position();
             leaf(n, state);
+            if (anchored)
+                m_view.m_anchors.append(
+                    {&group, i, before, position() - before, n.isWord("par"), state.chars});
         }
     }
 

@@ -116,6 +116,19 @@ struct RtfSection
     int marginBottom = 1440;
 };
 
+// Where a run of the body text sits in the tree: a text leaf (or a \par)
+// of a group, the position of its first character, how many it shows, and
+// the character format it shows them in.
+struct RtfAnchor
+{
+    const RtfNode *container = nullptr;
+    size_t index = 0;
+    int position = 0;
+    int length = 0;
+    bool paragraphEnd = false;
+    RtfCharFormat format;
+};
+
 struct RtfCharacterStyle
 {
     int number = 0;
@@ -141,6 +154,7 @@ public:
     const QList<RtfSection> &sections() const { return m_sections; }
     const QList<RtfCharacterStyle> &characterStyles() const { return m_characterStyles; }
     const QMap<int, QString> &fonts() const { return m_fonts; }
+    const QList<RtfAnchor> &anchors() const { return m_anchors; }
     int defaultFont() const { return m_defaultFont; }
     // The body text: paragraphs end in '\n', table cells in '\t'.
     const QString &text() const { return m_text; }
@@ -158,6 +172,7 @@ private:
     QList<RtfSection> m_sections;
     QList<RtfCharacterStyle> m_characterStyles;
     QMap<int, QString> m_fonts;
+    QList<RtfAnchor> m_anchors;
     int m_defaultFont = 0;
     QString m_text;
 };

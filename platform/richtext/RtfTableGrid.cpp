@@ -21,6 +21,7 @@ struct SourceRow
 {
     size_t begin = 0; // index of \trowd
     size_t end = 0;   // index past \row
+    size_t definitionEnd = 0;
     Nodes rowProperties;
     QList<SourceCell> cells; // merged cells folded into their first cell
     int cellCount = 0;       // grid cells as written, merged ones included
@@ -56,6 +57,7 @@ bool readRow(const Nodes &children, size_t begin, SourceRow &row)
             defEnd = i + 1;
     row.begin = begin;
     row.end = rowEnd + 1;
+    row.definitionEnd = defEnd;
 
     // The definition: row words, then per cell its words up to \cellx.
     struct DefCell
@@ -243,9 +245,10 @@ QList<int> gridColumnsForRow(int columnCount, const QList<int> &spans)
     return takes;
 }
 
-int rebuildTablesOnGrid(RtfNode &documentGroup, const TableGridOptions &options)
+namespace {
+
+QList<QList<SourceRow>> readTables(const Nodes &children)
 {
-    Nodes &children = documentGroup.children;
     QList<QList<SourceRow>> tables;
     for (size_t i = 0; i < children.size(); ++i) {
         if (!children[i].isWord("trowd"))
@@ -254,11 +257,32 @@ int rebuildTablesOnGrid(RtfNode &documentGroup, const TableGridOptions &options)
         if (!readRow(children, i, row))
             continue;
         if (!tables.isEmpty() && onlyRowGlue(children, tables.back().back().end, row.begin))
-            tables.back().append(row);
+            tables.back().append(std::move(row));
         else
-            tables.append({row});
-        i = row.end - 1;
+            tables.append({std::move(row)});
+        i = tables.back().back().end - 1;
     }
+    return tables;
+}
+
+} // namespace
+
+QList<QList<TableRowSpan>> tableRowSpans(const RtfNode &documentGroup)
+{
+    QList<QList<TableRowSpan>> spans;
+    for (const QList<SourceRow> &rows : readTables(documentGroup.children)) {
+        QList<TableRowSpan> table;
+        for (const SourceRow &r : rows)
+            table.append({r.begin, r.definitionEnd, r.end});
+        spans.append(table);
+    }
+    return spans;
+}
+
+int rebuildTablesOnGrid(RtfNode &documentGroup, const TableGridOptions &options)
+{
+    Nodes &children = documentGroup.children;
+    const QList<QList<SourceRow>> tables = readTables(children);
     if (tables.isEmpty())
         return 0;
     // One pass that copies everything outside the rows and writes each row

@@ -24,6 +24,20 @@ struct TableGridOptions
     int defaultPadding = 15;
 };
 
+// Where a row of a table sits among the document group's children: from its
+// \trowd to past its \row, and the end of its definition (past the last
+// \cellx before its first \cell).
+struct TableRowSpan
+{
+    size_t begin = 0;
+    size_t definitionEnd = 0;
+    size_t end = 0;
+};
+
+// The rows of every table of the document group, table by table, as the
+// rebuild below reads them.
+QList<QList<TableRowSpan>> tableRowSpans(const RtfNode &documentGroup);
+
 // Rebuilds every table of the document group (rows written as \trowd ...
 // \cellx ... \cell ... \row among the group's own words) in place. Rows in
 // another shape are left as they are. Answers the number of tables rebuilt.

@@ -50,6 +50,9 @@ private Q_SLOTS:
     void headersAndFooters();
     void orientationAndZoom();
     void hiding();
+    void tableTagsAndPlaceholders();
+    void tableBorders();
+    void characterFormats();
     void unreadableTextLeavesDocument();
 };
 
@@ -300,6 +303,121 @@ void TestDocDXUtil::unreadableTextLeavesDocument()
     QCOMPARE(util.GetDocument().view().paragraphs().size(), 1);
     QVERIFY(util.GetDocumentRtfText().contains(QLatin1String("Times New Roman")));
     QVERIFY(util.GetDocumentRtfText().contains(QLatin1String("\\fs22")));
+}
+
+void TestDocDXUtil::tableTagsAndPlaceholders()
+{
+    TfrmDocDXUtil util;
+    auto &doc = util.GetDocument();
+    QVERIFY(
+        util.SetDocumentRtfText("{\\rtf1 Intro\\par <T1>\\par\\trowd\\cellx1000\\pard\\intbl ab\\cell\\row"
+                                "\\pard mid {\\b <P>} x\\par end\\par}"));
+    QVERIFY(!TfrmDocDXUtil::ReplaceWPTableTag(doc, "absent"));
+    // A tag before a table: its paragraph goes, the table gets the bookmark.
+    QVERIFY(TfrmDocDXUtil::ReplaceWPTableTag(doc, "{T1}"));
+    QStringList texts;
+    for (const RtfParagraph &p : doc.view().paragraphs())
+        texts << p.text;
+    QCOMPARE(texts, (QStringList{"Intro", "ab\t", "mid <P> x", "end"}));
+    const RtfTable *table = TfrmDocDXUtil::GetTableByBookmark(doc, "<T1>");
+    QVERIFY(table);
+    const RtfBookmark bookmark = TfrmDocDXUtil::GetBookmarksByPartialName(doc, "<T1>").value(0);
+    QCOMPARE(bookmark.start, table->start);
+    QCOMPARE(bookmark.end, table->start + 1);
+    // A tag with no table after it: a placeholder bookmark where it stood.
+    QVERIFY(TfrmDocDXUtil::ReplaceWPTableTag(doc, "P"));
+    QCOMPARE(doc.view().paragraphs().at(2).text, QStringLiteral("mid  x"));
+    const QList<RtfBookmark> placeholder = TfrmDocDXUtil::GetBookmarksByPartialName(doc, "<PPlaceholder>");
+    QCOMPARE(placeholder.size(), 1);
+    QCOMPARE(placeholder.at(0).start, doc.view().paragraphs().at(2).start + 4);
+    // An existing placeholder moves the insert position to its end.
+    int position = 0;
+    QCOMPARE(TfrmDocDXUtil::SetPlaceholderBookmark(doc, "P", position), QStringLiteral("<PPlaceholder>"));
+    QCOMPARE(position, placeholder.at(0).end);
+    QCOMPARE(TfrmDocDXUtil::GetBookmarksByPartialName(doc, "Placeholder").size(), 1);
+    QVERIFY(parseRtf(util.GetDocumentRtfText().toLatin1()).ok);
+}
+
+void TestDocDXUtil::tableBorders()
+{
+    TfrmDocDXUtil util;
+    auto &doc = util.GetDocument();
+    QVERIFY(util.SetDocumentRtfText(kTwoTables));
+    const QString before = util.GetDocumentRtfText();
+    TfrmDocDXUtil::SetTableBorders(doc, nullptr, "brdrdb");
+    QCOMPARE(util.GetDocumentRtfText(), before);
+    const RtfTable second = doc.view().tables().at(1);
+    TfrmDocDXUtil::SetTableBorders(doc, &doc.view().tables().at(1), "brdrdb");
+    const RtfParseResult r = parseRtf(util.GetDocumentRtfText().toLatin1());
+    QVERIFY(r.ok);
+    const RtfDocumentView v(r.root);
+    QCOMPARE(v.tables().size(), 2);
+    for (const RtfCell &c : v.tables().at(1).rows.at(0).cells)
+        for (const char *side : {"clbrdrt", "clbrdrl", "clbrdrb", "clbrdrr"}) {
+            QCOMPARE(c.properties.value(QByteArray(side) + ".brdrdb"), 1);
+            QCOMPARE(c.properties.value(QByteArray(side) + ".brdrw"), 10);
+        }
+    QCOMPARE(v.tables().at(1).rows.at(0).cells.at(1).rightBoundary,
+             second.rows.at(0).cells.at(1).rightBoundary);
+    QVERIFY(v.tables().at(0).rows.at(0).cells.at(0).properties.isEmpty());
+    QCOMPARE(v.text(), doc.view().text());
+
+    // The table font: the document's default under every cell's own words.
+    QVERIFY(util.SetDocumentRtfText(
+        "{\\rtf1\\deff1{\\fonttbl{\\f0 Arial;}{\\f1 Georgia;}}\\f0\\b Out\\par"
+        "\\trowd\\cellx1000\\cellx2000\\pard\\intbl a\\cell\\pard\\intbl\\i b\\cell\\row"
+        "\\pard after\\par}"));
+    TfrmDocDXUtil::SetTableFont(doc, &doc.view().tables().at(0));
+    TfrmDocDXUtil::SetTableFont(doc, nullptr);
+    QVERIFY(parseRtf(util.GetDocumentRtfText().toLatin1()).ok);
+    const auto formatAt = [&](int position) {
+        for (const RtfAnchor &a : doc.view().anchors())
+            if (!a.paragraphEnd && a.position <= position && position < a.position + a.length)
+                return a.format;
+        return RtfCharFormat();
+    };
+    const int cellA = doc.view().tables().at(0).start;
+    QCOMPARE(formatAt(cellA).font, 1);
+    QCOMPARE(formatAt(cellA).halfPoints, 22);
+    QVERIFY(!formatAt(cellA).bold);
+    QVERIFY(formatAt(cellA + 2).italic);
+    QVERIFY(formatAt(0).bold);
+}
+
+void TestDocDXUtil::characterFormats()
+{
+    TfrmDocDXUtil util;
+    auto &doc = util.GetDocument();
+    QVERIFY(util.SetDocumentRtfText("{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0\\fs30\\b Hello World\\par}"));
+    QVERIFY(TfrmDocDXUtil::ResetToDefaultFont(doc, {6, 5}));
+    const auto formatAt = [](const TfrmDocDXUtil::Document &d, int position) {
+        for (const RtfAnchor &a : d.view().anchors())
+            if (!a.paragraphEnd && a.position <= position && position < a.position + a.length)
+                return a.format;
+        return RtfCharFormat();
+    };
+    RtfCharFormat world = formatAt(doc, 6);
+    QCOMPARE(doc.view().fonts().value(world.font), QStringLiteral("Times New Roman"));
+    QCOMPARE(world.halfPoints, 22);
+    QVERIFY(!world.bold);
+    QVERIFY(formatAt(doc, 0).bold);
+    QCOMPARE(formatAt(doc, 0).halfPoints, 30);
+    QCOMPARE(doc.view().paragraphs().at(0).text, QStringLiteral("Hello World"));
+
+    TfrmDocDXUtil::Document source;
+    QVERIFY(source.setRtf("{\\rtf1{\\fonttbl{\\f0 Courier New;}}\\f0\\fs18\\i\\ul\\cf2 x\\par}"));
+    QVERIFY(TfrmDocDXUtil::CopyCharacterProperties(source, doc, {0, 1}, {0, 5}));
+    const RtfCharFormat hello = formatAt(doc, 2);
+    QCOMPARE(doc.view().fonts().value(hello.font), QStringLiteral("Courier New"));
+    QCOMPARE(hello.halfPoints, 18);
+    QVERIFY(hello.italic && !hello.bold);
+    QCOMPARE(hello.underline, 1);
+    QCOMPARE(hello.color, 2);
+    // A range across groups cannot be wrapped; the document stays.
+    const QString kept = util.GetDocumentRtfText();
+    QVERIFY(!TfrmDocDXUtil::ResetToDefaultFont(doc, {3, 5}));
+    QCOMPARE(util.GetDocumentRtfText(), kept);
+    QVERIFY(!TfrmDocDXUtil::CopyCharacterProperties(source, doc, {40, 1}, {0, 5}));
 }
 
 QTEST_GUILESS_MAIN(TestDocDXUtil)
