@@ -6,6 +6,7 @@
 #include "TextDigest.h"
 #include "TraceLog.h"
 #include "dmCDSModelClient.h"
+#include "dmDocTemplateClient.h"
 #include "dmHDBReportsSetupClient.h"
 #include "dmRiskModelsClient.h"
 #include "dmTlSetFileQueries.h"
@@ -116,12 +117,6 @@ const char *const SecondLists[] = {"cdsCrop",
                                    "cdsOutputOptions",
                                    "cdsFSALenderInfo"};
 
-std::map<TDmSetFileClient::ChildKind, TDmSetFileClient::ChildFactory> &childFactories()
-{
-    static std::map<TDmSetFileClient::ChildKind, TDmSetFileClient::ChildFactory> factories;
-    return factories;
-}
-
 QString messageOf(const std::exception &error)
 {
     if (const auto *dataError = dynamic_cast<const DataSetError *>(&error))
@@ -130,11 +125,6 @@ QString messageOf(const std::exception &error)
 }
 
 } // namespace
-
-void TDmSetFileClient::registerChildClientFactory(ChildKind kind, ChildFactory factory)
-{
-    childFactories()[kind] = std::move(factory);
-}
 
 TDmSetFileClient::TDmSetFileClient(QObject *AOwner, ServerModule *ARemoteServer,
                                    std::shared_ptr<TdmTlCustomServer> SoapServer, TBaseIncomeList *Income,
@@ -397,6 +387,18 @@ TdmHDBReportsSetupClient *TDmSetFileClient::HDBReports()
     return m_hdbReports.get();
 }
 
+TdmDocTemplateClient *TDmSetFileClient::DocTemplates()
+{
+    if (!m_docTemplates) {
+        auto templates =
+            std::make_unique<TdmDocTemplateClient>(nullptr, remoteServer(), GetTlSOAPServer(), incomeList(),
+                                                   expenseList(), m_fileType, CustomerGUID());
+        templates->setDocVarsInfo(m_docVarsInfo);
+        m_docTemplates = std::move(templates);
+    }
+    return static_cast<TdmDocTemplateClient *>(m_docTemplates.get());
+}
+
 void TDmSetFileClient::ReleaseOneHDBReport()
 {
     m_hdbReports.reset();
@@ -420,19 +422,6 @@ TdmCDSModelClient *TDmSetFileClient::ScorecardModels()
             std::make_unique<TdmCDSModelClient>(nullptr, remoteServer(), GetTlSOAPServer(), incomeList(),
                                                 expenseList(), m_fileType, CustomerGUID());
     return static_cast<TdmCDSModelClient *>(m_scorecardModels.get());
-}
-
-TdmTlCustomClient *TDmSetFileClient::child(ChildKind kind)
-{
-    std::unique_ptr<TdmTlCustomClient> &slot = kind == ChildKind::RiskModels        ? m_riskModels
-                                               : kind == ChildKind::ScorecardModels ? m_scorecardModels
-                                                                                    : m_docTemplates;
-    if (!slot) {
-        const auto it = childFactories().find(kind);
-        if (it != childFactories().end() && it->second)
-            slot = it->second(*this);
-    }
-    return slot.get();
 }
 
 void TDmSetFileClient::releaseChild(ChildKind kind)

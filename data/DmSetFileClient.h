@@ -5,14 +5,15 @@
 
 #include <QDateTime>
 
-#include <functional>
 #include <map>
 #include <memory>
 
 class ClientDataSet;
 class ParamList;
+class TRiskReportVarsHelperClass;
 class TTlProgramSettings;
 class TdmCDSModelClient;
+class TdmDocTemplateClient;
 class TdmHDBReportsSetupClient;
 class TdmRiskModelsClient;
 class TDmSetFileClient;
@@ -29,12 +30,8 @@ class TDmSetFileClient : public TdmTlCustomClient
     Q_OBJECT
 
 public:
-    // The child clients that later modules provide.
+    // The child clients, each made on first read.
     enum class ChildKind { RiskModels, ScorecardModels, DocTemplates };
-    using ChildFactory = std::function<std::unique_ptr<TdmTlCustomClient>(TDmSetFileClient &owner)>;
-    // Registered at start-up by the module that builds that kind of client;
-    // until then the property answers nullptr.
-    static void registerChildClientFactory(ChildKind kind, ChildFactory factory);
 
     TDmSetFileClient(QObject *AOwner, ServerModule *ARemoteServer,
                      std::shared_ptr<TdmTlCustomServer> SoapServer, TBaseIncomeList *Income = nullptr,
@@ -57,6 +54,10 @@ public:
         m_masterListsVersionRow = cdsTlMasterLists;
     }
 
+    // The master lists' document variables, handed to the templates client
+    // (their presence makes format 2 the templates' latest). Not owned.
+    void setDocVarsInfo(TRiskReportVarsHelperClass *docVarsInfo) { m_docVarsInfo = docVarsInfo; }
+
     // --- setup lock and password -------------------------------------------------
     // Through the setup server; -1 / false / nothing when the module's
     // server is not a setup server.
@@ -75,7 +76,8 @@ public:
     TdmHDBReportsSetupClient *HDBReports();
     TdmRiskModelsClient *RiskModels();
     TdmCDSModelClient *ScorecardModels();
-    TdmTlCustomClient *DocTemplates() { return child(ChildKind::DocTemplates); }
+    // Created on first read, with the document variables given below.
+    TdmDocTemplateClient *DocTemplates();
     void ReleaseOneHDBReport();
     void ReleaseOneRiskModel() { releaseChild(ChildKind::RiskModels); }
     void ReleaseOneScorecardModel() { releaseChild(ChildKind::ScorecardModels); }
@@ -231,7 +233,6 @@ private:
     void bindNested(ClientDataSet *master);
     void reopen(ClientDataSet *dataSet);
     ClientDataSet *openOtherInfo(ClientDataSet *dataSet, const QString &guid);
-    TdmTlCustomClient *child(ChildKind kind);
     void releaseChild(ChildKind kind);
     void registerNewRecordDefaults(ClientDataSet *dataSet);
     bool generalFlag(const char *field) const;
@@ -255,4 +256,5 @@ private:
     ClientDataSet *m_masterListsVersionRow = nullptr;
     const TTlProgramSettings *m_settings = nullptr;
     std::map<QString, DataSetKeyIndex> m_keyIndexes; // "cdsCropUnits.UnitCode" -> index
+    TRiskReportVarsHelperClass *m_docVarsInfo = nullptr;
 };

@@ -60,6 +60,7 @@ TTlProgramVars::TTlProgramVars(CommandLine commandLine) : m_commandLine(std::mov
     m_controlTicket = std::make_unique<TTlplusControlTicketInfo>();
 
     m_setupDbClient->setMasterListsVersionRow(m_masterDbClient->cdsTlMasterLists);
+    m_setupDbClient->setDocVarsInfo(m_masterDbClient->DocVarsInfo());
     m_tlPlusLocalDbClient->setSettings(m_settings.get());
     m_tlPlusLocalDbClient->setMasterLists(m_masterDbClient.get());
 

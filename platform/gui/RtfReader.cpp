@@ -1,6 +1,7 @@
 #include "RtfReader.h"
 
 #include "CodePage.h"
+#include "RtfTokenizer.h"
 
 #include <QColor>
 #include <QList>
@@ -9,7 +10,7 @@
 #include <QTextDocument>
 #include <QTextTable>
 
-#include <cctype>
+#include <vector>
 
 namespace {
 
@@ -44,32 +45,45 @@ bool isSkippedDestination(const QByteArray &word)
 class Parser
 {
 public:
-    Parser(const QByteArray &rtf, QTextDocument &doc, const RtfReader::Options &options)
-        : m_in(rtf), m_doc(doc), m_options(options), m_cursor(&doc)
+    Parser(QTextDocument &doc, const RtfReader::Options &options)
+        : m_doc(doc), m_options(options), m_cursor(&doc)
     {}
 
-    void run()
+    void run(const std::vector<RichText::RtfToken> &tokens)
     {
+        using Kind = RichText::RtfToken::Kind;
         m_doc.clear();
         m_cursor = QTextCursor(&m_doc);
-        int i = 0;
-        const int n = static_cast<int>(m_in.size());
-        while (i < n) {
-            const char c = m_in.at(i);
-            if (c == '{') {
+        for (const RichText::RtfToken &t : tokens) {
+            switch (t.kind) {
+            case Kind::GroupStart:
+                m_skip = 0;
                 m_stack.append(m_state);
-                ++i;
-            } else if (c == '}') {
+                break;
+            case Kind::GroupEnd:
+                m_skip = 0;
                 flushText();
                 closeGroup();
-                ++i;
-            } else if (c == '\\') {
-                i = controlAt(i + 1);
-            } else if (c == '\r' || c == '\n') {
-                ++i;
-            } else {
-                addByte(static_cast<unsigned char>(c));
-                ++i;
+                break;
+            case Kind::Word:
+                m_skip = 0;
+                controlWord(t.word.toByteArray(), t.hasParam, t.param);
+                break;
+            case Kind::Symbol:
+                if (!skipOne())
+                    controlSymbol(t.word.isEmpty() ? '\\' : t.word.front());
+                break;
+            case Kind::Hex:
+                if (!skipOne())
+                    addByte(static_cast<unsigned char>(t.param));
+                break;
+            case Kind::Text:
+                for (const char c : t.data)
+                    if (c != '\r' && c != '\n' && !skipOne())
+                        addByte(static_cast<unsigned char>(c));
+                break;
+            case Kind::Binary:
+            case Kind::End: break;
             }
         }
         flushText();
@@ -85,79 +99,57 @@ private:
         m_state = m_stack.takeLast();
     }
 
-    int controlAt(int i)
+    // The fallback characters after a \uN are read and dropped.
+    bool skipOne()
     {
-        const int n = static_cast<int>(m_in.size());
-        if (i >= n)
-            return i;
-        const char c = m_in.at(i);
-        if (!std::isalpha(static_cast<unsigned char>(c))) {
-            switch (c) {
-            case '\'': {
-                bool hexOk = false;
-                const int value = i + 2 < n ? m_in.mid(i + 1, 2).toInt(&hexOk, 16) : 0;
-                if (hexOk)
-                    addByte(static_cast<unsigned char>(value));
-                return i + 3;
-            }
-            case '*': m_state.dest = GroupState::Dest::Skip; return i + 1;
-            case '~': addChar(QChar(0x00A0)); return i + 1;
-            case '_': addChar(QChar(0x2011)); return i + 1;
-            case '-': return i + 1;
-            case '\r':
-            case '\n':
-                flushText();
-                paragraph();
-                return i + 1;
-            default: addChar(QChar::fromLatin1(c)); return i + 1;
-            }
-        }
-        int j = i;
-        while (j < n && std::isalpha(static_cast<unsigned char>(m_in.at(j))))
-            ++j;
-        const QByteArray word = m_in.mid(i, j - i);
-        bool hasParam = false;
-        int param = 0;
-        int k = j;
-        if (k < n && (m_in.at(k) == '-' || std::isdigit(static_cast<unsigned char>(m_in.at(k))))) {
-            int m = k + 1;
-            while (m < n && std::isdigit(static_cast<unsigned char>(m_in.at(m))))
-                ++m;
-            param = m_in.mid(k, m - k).toInt(&hasParam);
-            k = m;
-        }
-        if (k < n && m_in.at(k) == ' ')
-            ++k;
-        return controlWord(word, hasParam, param, k);
+        if (m_skip <= 0)
+            return false;
+        --m_skip;
+        return true;
     }
 
-    // Handles one control word; answers where reading goes on.
-    int controlWord(const QByteArray &w, bool hasParam, int param, int next)
+    void controlSymbol(char c)
+    {
+        switch (c) {
+        case '*': m_state.dest = GroupState::Dest::Skip; break;
+        case '~': addChar(QChar(0x00A0)); break;
+        case '_': addChar(QChar(0x2011)); break;
+        case '-': break;
+        case '\r':
+        case '\n':
+            flushText();
+            paragraph();
+            break;
+        default: addChar(QChar::fromLatin1(c)); break;
+        }
+    }
+
+    void controlWord(const QByteArray &w, bool hasParam, int param)
     {
         const bool on = !hasParam || param != 0;
         if (w == "fonttbl") {
             m_state.dest = GroupState::Dest::FontTable;
-            return next;
+            return;
         }
         if (w == "colortbl") {
             m_state.dest = GroupState::Dest::ColorTable;
             m_colors.clear();
             m_pendingColor = QColor();
-            return next;
+            return;
         }
         if (isSkippedDestination(w)) {
             m_state.dest = GroupState::Dest::Skip;
-            return next;
+            return;
         }
         if (m_state.dest == GroupState::Dest::Skip)
-            return next;
+            return;
         if (m_state.dest == GroupState::Dest::FontTable) {
             if (w == "f") {
                 if (!m_fontName.isEmpty())
                     finishFontName();
                 m_fontNumber = param;
             }
-            return next;
+            return;
         }
         if (m_state.dest == GroupState::Dest::ColorTable) {
             if (!m_pendingColor.isValid())
@@ -168,11 +160,11 @@ private:
                 m_pendingColor.setGreen(param);
             else if (w == "blue")
                 m_pendingColor.setBlue(param);
-            return next;
+            return;
         }
         if (w == "u" && hasParam) {
             addChar(QChar(static_cast<char16_t>(param < 0 ? param + 65536 : param)));
-            return skipFallback(next);
+            m_skip = m_state.ucSkip;
         } else if (w == "uc") {
             m_state.ucSkip = qMax(0, param);
         } else if (w == "par" || w == "sect") {
@@ -238,25 +230,7 @@ private:
             flushText();
             endRow();
         }
-        return next;
-    }
-
-    // Skips the fallback characters that follow a \uN.
-    int skipFallback(int i)
-    {
-        int left = m_state.ucSkip;
-        const int n = static_cast<int>(m_in.size());
-        while (left > 0 && i < n) {
-            const char c = m_in.at(i);
-            if (c == '{' || c == '}')
-                break;
-            if (c == '\\' && i + 1 < n && m_in.at(i + 1) == '\'')
-                i += 4;
-            else
-                ++i;
-            --left;
-        }
-        return i;
+        return;
     }
 
     void addByte(unsigned char b)
@@ -427,12 +401,12 @@ private:
     }
 
 private:
-    const QByteArray &m_in;
     QTextDocument &m_doc;
     RtfReader::Options m_options;
     QTextCursor m_cursor;
     GroupState m_state;
     QList<GroupState> m_stack;
+    int m_skip = 0;
     QByteArray m_bytes;
     QString m_text;
     QMap<int, QString> m_fonts;
@@ -458,8 +432,24 @@ bool read(const QByteArray &rtf, QTextDocument &doc, const Options &options)
         doc.setPlainText(CodePage::fromCp1252(rtf));
         return false;
     }
-    Parser parser(rtf, doc, options);
-    parser.run();
+    // Tokenised in full first, so rich text past the limits leaves the
+    // document as it was.
+    const RichText::RtfLimits limits;
+    RichText::RtfTokenizer tokenizer(rtf, limits);
+    std::vector<RichText::RtfToken> tokens;
+    int depth = 0;
+    for (RichText::RtfToken t = tokenizer.next(); t.kind != RichText::RtfToken::Kind::End;
+         t = tokenizer.next()) {
+        if (t.kind == RichText::RtfToken::Kind::GroupStart && ++depth > limits.maxDepth)
+            return false;
+        if (t.kind == RichText::RtfToken::Kind::GroupEnd)
+            depth = qMax(0, depth - 1);
+        tokens.push_back(t);
+    }
+    if (tokenizer.hasError())
+        return false;
+    Parser parser(doc, options);
+    parser.run(tokens);
     return true;
 }
 

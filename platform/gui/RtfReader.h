@@ -10,7 +10,9 @@ class QTextDocument;
 // underline, paragraph alignment, simple tables (\trowd ... \cell ... \row),
 // 8-bit characters in the document's ANSI code page (\'hh) and Unicode
 // characters (\uN). Pictures, fields' instructions and the other
-// destinations are skipped. No widgets: a QTextDocument is filled.
+// destinations are skipped. No widgets: a QTextDocument is filled. The
+// bytes are split by the shared rich-text tokenizer (RichText), whose limits
+// hold here too.
 namespace RtfReader {
 
 struct Options
@@ -21,7 +23,8 @@ struct Options
 };
 
 // Fills doc from rtf. Text that is not RTF is taken as plain text and the
-// answer is false.
+// answer is false; rich text past the tokenizer's limits (size, nesting,
+// \bin length) leaves doc as it was and the answer is false.
 bool read(const QByteArray &rtf, QTextDocument &doc, const Options &options = {});
 
 // The plain text of rtf (paragraphs as line feeds, table cells as tabs).

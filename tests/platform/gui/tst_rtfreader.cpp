@@ -38,6 +38,7 @@ private Q_SLOTS:
     void paragraphAlignment();
     void simpleTable();
     void notRtfIsPlainText();
+    void pastTheLimitsLeavesTheDocument();
 };
 
 void TestRtfReader::plainText_data()
@@ -146,6 +147,16 @@ void TestRtfReader::notRtfIsPlainText()
     QTextDocument doc;
     QVERIFY(!RtfReader::read("just text\nline", doc));
     QCOMPARE(doc.toPlainText(), QStringLiteral("just text\nline"));
+}
+
+void TestRtfReader::pastTheLimitsLeavesTheDocument()
+{
+    QTextDocument doc;
+    QVERIFY(RtfReader::read("{\\rtf1 kept}", doc));
+    const QByteArray deep = "{\\rtf1 " + QByteArray(1000, '{') + "x" + QByteArray(1000, '}') + "}";
+    QVERIFY(!RtfReader::read(deep, doc));
+    QVERIFY(!RtfReader::read("{\\rtf1 \\bin999999999 x}", doc));
+    QCOMPARE(doc.toPlainText(), QStringLiteral("kept"));
 }
 
 QTEST_MAIN(TestRtfReader)

@@ -1,0 +1,313 @@
+#include "RtfTableGrid.h"
+
+#include <algorithm>
+
+namespace RichText {
+
+namespace {
+
+using Nodes = std::vector<RtfNode>;
+
+struct SourceCell
+{
+    Nodes properties; // cl* words and their border words, without merge and padding words
+    int paddingLeft = 0;
+    int paddingRight = 0;
+    Nodes content;
+    int span = 1;
+};
+
+struct SourceRow
+{
+    size_t begin = 0; // index of \trowd
+    size_t end = 0;   // index past \row
+    size_t definitionEnd = 0;
+    Nodes rowProperties;
+    QList<SourceCell> cells; // merged cells folded into their first cell
+    int cellCount = 0;       // grid cells as written, merged ones included
+    int leftIndent = 0;
+    Nodes trailing; // between the last \cell and \row
+};
+
+bool isBlankText(const RtfNode &n)
+{
+    if (n.kind != RtfNode::Kind::Text)
+        return false;
+    return std::all_of(n.raw.begin(), n.raw.end(), [](char c) { return c == ' ' || c == '\r' || c == '\n'; });
+}
+
+// Reads the row that starts at children[begin] (a \trowd); false when the
+// row is not in the plain shape this rebuild understands.
+bool readRow(const Nodes &children, size_t begin, SourceRow &row)
+{
+    size_t rowEnd = begin + 1;
+    size_t firstCell = 0;
+    while (rowEnd < children.size() && !children[rowEnd].isWord("row")) {
+        if (children[rowEnd].isWord("trowd"))
+            return false;
+        if (!firstCell && children[rowEnd].isWord("cell"))
+            firstCell = rowEnd;
+        ++rowEnd;
+    }
+    if (rowEnd >= children.size() || !firstCell)
+        return false;
+    size_t defEnd = begin + 1;
+    for (size_t i = begin + 1; i < firstCell; ++i)
+        if (children[i].isWord("cellx"))
+            defEnd = i + 1;
+    row.begin = begin;
+    row.end = rowEnd + 1;
+    row.definitionEnd = defEnd;
+
+    // The definition: row words, then per cell its words up to \cellx.
+    struct DefCell
+    {
+        Nodes properties;
+        int paddingLeft = 0;
+        int paddingRight = 0;
+        bool mergeContinue = false;
+    };
+    QList<DefCell> defs;
+    DefCell pending;
+    bool cellBorder = false;
+    for (size_t i = begin + 1; i < defEnd; ++i) {
+        const RtfNode &n = children[i];
+        if (n.kind != RtfNode::Kind::Word) {
+            if (!isBlankText(n))
+                row.rowProperties.push_back(n);
+            continue;
+        }
+        const QByteArray &w = n.word;
+        if (w == "cellx") {
+            defs.append(pending);
+            pending = DefCell();
+            cellBorder = false;
+        } else if (w == "clmrg") {
+            pending.mergeContinue = true;
+        } else if (w == "clmgf") {
+        } else if (w == "clpadl") {
+            pending.paddingLeft = n.param;
+        } else if (w == "clpadr") {
+            pending.paddingRight = n.param;
+        } else if (w == "clpadfl" || w == "clpadfr") {
+        } else if (w.startsWith("cl")) {
+            cellBorder = w.startsWith("clbrdr");
+            pending.properties.push_back(n);
+        } else if (w.startsWith("brdr") && cellBorder) {
+            pending.properties.push_back(n);
+        } else {
+            if (w == "trleft")
+                row.leftIndent = n.param;
+            cellBorder = false;
+            row.rowProperties.push_back(n);
+        }
+    }
+    if (defs.isEmpty())
+        return false;
+
+    // The content: one stretch per \cell.
+    QList<Nodes> contents;
+    Nodes current;
+    for (size_t i = defEnd; i < rowEnd; ++i) {
+        if (children[i].isWord("cell")) {
+            contents.append(current);
+            current.clear();
+        } else {
+            current.push_back(children[i]);
+        }
+    }
+    if (contents.size() != defs.size())
+        return false;
+    row.trailing = current;
+    row.cellCount = static_cast<int>(defs.size());
+    for (int i = 0; i < defs.size(); ++i) {
+        if (defs[i].mergeContinue && !row.cells.isEmpty()) {
+            SourceCell &owner = row.cells.back();
+            ++owner.span;
+            // A merged-away cell normally holds nothing; any text it has stays.
+            if (!std::all_of(contents[i].begin(), contents[i].end(), isBlankText))
+                owner.content.insert(owner.content.end(), contents[i].begin(), contents[i].end());
+            continue;
+        }
+        SourceCell c;
+        c.properties = defs[i].properties;
+        c.paddingLeft = defs[i].paddingLeft;
+        c.paddingRight = defs[i].paddingRight;
+        c.content = contents[i];
+        row.cells.append(c);
+    }
+    return true;
+}
+
+// Between two rows of one table there is nothing but blanks and paragraph
+// property words; a paragraph or any text starts a new table.
+bool onlyRowGlue(const Nodes &children, size_t from, size_t to)
+{
+    for (size_t i = from; i < to; ++i) {
+        const RtfNode &n = children[i];
+        if (isBlankText(n))
+            continue;
+        if (n.kind != RtfNode::Kind::Word || n.isWord("par") || n.isWord("sect") || n.isWord("page"))
+            return false;
+    }
+    return true;
+}
+
+Nodes writeRow(const SourceRow &row, int columnCount, const TableGridOptions &options)
+{
+    Nodes out;
+    out.push_back(RtfNode::controlWord("trowd"));
+    out.insert(out.end(), row.rowProperties.begin(), row.rowProperties.end());
+    QList<int> spans;
+    for (const SourceCell &c : row.cells)
+        spans.append(c.span);
+    const QList<int> takes = gridColumnsForRow(columnCount, spans);
+    const auto gridX = [&](int column) {
+        return row.leftIndent +
+               static_cast<int>(static_cast<qint64>(options.tableWidth) * column / qMax(1, columnCount));
+    };
+    int column = 0;
+    for (int i = 0; i < row.cells.size(); ++i) {
+        const SourceCell &c = row.cells[i];
+        Nodes borders;
+        for (const RtfNode &p : c.properties)
+            if (!p.word.startsWith("clftsWidth") && !p.word.startsWith("clwWidth"))
+                borders.push_back(p);
+        for (int k = 0; k < takes[i]; ++k) {
+            if (k == 0) {
+                if (takes[i] > 1)
+                    out.push_back(RtfNode::controlWord("clmgf"));
+                out.insert(out.end(), c.properties.begin(), c.properties.end());
+            } else {
+                out.push_back(RtfNode::controlWord("clmrg"));
+                out.insert(out.end(), borders.begin(), borders.end());
+            }
+            out.push_back(
+                RtfNode::controlWord("clpadl", c.paddingLeft ? c.paddingLeft : options.defaultPadding));
+            out.push_back(RtfNode::controlWord("clpadfl", 3));
+            out.push_back(
+                RtfNode::controlWord("clpadr", c.paddingRight ? c.paddingRight : options.defaultPadding));
+            out.push_back(RtfNode::controlWord("clpadfr", 3));
+            out.push_back(RtfNode::controlWord("cellx", gridX(++column)));
+        }
+    }
+    for (int i = 0; i < row.cells.size(); ++i) {
+        out.insert(out.end(), row.cells[i].content.begin(), row.cells[i].content.end());
+        out.push_back(RtfNode::controlWord("cell"));
+        for (int k = 1; k < takes[i]; ++k)
+            out.push_back(RtfNode::controlWord("cell"));
+    }
+    out.insert(out.end(), row.trailing.begin(), row.trailing.end());
+    out.push_back(RtfNode::controlWord("row"));
+    return out;
+}
+
+} // namespace
+
+QList<int> gridColumnsForRow(int columnCount, const QList<int> &spans)
+{
+    const int m = static_cast<int>(spans.size());
+    QList<int> takes;
+    if (m == 0)
+        return takes;
+    int sum = 0;
+    for (int s : spans)
+        sum += qMax(1, s);
+    if (m == columnCount) {
+        takes = QList<int>(m, 1);
+    } else if (sum == columnCount) {
+        for (int s : spans)
+            takes.append(qMax(1, s));
+    } else if (sum < columnCount && columnCount % m == 0) {
+        takes = QList<int>(m, columnCount / m);
+    } else {
+        int n = columnCount; // grid cells not yet taken
+        int r = m;           // source cells not yet placed, the current one included
+        for (int i = 0; i < m; ++i) {
+            const int span = spans[i];
+            int take = 1;
+            if (span < 2)
+                take = (i == m - 1 && n >= 2) ? n : 1;
+            else if (n != r)
+                take = qMin(span, n - r + 1);
+            take = qMax(1, qMin(take, n - (r - 1)));
+            takes.append(take);
+            n -= take;
+            --r;
+        }
+    }
+    // What no cell took goes to the row's last cell, so every row fills the grid.
+    int used = 0;
+    for (int t : takes)
+        used += t;
+    if (used < columnCount)
+        takes.back() += columnCount - used;
+    return takes;
+}
+
+namespace {
+
+QList<QList<SourceRow>> readTables(const Nodes &children)
+{
+    QList<QList<SourceRow>> tables;
+    for (size_t i = 0; i < children.size(); ++i) {
+        if (!children[i].isWord("trowd"))
+            continue;
+        SourceRow row;
+        if (!readRow(children, i, row))
+            continue;
+        if (!tables.isEmpty() && onlyRowGlue(children, tables.back().back().end, row.begin))
+            tables.back().append(std::move(row));
+        else
+            tables.append({std::move(row)});
+        i = tables.back().back().end - 1;
+    }
+    return tables;
+}
+
+} // namespace
+
+QList<QList<TableRowSpan>> tableRowSpans(const RtfNode &documentGroup)
+{
+    QList<QList<TableRowSpan>> spans;
+    for (const QList<SourceRow> &rows : readTables(documentGroup.children)) {
+        QList<TableRowSpan> table;
+        for (const SourceRow &r : rows)
+            table.append({r.begin, r.definitionEnd, r.end});
+        spans.append(table);
+    }
+    return spans;
+}
+
+int rebuildTablesOnGrid(RtfNode &documentGroup, const TableGridOptions &options)
+{
+    Nodes &children = documentGroup.children;
+    const QList<QList<SourceRow>> tables = readTables(children);
+    if (tables.isEmpty())
+        return 0;
+    // One pass that copies everything outside the rows and writes each row
+    // rebuilt: editing the children in place would move the rest of the
+    // document once per row.
+    Nodes rebuilt;
+    rebuilt.reserve(children.size() + children.size() / 4);
+    size_t next = 0;
+    for (const QList<SourceRow> &rows : std::as_const(tables)) {
+        int columnCount = 0;
+        for (const SourceRow &r : rows)
+            columnCount = qMax(columnCount, r.cellCount);
+        for (const SourceRow &r : rows) {
+            for (; next < r.begin; ++next)
+                rebuilt.push_back(std::move(children[next]));
+            Nodes row = writeRow(r, columnCount, options);
+            rebuilt.insert(rebuilt.end(), std::make_move_iterator(row.begin()),
+                           std::make_move_iterator(row.end()));
+            next = r.end;
+        }
+    }
+    for (; next < children.size(); ++next)
+        rebuilt.push_back(std::move(children[next]));
+    children = std::move(rebuilt);
+    return static_cast<int>(tables.size());
+}
+
+} // namespace RichText

@@ -1,0 +1,284 @@
+// The rich-text tokenizer, lossless tree, writer and document view.
+#include "RtfDocumentView.h"
+#include "RtfTableGrid.h"
+#include "RtfTokenizer.h"
+#include "RtfTree.h"
+
+#include <QtTest>
+
+using namespace RichText;
+
+class TestRtfTree : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void roundTrip_data();
+    void roundTrip();
+    void tokens();
+    void limits_data();
+    void limits();
+    void editedTreeWritesDelimiters();
+    void plainText();
+    void viewParagraphsAndCharacters();
+    void viewTables();
+    void viewFieldsBookmarksPictures();
+    void viewHeadersSectionsStyles();
+    void gridColumns_data();
+    void gridColumns();
+};
+
+void TestRtfTree::roundTrip_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::newRow("minimal") << QByteArray("{\\rtf1 Hello\\par}");
+    QTest::newRow("delimiters and params") << QByteArray(
+        "{\\rtf1\\ansi\\deff0 {\\fonttbl{\\f0\\froman Times;}}\\fs-4 \\li-120\\b0 x\\b y  z\r\n\\par}");
+    QTest::newRow("symbols and hex") << QByteArray("{\\rtf1 \\{a\\}\\\\ \\~\\-\\_ caf\\'e9\\'zz\\\r\n}");
+    QTest::newRow("unicode") << QByteArray("{\\rtf1\\uc1 \\u8364?\\u-3998\\'3f end}");
+    QTest::newRow("binary with braces") << QByteArray("{\\rtf1{\\pict\\bin4 {}\\x}after}");
+    QTest::newRow("table") << QByteArray(
+        "{\\rtf1\\trowd\\trgaph108\\clcbpat2\\clbrdrt\\brdrs\\brdrw10\\cellx2000\\clmgf\\cellx4000"
+        "\\clmrg\\cellx6000\\pard\\intbl a\\cell b\\cell \\cell\\row\\pard after\\par}");
+    QTest::newRow("field bookmark pict")
+        << QByteArray("{\\rtf1{\\*\\bkmkstart bm}{\\field{\\*\\fldinst{MERGEFIELD X}}{\\fldrslt{X}}}"
+                      "{\\*\\bkmkend bm}{\\*\\shppict{\\pict\\pngblip\\picw10\\pich5 89504e47}}\\par}");
+    QTest::newRow("text around the document") << QByteArray("\r\n{\\rtf1 x}\r\n\0", 16);
+}
+
+void TestRtfTree::roundTrip()
+{
+    QFETCH(QByteArray, rtf);
+    const RtfParseResult first = parseRtf(rtf);
+    QVERIFY2(first.ok, qPrintable(first.error));
+    const QByteArray written = writeRtf(first.root);
+    QCOMPARE(written, rtf);
+    const RtfParseResult second = parseRtf(written);
+    QVERIFY(second.ok);
+    QVERIFY(second.root == first.root);
+}
+
+void TestRtfTree::tokens()
+{
+    const QByteArray rtf("{\\b1 x\\'41\\bin2 \\}\\*}");
+    RtfTokenizer t(rtf);
+    using K = RtfToken::Kind;
+    const QList<K> kinds{K::GroupStart, K::Word, K::Text, K::Hex, K::Binary, K::Symbol, K::GroupEnd, K::End};
+    QList<RtfToken> got;
+    for (RtfToken tok = t.next();; tok = t.next()) {
+        got.append(tok);
+        if (tok.kind == K::End)
+            break;
+    }
+    QCOMPARE(got.size(), kinds.size());
+    for (int i = 0; i < kinds.size(); ++i)
+        QCOMPARE(got[i].kind, kinds[i]);
+    QCOMPARE(got[1].raw, QByteArrayView("\\b1 "));
+    QCOMPARE(got[1].param, 1);
+    QCOMPARE(got[3].param, 0x41);
+    QCOMPARE(got[4].data, QByteArrayView("\\}"));
+    QCOMPARE(got[5].word, QByteArrayView("*"));
+    // An overlong number is clamped, never wrapped into a negative.
+    RtfTokenizer big("\\fs99999999999999 ");
+    QCOMPARE(big.next().param, 0x7fffffff);
+}
+
+void TestRtfTree::limits_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<int>("maxDepth");
+    QTest::addColumn<int>("maxBin");
+    QTest::addColumn<int>("maxTotal");
+    QTest::newRow("too deep") << QByteArray("{\\rtf1{{{{x}}}}}") << 3 << 100 << 1000;
+    QTest::newRow("deep enough") << QByteArray("{\\rtf1{{{x}}}}") << 4 << 100 << 1000;
+    QTest::newRow("bin too long") << QByteArray("{\\rtf1\\bin5 12345}") << 10 << 4 << 1000;
+    QTest::newRow("bin past the end") << QByteArray("{\\rtf1\\bin50 12}") << 10 << 100 << 1000;
+    QTest::newRow("too large") << QByteArray("{\\rtf1 0123456789}") << 10 << 100 << 10;
+    QTest::newRow("unbalanced close") << QByteArray("{\\rtf1 x}}") << 10 << 100 << 1000;
+    QTest::newRow("unclosed") << QByteArray("{\\rtf1 {x}") << 10 << 100 << 1000;
+}
+
+void TestRtfTree::limits()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(int, maxDepth);
+    QFETCH(int, maxBin);
+    QFETCH(int, maxTotal);
+    RtfLimits l;
+    l.maxDepth = maxDepth;
+    l.maxBinBytes = maxBin;
+    l.maxTotalBytes = maxTotal;
+    const RtfParseResult r = parseRtf(rtf, l);
+    const bool expectOk = QByteArray(QTest::currentDataTag()) == "deep enough";
+    QCOMPARE(r.ok, expectOk);
+    QCOMPARE(r.error.isEmpty(), expectOk);
+    if (!expectOk)
+        QVERIFY(r.root.children.empty());
+}
+
+void TestRtfTree::editedTreeWritesDelimiters()
+{
+    RtfParseResult r = parseRtf("{\\rtf1\\b\\chcbpat1 Hello}");
+    QVERIFY(r.ok);
+    auto &doc = r.root.children.front().children;
+    // Removing the word with its delimiter must not glue \b to the text.
+    doc.erase(doc.begin() + 2);
+    QCOMPARE(writeRtf(r.root), QByteArray("{\\rtf1\\b Hello}"));
+    doc.push_back(RtfNode::controlWord("par"));
+    for (RtfNode &n : RtfNode::textNodes(QStringLiteral("{a}\\ \u20ac")))
+        doc.push_back(std::move(n));
+    QCOMPARE(writeRtf(r.root), QByteArray("{\\rtf1\\b Hello\\par \\{a\\}\\\\ \\u8364 ?}"));
+    QCOMPARE(plainTextOf(r.root.children.front()), QStringLiteral("Hello\n{a}\\ \u20ac"));
+}
+
+void TestRtfTree::plainText()
+{
+    const RtfParseResult r =
+        parseRtf("{\\rtf1{\\fonttbl{\\f0 Arial;}}{\\*\\gen x}\\uc2\\u8364ab c\\tab d\\'e9{\\pict "
+                 "0a0b}\\par e}");
+    QVERIFY(r.ok);
+    QCOMPARE(plainTextOf(r.root), QStringLiteral("\u20ac c\td\u00e9\ne"));
+}
+
+void TestRtfTree::viewParagraphsAndCharacters()
+{
+    const RtfParseResult r = parseRtf("{\\rtf1\\deff1{\\fonttbl{\\f0 Arial;}{\\f1\\froman Times New Roman;}}"
+                                      "\\pard\\qc\\sb120\\sa60\\li10\\ri20\\sl240 {\\b\\i\\fs22 One}\\par"
+                                      "\\pard\\qr\\f0\\ul Two\\par\\pard\\qj\\v Three}");
+    QVERIFY(r.ok);
+    const RtfDocumentView v(r.root);
+    QCOMPARE(v.fonts().value(1), QStringLiteral("Times New Roman"));
+    QCOMPARE(v.defaultFont(), 1);
+    QCOMPARE(v.paragraphs().size(), 3);
+    const RtfParagraph &p0 = v.paragraphs().at(0);
+    QCOMPARE(p0.text, QStringLiteral("One"));
+    QCOMPARE(p0.alignment, RtfAlignment::Center);
+    QCOMPARE(p0.spaceBefore, 120);
+    QCOMPARE(p0.spaceAfter, 60);
+    QCOMPARE(p0.leftIndent, 10);
+    QCOMPARE(p0.rightIndent, 20);
+    QCOMPARE(p0.lineSpacing, 240);
+    QVERIFY(p0.firstCharacter.bold && p0.firstCharacter.italic);
+    QCOMPARE(p0.firstCharacter.halfPoints, 22);
+    QCOMPARE(v.paragraphs().at(1).alignment, RtfAlignment::Right);
+    QCOMPARE(v.paragraphs().at(1).firstCharacter.underline, 1);
+    QCOMPARE(v.paragraphs().at(1).firstCharacter.font, 0);
+    QCOMPARE(v.paragraphs().at(1).start, 4);
+    QVERIFY(v.paragraphs().at(2).firstCharacter.hidden);
+    QCOMPARE(v.text(), QStringLiteral("One\nTwo\nThree\n"));
+}
+
+void TestRtfTree::viewTables()
+{
+    const RtfParseResult r =
+        parseRtf("{\\rtf1 Before\\par"
+                 "\\trowd\\trleft-"
+                 "108\\trgaph108\\clcbpat3\\clbrdrb\\brdrs\\brdrw15\\clpadl40\\cellx2000\\clmgf\\cellx4000"
+                 "\\clmrg\\cellx6000\\pard\\intbl a\\cell b\\cell \\cell\\row"
+                 "\\trowd\\cellx3000\\cellx6000\\pard\\intbl c\\cell d\\cell\\row"
+                 "\\pard Between\\par"
+                 "\\trowd\\cellx5000\\pard\\intbl e\\cell\\row\\pard After\\par}");
+    QVERIFY(r.ok);
+    const RtfDocumentView v(r.root);
+    QCOMPARE(v.tables().size(), 2);
+    const RtfTable &t = v.tables().at(0);
+    QCOMPARE(t.rows.size(), 2);
+    QCOMPARE(t.rows.at(0).leftIndent, -108);
+    QCOMPARE(t.rows.at(0).gap, 108);
+    QCOMPARE(t.rows.at(0).cells.size(), 3);
+    const RtfCell &c0 = t.rows.at(0).cells.at(0);
+    QCOMPARE(c0.rightBoundary, 2000);
+    QCOMPARE(c0.properties.value("clcbpat"), 3);
+    QCOMPARE(c0.properties.value("clpadl"), 40);
+    QCOMPARE(c0.properties.value("clbrdrb.brdrw"), 15);
+    QCOMPARE(c0.text, QStringLiteral("a"));
+    QVERIFY(t.rows.at(0).cells.at(1).mergeFirst);
+    QVERIFY(t.rows.at(0).cells.at(2).mergeContinue);
+    QCOMPARE(t.rows.at(1).cells.at(1).text, QStringLiteral("d"));
+    QCOMPARE(t.firstParagraph, 1);
+    QCOMPARE(v.text().mid(t.start, t.end - t.start), QStringLiteral("a\tb\t\t\nc\td\t\n"));
+    QCOMPARE(v.tables().at(1).rows.at(0).cells.at(0).text, QStringLiteral("e"));
+    QStringList texts;
+    for (const RtfParagraph &p : v.paragraphs())
+        texts << p.text;
+    QCOMPARE(texts, (QStringList{"Before", "a\tb\t\t", "c\td\t", "Between", "e\t", "After"}));
+}
+
+void TestRtfTree::viewFieldsBookmarksPictures()
+{
+    const RtfParseResult r =
+        parseRtf("{\\rtf1 ab{\\*\\bkmkstart bkmWPT0000}cd{\\*\\bkmkend bkmWPT0000}"
+                 "{\\field{\\*\\fldinst{ MERGEFIELD NetWorth }}{\\fldrslt{Net}}}"
+                 "{\\*\\shppict{\\pict\\wmetafile8\\picw100\\pich50\\picwgoal1500\\pichgoal750 "
+                 "0102\r\n0304}}{\\nonshppict{\\pict\\wmetafile8 0102}}\\par}");
+    QVERIFY(r.ok);
+    const RtfDocumentView v(r.root);
+    QCOMPARE(v.bookmarks().size(), 1);
+    QCOMPARE(v.bookmarks().at(0).name, QStringLiteral("bkmWPT0000"));
+    QCOMPARE(v.bookmarks().at(0).start, 2);
+    QCOMPARE(v.bookmarks().at(0).end, 4);
+    QCOMPARE(v.fields().size(), 1);
+    QCOMPARE(v.fields().at(0).instruction, QStringLiteral("MERGEFIELD NetWorth"));
+    QCOMPARE(v.fields().at(0).result, QStringLiteral("Net"));
+    QCOMPARE(v.pictures().size(), 1);
+    const RtfPicture &p = v.pictures().at(0);
+    QCOMPARE(p.format, QByteArray("wmetafile"));
+    QCOMPARE(p.width, 100);
+    QCOMPARE(p.goalHeight, 750);
+    QCOMPARE(p.dataBytes, 4);
+    QCOMPARE(p.start, 7);
+    QCOMPARE(v.paragraphs().at(0).text, QStringLiteral("abcdNet\ufffc"));
+}
+
+void TestRtfTree::viewHeadersSectionsStyles()
+{
+    const RtfParseResult r = parseRtf(
+        "{\\rtf1\\paperw15840\\paperh12240\\margl1000\\margr900\\landscape"
+        "{\\stylesheet{\\s0 Normal;}{\\*\\cs10\\additive Default Paragraph Font;}{\\*\\cs15\\b Strong;}}"
+        "{\\headerf First head\\par}{\\header Odd head\\par}{\\footerl Even foot\\par}"
+        "Body\\sect\\pgwsxn12240\\pghsxn15840{\\footerr Next foot}More}");
+    QVERIFY(r.ok);
+    const RtfDocumentView v(r.root);
+    QCOMPARE(v.sections().size(), 2);
+    QVERIFY(v.sections().at(0).landscape);
+    QCOMPARE(v.sections().at(0).pageWidth, 15840);
+    QCOMPARE(v.sections().at(0).marginLeft, 1000);
+    QCOMPARE(v.sections().at(1).pageWidth, 12240);
+    QCOMPARE(v.characterStyles().size(), 2);
+    QCOMPARE(v.characterStyles().at(1).number, 15);
+    QCOMPARE(v.characterStyles().at(1).name, QStringLiteral("Strong"));
+    QCOMPARE(v.headerFooter(0, false, RtfHeaderFooterType::First)->text, QStringLiteral("First head\n"));
+    QCOMPARE(v.headerFooter(0, false, RtfHeaderFooterType::Odd)->text, QStringLiteral("Odd head\n"));
+    QCOMPARE(v.headerFooter(0, true, RtfHeaderFooterType::Even)->text, QStringLiteral("Even foot\n"));
+    QCOMPARE(v.headerFooter(1, true, RtfHeaderFooterType::Odd)->text, QStringLiteral("Next foot"));
+    QVERIFY(!v.headerFooter(0, true, RtfHeaderFooterType::Odd));
+    QCOMPARE(v.text(), QStringLiteral("Body\nMore\n"));
+}
+
+void TestRtfTree::gridColumns_data()
+{
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<QList<int>>("spans");
+    QTest::addColumn<QList<int>>("takes");
+    QTest::newRow("one cell per column") << 3 << QList<int>{1, 1, 1} << QList<int>{1, 1, 1};
+    QTest::newRow("2 cells on 4 columns") << 4 << QList<int>{1, 1} << QList<int>{2, 2};
+    QTest::newRow("spans equal the columns") << 4 << QList<int>{2, 1, 1} << QList<int>{2, 1, 1};
+    QTest::newRow("equal share of three") << 6 << QList<int>{1, 1} << QList<int>{3, 3};
+    QTest::newRow("walk: last cell takes the rest") << 5 << QList<int>{1, 1, 1} << QList<int>{1, 1, 3};
+    QTest::newRow("walk: span limited") << 5 << QList<int>{2, 1} << QList<int>{2, 3};
+    QTest::newRow("walk: n equals r") << 4 << QList<int>{1, 2, 2} << QList<int>{1, 2, 1};
+    QTest::newRow("walk: a spanning last cell fills the row") << 5 << QList<int>{1, 2} << QList<int>{1, 4};
+    QTest::newRow("walk: span cut to what is left")
+        << 7 << QList<int>{1, 1, 1, 1, 3, 1} << QList<int>{1, 1, 1, 1, 2, 1};
+}
+
+void TestRtfTree::gridColumns()
+{
+    QFETCH(int, columns);
+    QFETCH(QList<int>, spans);
+    QFETCH(QList<int>, takes);
+    QCOMPARE(gridColumnsForRow(columns, spans), takes);
+}
+
+QTEST_GUILESS_MAIN(TestRtfTree)
+#include "tst_rtftree.moc"
