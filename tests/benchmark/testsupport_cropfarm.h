@@ -39,8 +39,6 @@ public:
         return out;
     }
 
-    int calls = 0;
-
 private:
     QSqlDatabase m_db;
 };
