@@ -4,6 +4,7 @@
 #include "DataSetError.h"
 #include "DbConnection.h"
 #include "Field.h"
+#include "ResultMerge.h"
 #include "ZephTypes.h"
 #include "dmHdbClient.h"
 #include "dmMSTFileClient.h"
@@ -154,14 +155,7 @@ FarmQuery buildFarmQuery(const QList<TThermoVarRec> &vars, int reportCode, int y
 
 int decileOf(double v, const DecileBounds &rightBounds, bool ascending)
 {
-    // Written as negated comparisons so that a bound that is not a number
-    // (every comparison with it false) selects its decile.
-    for (int k = 0; k < 9; ++k) {
-        const double bound = rightBounds[size_t(k)];
-        if (ascending ? !(bound > v) : !(v > bound))
-            return k + 1;
-    }
-    return 10;
+    return ResultMerge::decileOf(v, rightBounds, ascending);
 }
 
 int MergeFarmerData(ClientDataSet &results, const QList<TThermoVarRec> &vars, const QVariantList &farmRow,
@@ -186,14 +180,7 @@ int MergeFarmerData(ClientDataSet &results, const QList<TThermoVarRec> &vars, co
             results.fieldByName(QStringLiteral("FarmDecile")).setAsInteger(0);
         } else {
             const double v = farmValue.toDouble();
-            DecileBounds bounds;
-            for (int k = 0; k < 9; ++k) {
-                const Field bound =
-                    results.fieldByName(QStringLiteral("RightValue%1").arg(k + 1, 2, 10, QLatin1Char('0')));
-                // A bound the service left empty is not a number.
-                bounds[size_t(k)] =
-                    bound.isNull() ? std::numeric_limits<double>::quiet_NaN() : bound.asFloat();
-            }
+            const DecileBounds bounds = ResultMerge::currentBounds(results);
             results.fieldByName(QStringLiteral("FarmValue")).setAsFloat(v);
             results.fieldByName(QStringLiteral("FarmDecile"))
                 .setAsInteger(decileOf(v, bounds, var.bSortAscending));

@@ -93,7 +93,7 @@ FarmQuery buildFarmQuery(const QList<TThermoVarRec> &vars, int reportCode, int y
                          const FarmFileColumns *schema = nullptr);
 
 // Upper bounds of deciles 1 to 9 in the line's sort direction.
-using DecileBounds = std::array<double, 9>;
+using DecileBounds = std::array<double, 9>; // as ResultMerge::DecileBounds
 
 // The decile (1..10) of value v. Ascending (a high value is good): the
 // first k whose bound is not above v; descending: the first k whose bound

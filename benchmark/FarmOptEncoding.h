@@ -1,12 +1,12 @@
 #pragma once
 
 #include "FarmOptMemory.h"
+#include "OptionLists.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <array>
-#include <functional>
 
 class PickListModel;
 class QComboBox;
@@ -32,12 +32,16 @@ struct FarmOptControls
     std::array<PickListModel *, kCharacteristicCount> characteristics{};
     PickListModel *chklstSpecialInclude = nullptr;
     PickListModel *chklstSpecialExclude = nullptr;
+
+    LocationControls location() const
+    {
+        return {chklstStates, chklstGroups, chklstRegions, chklstCounties, chklstYears};
+    }
 };
 
 namespace FarmOptEncoding {
 
-// The home state the lists start with.
-inline constexpr int kHomeStateCode = 27;
+inline constexpr int kHomeStateCode = OptionLists::kHomeStateCode;
 
 // The report code of the chosen report; 0 without one.
 int chosenReportCode(const FarmOptControls &c);
@@ -50,13 +54,7 @@ void fillOptRecord(const FarmOptControls &c, TThermoOptRec &rec);
 // lists are not refilled.
 void resetChoices(const FarmOptControls &c);
 
-// Refills the lists that depend on the ticked states (groups, regions and
-// counties) or on the ticked regions (counties only).
-struct DependentListFill
-{
-    std::function<void()> groupsAndRegions;
-    std::function<void()> counties;
-};
+using DependentListFill = OptionLists::DependentListFill;
 
 // Puts the remembered choices back. Every list with an "All" item ends
 // with "All" or something ticked even when remembered codes no longer
@@ -64,8 +62,9 @@ struct DependentListFill
 void restoreChoices(const FarmOptMemory::Values &v, const FarmOptControls &c,
                     const DependentListFill &refill);
 
-// The numbers of a comma list, read until the first empty or non-numeric
-// entry.
-QList<int> commaInts(const QString &text);
+inline QList<int> commaInts(const QString &text)
+{
+    return OptionLists::commaInts(text);
+}
 
 } // namespace FarmOptEncoding

@@ -1,18 +1,14 @@
 #include "FarmOptMemory.h"
 
-#include "IniFile.h"
-#include "Paths.h"
+#include "OptionMemory.h"
 #include "ThermoOptRec.h"
-#include "myKornstatProgramVars.h"
-
-#include <utility>
 
 namespace FarmOptMemory {
 
 namespace {
 
 // Key and member, in the order the file is written.
-const std::pair<const char *, QString Values::*> kKeys[] = {
+const OptionMemory::Key<Values> kKeys[] = {
     {"FarmYear", &Values::farmYear},
     {"ReportCode", &Values::reportCode},
     {"State", &Values::state},
@@ -37,11 +33,7 @@ const std::pair<const char *, QString Values::*> kKeys[] = {
 
 QString defaultPath()
 {
-    // The program's own folder among the user's documents.
-    const QString personal = myKornstatProgramVars && myKornstatProgramVars->Settings()
-                                 ? myKornstatProgramVars->Settings()->PersonalDir()
-                                 : Paths::personalDir() + QStringLiteral("myKornstat/");
-    return Paths::withTrailingSlash(personal) + QStringLiteral("myKornstatFopts.ini");
+    return OptionMemory::personalPath(QStringLiteral("myKornstatFopts.ini"));
 }
 
 Values fromRecord(const TThermoOptRec &rec)
@@ -70,24 +62,12 @@ Values fromRecord(const TThermoOptRec &rec)
 
 bool save(const QString &path, const Values &values)
 {
-    IniFile ini(path);
-    const QString section = QString::fromLatin1(kSection);
-    bool ok = true;
-    for (const auto &[key, member] : kKeys)
-        ok = ini.writeString(section, QString::fromLatin1(key), values.*member) && ok;
-    return ok;
+    return OptionMemory::save<Values>(path, kKeys, values);
 }
 
 std::optional<Values> load(const QString &path)
 {
-    const IniFile ini(path);
-    const QString section = QString::fromLatin1(kSection);
-    if (ini.readString(section, QStringLiteral("FarmYear")).isEmpty())
-        return std::nullopt;
-    Values v;
-    for (const auto &[key, member] : kKeys)
-        v.*member = ini.readString(section, QString::fromLatin1(key));
-    return v;
+    return OptionMemory::load<Values>(path, kKeys);
 }
 
 } // namespace FarmOptMemory

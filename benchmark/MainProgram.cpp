@@ -22,6 +22,7 @@
 #include "frmImages.h"
 #include "frmMainApp.h"
 #include "frmReconcileError.h"
+#include "frmSummCropOpt.h"
 #include "frmSummFarmOpt.h"
 #include "myKornstatProgramVars.h"
 
@@ -65,6 +66,11 @@ bool MainProgram::prepare()
     m_frmMainApp->setReportWindow(
         TfrmMainApp::ReportKind::Farm, [](QWidget *owner, const ReportWindowArgs &a) {
             TfrmSummFarmOpt window(owner, a.farmerName, a.farmInfo, a.kornstatInfo, a.optionInfo);
+            window.Execute();
+        });
+    m_frmMainApp->setReportWindow(
+        TfrmMainApp::ReportKind::Crop, [](QWidget *owner, const ReportWindowArgs &a) {
+            TfrmSummCropOpt window(owner, a.farmerName, a.farmInfo, a.kornstatInfo, a.optionInfo);
             window.Execute();
         });
     return true;

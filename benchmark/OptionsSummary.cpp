@@ -1,20 +1,14 @@
 #include "OptionsSummary.h"
 
 #include "FarmOptEncoding.h"
+#include "OptionLists.h"
 #include "PickListModel.h"
 
 #include <QComboBox>
 
 namespace {
 
-const QString kIndent = QStringLiteral("     ");
 const QString kItemIndent = QStringLiteral("          ");
-
-void both(FarmOptionsSummary &s, const QString &line)
-{
-    s.boxLines << line;
-    s.allOptions << line;
-}
 
 // The texts of the ticked items, in list order.
 QStringList tickedTexts(const PickListModel *list)
@@ -25,12 +19,35 @@ QStringList tickedTexts(const PickListModel *list)
     return texts;
 }
 
-// One list with an "All" item: every ticked text in the box, and in the
-// listing only a choice narrower than "All".
-void describeList(FarmOptionsSummary &s, const QString &title, const PickListModel *list)
+void describeSpecialSorts(ReportOptionsSummary &s, const PickListModel *list, const QString &verb,
+                          const QString &noneLine)
+{
+    const QStringList texts = tickedTexts(list);
+    if (texts.isEmpty()) {
+        s.boxLines << noneLine;
+        return;
+    }
+    s.boxLines << OptionsSummary::kIndent + verb + QStringLiteral(" special sort items: ");
+    for (const QString &t : texts)
+        s.boxLines << kItemIndent + t;
+    s.allOptions << OptionsSummary::kIndent + verb + QStringLiteral(" special sort items:") +
+                        texts.join(QStringLiteral("; "));
+}
+
+} // namespace
+
+namespace OptionsSummary {
+
+void addLine(ReportOptionsSummary &s, const QString &line)
+{
+    s.boxLines << line;
+    s.allOptions << line;
+}
+
+void addList(ReportOptionsSummary &s, const QString &title, const PickListModel *list)
 {
     s.boxLines << kIndent + title;
-    if (list->isTicked(0)) {
+    if (list->count() > 0 && list->isTicked(0)) {
         s.boxLines << kItemIndent + list->text(0);
         return;
     }
@@ -41,24 +58,21 @@ void describeList(FarmOptionsSummary &s, const QString &title, const PickListMod
         s.allOptions << kIndent + title + QStringLiteral(": ") + texts.join(QStringLiteral("; "));
 }
 
-void describeSpecialSorts(FarmOptionsSummary &s, const PickListModel *list, const QString &verb,
-                          const QString &noneLine)
+void addLocation(ReportOptionsSummary &s, const LocationControls &c)
 {
-    const QStringList texts = tickedTexts(list);
-    if (texts.isEmpty()) {
-        s.boxLines << noneLine;
-        return;
-    }
-    s.boxLines << kIndent + verb + QStringLiteral(" special sort items: ");
-    for (const QString &t : texts)
-        s.boxLines << kItemIndent + t;
-    s.allOptions << kIndent + verb + QStringLiteral(" special sort items:") +
-                        texts.join(QStringLiteral("; "));
+    addList(s, QStringLiteral("State(s)"), c.chklstStates);
+    addList(s, QStringLiteral("Region(s)"), c.chklstRegions);
+    addList(s, QStringLiteral("Group(s)"), c.chklstGroups);
+    addList(s, QStringLiteral("County(s)"), c.chklstCounties);
 }
 
-} // namespace
-
-namespace OptionsSummary {
+void addSpecialSorts(ReportOptionsSummary &s, const PickListModel *include, const PickListModel *exclude)
+{
+    describeSpecialSorts(s, include, QStringLiteral("Including"),
+                         kIndent + QStringLiteral("No special sort items to include"));
+    describeSpecialSorts(s, exclude, QStringLiteral("Excluding"),
+                         kIndent + QStringLiteral("No special sort items to exclude"));
+}
 
 FarmOptionsSummary describe(const FarmOptControls &c, const QString &farmerName)
 {
@@ -68,30 +82,24 @@ FarmOptionsSummary describe(const FarmOptControls &c, const QString &farmerName)
     s.farmInfoLine = farmerName + QStringLiteral("; ") + year + QStringLiteral(" analysis");
     s.reportDescLine = report;
 
-    both(s, QStringLiteral("My Information"));
-    both(s, kIndent + QStringLiteral("Year to compare: ") + year);
-    both(s, kIndent + QStringLiteral("Report: ") + report);
-    both(s, kIndent);
-    both(s, QStringLiteral("Kornstat Location"));
-    describeList(s, QStringLiteral("State(s)"), c.chklstStates);
-    describeList(s, QStringLiteral("Region(s)"), c.chklstRegions);
-    describeList(s, QStringLiteral("Group(s)"), c.chklstGroups);
-    describeList(s, QStringLiteral("County(s)"), c.chklstCounties);
+    addLine(s, QStringLiteral("My Information"));
+    addLine(s, kIndent + QStringLiteral("Year to compare: ") + year);
+    addLine(s, kIndent + QStringLiteral("Report: ") + report);
+    addLine(s, kIndent);
+    addLine(s, QStringLiteral("Kornstat Location"));
+    addLocation(s, c.location());
 
-    both(s, kIndent);
-    both(s, QStringLiteral("Kornstat Farm Characteristics"));
-    describeList(s, QStringLiteral("Years"), c.chklstYears);
+    addLine(s, kIndent);
+    addLine(s, QStringLiteral("Kornstat Farm Characteristics"));
+    addList(s, QStringLiteral("Years"), c.chklstYears);
     // The summary names the profitability group by the measure it groups.
     static const char *const titles[FarmOptControls::kCharacteristicCount] = {
         "Farm Type",         "Total Crop Acres",    "Gross Farm Income", "Net Farm Income",
         "Total Farm Assets", "Debt To Asset Ratio", "Age Of Operator",   "Number Of Years Farming"};
     for (int i = 0; i < FarmOptControls::kCharacteristicCount; ++i)
-        describeList(s, QString::fromLatin1(titles[i]), c.characteristics[size_t(i)]);
+        addList(s, QString::fromLatin1(titles[i]), c.characteristics[size_t(i)]);
 
-    describeSpecialSorts(s, c.chklstSpecialInclude, QStringLiteral("Including"),
-                         kIndent + QStringLiteral("No special sort items to include"));
-    describeSpecialSorts(s, c.chklstSpecialExclude, QStringLiteral("Excluding"),
-                         kIndent + QStringLiteral("No special sort items to exclude"));
+    addSpecialSorts(s, c.chklstSpecialInclude, c.chklstSpecialExclude);
     return s;
 }
 

@@ -8,6 +8,7 @@
 #include "FarmOptMemory.h"
 #include "Field.h"
 #include "Messenger.h"
+#include "OptionPages.h"
 #include "OptionsPickLists.h"
 #include "PickListModel.h"
 #include "TlProgramVars.h"
@@ -21,8 +22,7 @@
 
 namespace {
 
-enum LocationRow { StatesRow = 0, GroupsRow = 1, RegionsRow = 2, CountiesRow = 3 };
-enum Page { MyFarmPage = 0, LocationPage = 1, CharacteristicsPage = 2, RunReportPage = 3 };
+enum Page { MyFarmPage = 0, KornstatLocationPage = 1, CharacteristicsPage = 2, RunReportPage = 3 };
 constexpr int kFirstFarmCategory = 103;
 constexpr int kFarmSpecialSorts = 1;
 
@@ -47,37 +47,34 @@ TfrmSummFarmOpt::~TfrmSummFarmOpt() = default;
 
 void TfrmSummFarmOpt::createLists()
 {
-    const auto makeList = [this](QListView *view, PickListModel::Kind kind) {
-        auto *model = new PickListModel(kind, this);
-        view->setModel(model);
-        connect(model, &PickListModel::userTicked, this, [this, model] { onUserTicked(model); });
-        return model;
-    };
     using Kind = PickListModel::Kind;
     m_farmYears = new ClientDataSetModel(nullptr, this);
     m_ui->cbxFarmYear->setModel(m_farmYears);
     m_reportList = new PickListModel(Kind::NotCheckable, this);
     m_ui->cbxFarmReport->setModel(m_reportList);
+    m_location =
+        new LocationPage(m_ui->lstbxLocation, m_ui->stkLocation, m_ui->chklstYears, m_optionInfo, this);
 
+    const LocationControls &location = m_location->lists();
     m_controls.cbxFarmYear = m_ui->cbxFarmYear;
     m_controls.cbxFarmReport = m_ui->cbxFarmReport;
-    m_controls.chklstStates = makeList(m_ui->chklstStates, Kind::AllFirst);
-    m_controls.chklstGroups = makeList(m_ui->chklstGroups, Kind::AllFirst);
-    m_controls.chklstRegions = makeList(m_ui->chklstRegions, Kind::AllFirst);
-    m_controls.chklstCounties = makeList(m_ui->chklstCounties, Kind::AllFirst);
-    m_controls.chklstYears = makeList(m_ui->chklstYears, Kind::AllFirst);
+    m_controls.chklstStates = location.chklstStates;
+    m_controls.chklstGroups = location.chklstGroups;
+    m_controls.chklstRegions = location.chklstRegions;
+    m_controls.chklstCounties = location.chklstCounties;
+    m_controls.chklstYears = location.chklstYears;
     QListView *const characteristics[] = {m_ui->chklstFarmType, m_ui->chklstCropAcres,  m_ui->chklstGrossInc,
                                           m_ui->chklstNetInc,   m_ui->chklstFarmAssets, m_ui->chklstDebtAsset,
                                           m_ui->chklstOperAge,  m_ui->chklstYearsFarm};
     for (int i = 0; i < FarmOptControls::kCharacteristicCount; ++i)
-        m_controls.characteristics[size_t(i)] = makeList(characteristics[i], Kind::AllFirst);
-    m_controls.chklstSpecialInclude = makeList(m_ui->chklstSpecialInclude, Kind::Plain);
-    m_controls.chklstSpecialExclude = makeList(m_ui->chklstSpecialExclude, Kind::Plain);
+        m_controls.characteristics[size_t(i)] =
+            OptionPages::makeList(characteristics[i], Kind::AllFirst, this);
+    m_controls.chklstSpecialInclude = OptionPages::makeList(m_ui->chklstSpecialInclude, Kind::Plain, this);
+    m_controls.chklstSpecialExclude = OptionPages::makeList(m_ui->chklstSpecialExclude, Kind::Plain, this);
 }
 
 void TfrmSummFarmOpt::wireControls()
 {
-    connect(m_ui->lstbxLocation, &QListWidget::currentRowChanged, this, &TfrmSummFarmOpt::onLocationSelected);
     connect(m_ui->lstbxSelector, &QListWidget::currentRowChanged, this,
             &TfrmSummFarmOpt::onCharacteristicSelected);
     connect(m_ui->PageControl1, &QTabWidget::currentChanged, this, &TfrmSummFarmOpt::onPageChanged);
@@ -105,7 +102,6 @@ void TfrmSummFarmOpt::Execute()
 
 void TfrmSummFarmOpt::prepareDialog()
 {
-    m_controls.chklstCounties->setTag(0);
     // The year box shows the Year of every row of the farm's history, in
     // the history's order, with its filter off.
     ClientDataSet *history = m_tilloraHdb ? m_tilloraHdb->cdsFmGeneric : nullptr;
@@ -121,17 +117,12 @@ void TfrmSummFarmOpt::prepareDialog()
     m_ui->cbxFarmYear->setCurrentIndex(m_ui->cbxFarmYear->count() - 1);
     fillLists();
 
-    m_ui->stkLocation->setCurrentWidget(m_ui->chklstStates);
     m_ui->stkCharacteristics->setCurrentWidget(m_ui->chklstYears);
-    DisableLocationCheckLists();
     DisableCharacterCheckLists();
-    m_ui->chklstStates->setEnabled(true);
     m_ui->chklstYears->setEnabled(true);
-    m_ui->lstbxLocation->setCurrentRow(StatesRow);
     m_ui->lstbxSelector->setCurrentRow(0);
+    m_location->showStates();
     m_ui->PageControl1->setCurrentIndex(MyFarmPage);
-    m_stateChanged = false;
-    m_regionChanged = false;
     ReadOptFromFile();
 }
 
@@ -144,11 +135,7 @@ void TfrmSummFarmOpt::fillLists()
     options.FillFarmReportComboBox(m_reportList);
     if (m_reportList->count() > 0)
         m_ui->cbxFarmReport->setCurrentIndex(0);
-    options.FillKornstatStateCheckList(c.chklstStates);
-    options.FillKornstatRegionCheckList(c.chklstStates, c.chklstRegions);
-    options.FillKornstatGroupCheckList(c.chklstStates, c.chklstGroups);
-    options.FillKornstatCountyCheckList(c.chklstStates, c.chklstRegions, c.chklstCounties);
-    options.FillKornstatYearsCheckList(c.chklstYears);
+    m_location->fill();
     for (int i = 0; i < FarmOptControls::kCharacteristicCount; ++i)
         options.FillKornstatFarmCatCheckList(kFirstFarmCategory + i, c.characteristics[size_t(i)]);
     options.FillKornstatSpecialSortList(kFarmSpecialSorts, c.chklstSpecialInclude);
@@ -157,9 +144,9 @@ void TfrmSummFarmOpt::fillLists()
 
 void TfrmSummFarmOpt::clearLists()
 {
-    const FarmOptControls &c = m_controls;
-    for (PickListModel *list : {c.chklstStates, c.chklstRegions, c.chklstGroups, c.chklstCounties,
-                                c.chklstSpecialInclude, c.chklstSpecialExclude, m_reportList})
+    m_location->clearLists();
+    for (PickListModel *list :
+         {m_controls.chklstSpecialInclude, m_controls.chklstSpecialExclude, m_reportList})
         list->clear();
 }
 
@@ -234,97 +221,30 @@ void TfrmSummFarmOpt::CheckListForAllSelection(PickListModel *TheCheckList, int 
         TheCheckList->applyAllRule(clickedRow);
 }
 
-// A click has changed a list's ticks (and the list has applied the "All"
-// rule); the lists that depend on the states and regions are refilled once
-// the user leaves the list.
-void TfrmSummFarmOpt::onUserTicked(const PickListModel *list)
-{
-    if (list == m_controls.chklstStates)
-        m_stateChanged = true;
-    else if (list == m_controls.chklstRegions)
-        m_regionChanged = true;
-}
-
-void TfrmSummFarmOpt::refillGroupsAndRegions()
-{
-    if (!m_optionInfo)
-        return;
-    const FarmOptControls &c = m_controls;
-    m_optionInfo->FillKornstatGroupCheckList(c.chklstStates, c.chklstGroups);
-    m_optionInfo->FillKornstatRegionCheckList(c.chklstStates, c.chklstRegions);
-}
-
-void TfrmSummFarmOpt::refillCounties()
-{
-    if (!m_optionInfo)
-        return;
-    const FarmOptControls &c = m_controls;
-    m_optionInfo->FillKornstatCountyCheckList(c.chklstStates, c.chklstRegions, c.chklstCounties);
-}
-
-// The lists that follow the states and regions are refilled once the user
-// has left the list that changed: on another location entry, another page
-// and before the choices are encoded.
-void TfrmSummFarmOpt::refreshDependentLists()
-{
-    if (m_stateChanged) {
-        refillGroupsAndRegions();
-        refillCounties();
-        m_stateChanged = false;
-        m_regionChanged = false;
-    }
-    if (m_regionChanged) {
-        refillCounties();
-        m_regionChanged = false;
-    }
-}
-
 void TfrmSummFarmOpt::DisableLocationCheckLists()
 {
-    for (QListView *list : m_ui->stkLocation->findChildren<QListView *>())
-        list->setEnabled(false);
+    OptionPages::disableLists(m_ui->stkLocation);
 }
 
 void TfrmSummFarmOpt::DisableCharacterCheckLists()
 {
-    for (QListView *list : m_ui->stkCharacteristics->findChildren<QListView *>())
-        list->setEnabled(false);
-}
-
-void TfrmSummFarmOpt::onLocationSelected(int row)
-{
-    if (row < 0 || row == m_locationRow)
-        return;
-    refreshDependentLists();
-    m_locationRow = row;
-    if (row == StatesRow)
-        m_stateChanged = false;
-    else if (row == RegionsRow)
-        m_regionChanged = false;
-    DisableLocationCheckLists();
-    QWidget *chosen = m_ui->stkLocation->widget(row);
-    m_ui->stkLocation->setCurrentWidget(chosen);
-    chosen->setEnabled(true);
+    OptionPages::disableLists(m_ui->stkCharacteristics);
 }
 
 void TfrmSummFarmOpt::onCharacteristicSelected(int row)
 {
-    if (row < 0)
-        return;
-    DisableCharacterCheckLists();
-    QWidget *chosen = m_ui->stkCharacteristics->widget(row);
-    m_ui->stkCharacteristics->setCurrentWidget(chosen);
-    chosen->setEnabled(true);
+    if (row >= 0)
+        OptionPages::showEntry(m_ui->stkCharacteristics, row);
 }
 
 void TfrmSummFarmOpt::onPageChanged(int page)
 {
-    refreshDependentLists();
+    m_location->refreshDependentLists();
     setProperty("helpContext", page == CharacteristicsPage ? kCharacteristicsHelpContext : kHelpContext);
     if (page == CharacteristicsPage && m_ui->lstbxSelector->currentRow() < 0)
         m_ui->lstbxSelector->setCurrentRow(0);
-    if (page == LocationPage && m_ui->lstbxLocation->currentRow() < 0)
-        m_ui->lstbxLocation->setCurrentRow(StatesRow);
+    if (page == KornstatLocationPage && m_ui->lstbxLocation->currentRow() < 0)
+        m_ui->lstbxLocation->setCurrentRow(LocationPage::StatesRow);
     if (page == RunReportPage)
         ScanReportOptions();
 }
@@ -333,7 +253,7 @@ void TfrmSummFarmOpt::onPageChanged(int page)
 
 void TfrmSummFarmOpt::FillOptRecord()
 {
-    refreshDependentLists();
+    m_location->refreshDependentLists();
     FarmOptEncoding::fillOptRecord(m_controls, m_reportOpts);
 }
 
@@ -357,8 +277,7 @@ void TfrmSummFarmOpt::ReadOptFromFile()
 
 void TfrmSummFarmOpt::restoreChoices(const FarmOptMemory::Values &values)
 {
-    FarmOptEncoding::restoreChoices(values, m_controls,
-                                    {[this] { refillGroupsAndRegions(); }, [this] { refillCounties(); }});
+    FarmOptEncoding::restoreChoices(values, m_controls, m_location->refill());
 }
 
 void TfrmSummFarmOpt::ScanReportOptions()

@@ -14,6 +14,7 @@
 #include <optional>
 
 class ClientDataSetModel;
+class LocationPage;
 class PickListModel;
 class TdmHdbClient;
 class TdmKornstatDb;
@@ -99,13 +100,8 @@ private:
     void wireControls();
     void createLists();
     void fillLists();
-    void onUserTicked(const PickListModel *list);
-    void onLocationSelected(int row);
     void onCharacteristicSelected(int row);
     void onPageChanged(int page);
-    void refreshDependentLists();
-    void refillGroupsAndRegions();
-    void refillCounties();
     FarmReportRequest makeRequest();
 
     std::unique_ptr<Ui::frmSummFarmOpt> m_ui;
@@ -114,6 +110,7 @@ private:
     ClientDataSetModel *m_farmYears = nullptr;
     PickListModel *m_reportList = nullptr;
     FarmOptControls m_controls;
+    LocationPage *m_location = nullptr; // the second page (a child)
     QString m_farmerName;
     TdmHdbClient *m_tilloraHdb;
     TdmKornstatDb *m_kornstatInfo;
@@ -125,9 +122,6 @@ private:
     FarmOptionsSummary m_summary;
     TReportDest m_dest = rdNone;
     QString m_destFileName;
-    bool m_stateChanged = false;
-    bool m_regionChanged = false;
-    int m_locationRow = -1; // the location list shown
 
     FarmReportRun::WaitForLines m_wait;
     FarmReportRun::ConfigureReport m_configure;

@@ -166,12 +166,15 @@ void TestStartup::runsTheLoopWithTheMainWindow()
         int loops = 0;
         bool shownInLoop = false;
         QString producer;
+        QList<bool> reportsEnabled;
         const auto outcome = program.RunMainProgram([&] {
             ++loops;
             TfrmMainApp *window = program.frmMainApp();
             shownInLoop = window->isVisible();
             window->findChild<QAction *>(QStringLiteral("mruFileList0"))->trigger();
             producer = window->findChild<QPlainTextEdit *>(QStringLiteral("mmoProducerInfo"))->toPlainText();
+            for (const char *name : {"acFarmRep", "acCropRep", "acLvstRep"})
+                reportsEnabled << window->findChild<QAction *>(QLatin1String(name))->isEnabled();
             const QString shots = qEnvironmentVariable("KORNSTAT_SCREENSHOT_DIR");
             if (!shots.isEmpty()) {
                 QDir().mkpath(shots);
@@ -184,6 +187,8 @@ void TestStartup::runsTheLoopWithTheMainWindow()
         QCOMPARE(loops, 1);
         QVERIFY(shownInLoop);
         QVERIFY(producer.startsWith(QStringLiteral("Dana Sample\n")));
+        // With a farm file open: the farm and crop comparisons, not yet livestock.
+        QCOMPARE(reportsEnabled, (QList<bool>{true, true, false}));
         QVERIFY(env.messenger.messages().isEmpty());
         TfrmMainApp *window = program.frmMainApp();
         QCOMPARE(window->windowTitle(), QStringLiteral("myKornstat [Prairie Demo Farm]"));
