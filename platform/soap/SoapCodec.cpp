@@ -1,5 +1,7 @@
 #include "SoapCodec.h"
 
+#include "XmlInput.h"
+
 #include <QLocale>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -14,7 +16,7 @@ namespace {
 QString xsdText(const Parameter &p)
 {
     switch (p.type) {
-    case Type::String: return p.value.toString();
+    case Type::String: return XmlInput::toXmlText(p.value.toString());
     case Type::Int: return QString::number(p.value.toInt());
     case Type::Boolean: return p.value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
     case Type::Double: {
@@ -65,6 +67,18 @@ void writeParameter(QXmlStreamWriter &w, const Parameter &p)
     w.writeEndElement();
 }
 
+QByteArray buildFaultEnvelope(const Fault &fault);
+
+// What a writer that stopped has written is no XML: a fault that says so
+// goes instead, so no one is ever given a broken message.
+QByteArray unwritableMessage()
+{
+    return buildFaultEnvelope({QStringLiteral("SOAP-ENV:Server"),
+                               QStringLiteral("The message could not be written as XML."),
+                               {},
+                               {}});
+}
+
 QByteArray buildOperation(const QString &element, const QList<Parameter> &parameters,
                           const QString &namespaceUri)
 {
@@ -78,7 +92,7 @@ QByteArray buildOperation(const QString &element, const QList<Parameter> &parame
     for (const Parameter &p : parameters)
         writeParameter(w, p);
     w.writeEndDocument();
-    return out;
+    return w.hasError() ? unwritableMessage() : out;
 }
 
 bool isTrue(QStringView v)
@@ -90,13 +104,11 @@ bool isTrue(QStringView v)
 class Reader
 {
 public:
-    Reader(const QByteArray &xml, const Limits &limits) : m_xml(xml), m_limits(limits) {}
+    Reader(const QString &xml, const Limits &limits) : m_xml(xml), m_limits(limits) {}
 
     ParseResult run()
     {
         ParseResult r;
-        if (m_xml.size() > m_limits.maxBytes)
-            return fail(QStringLiteral("message larger than %1 bytes").arg(m_limits.maxBytes));
         if (!nextElement())
             return fail(errorOr(QStringLiteral("no root element")));
         if (!isEnv(u"Envelope"))
@@ -279,7 +291,7 @@ private:
         return false;
     }
 
-    const QByteArray &m_xml;
+    const QString &m_xml;
     const Limits m_limits;
     QXmlStreamReader m_x{m_xml};
     QString m_error;
@@ -441,6 +453,16 @@ QByteArray buildResponse(const QString &operation, const QList<Parameter> &param
 
 QByteArray buildFault(const Fault &fault)
 {
+    const QByteArray out =
+        buildFaultEnvelope({XmlInput::toXmlText(fault.code), XmlInput::toXmlText(fault.string),
+                            XmlInput::toXmlText(fault.actor), XmlInput::toXmlText(fault.detail)});
+    return out.isEmpty() ? unwritableMessage() : out;
+}
+
+namespace {
+
+QByteArray buildFaultEnvelope(const Fault &fault)
+{
     QByteArray out;
     QXmlStreamWriter w(&out);
     writeEnvelopeStart(w);
@@ -452,12 +474,26 @@ QByteArray buildFault(const Fault &fault)
     if (!fault.detail.isEmpty())
         w.writeTextElement(QStringLiteral("detail"), fault.detail);
     w.writeEndDocument();
-    return out;
+    return w.hasError() ? QByteArray() : out;
 }
+
+} // namespace
 
 ParseResult parse(const QByteArray &xml, const Limits &limits)
 {
-    return Reader(xml, limits).run();
+    if (xml.size() > limits.maxBytes) {
+        ParseResult r;
+        r.error = QStringLiteral("message larger than %1 bytes").arg(limits.maxBytes);
+        return r;
+    }
+    QString error;
+    const std::optional<QString> text = XmlInput::decode(xml, {limits.maxAttributes}, &error);
+    if (!text) {
+        ParseResult r;
+        r.error = error;
+        return r;
+    }
+    return Reader(*text, limits).run();
 }
 
 } // namespace Soap
