@@ -167,6 +167,7 @@ public:
         m_encoding = detect(bytes);
         m_bom = bytes.left(bomSize(m_encoding));
         const int unit = unitSize();
+        m_brokenTail = (bytes.size() - m_bom.size()) % unit != 0;
         qsizetype start = m_bom.size();
         bool sawCrLf = false;
         while (start < bytes.size()) {
@@ -176,7 +177,8 @@ public:
             const bool hasBreak = end + unit <= bytes.size();
             QByteArray raw = bytes.mid(start, (hasBreak ? end : bytes.size()) - start);
             QByteArray lineBreak = hasBreak ? bytes.mid(end, unit) : QByteArray();
-            if (raw.size() >= unit && isUnit(raw, raw.size() - unit, '\r')) {
+            // A carriage return ends a line only before a line feed.
+            if (hasBreak && raw.size() >= unit && isUnit(raw, raw.size() - unit, '\r')) {
                 lineBreak.prepend(raw.right(unit));
                 raw.chop(unit);
                 sawCrLf = true;
@@ -194,9 +196,11 @@ public:
 
     bool save(const QString &path) const
     {
+        // UTF-16 that ends in half a code unit cannot take another line
+        // without shifting it out of step: such a file is not written.
         const std::optional<QByteArray> eol = encodeLine(m_eol, m_encoding);
         QByteArray bytes = m_bom;
-        if (!eol)
+        if (!eol || m_brokenTail)
             return false;
         for (qsizetype i = 0; i < m_lines.size(); ++i) {
             const Line &line = m_lines[i];
@@ -403,6 +407,7 @@ private:
     QString m_eol = QStringLiteral("\n");
     Encoding m_encoding = Encoding::Utf8;
     QByteArray m_bom;
+    bool m_brokenTail = false;
 };
 
 // A name that would split into another line, or a key that would read back

@@ -33,6 +33,27 @@ QString xsdText(const Parameter &p)
     return {};
 }
 
+// A reader turns a carriage return in element text into a line feed; as a
+// character reference it reads back as itself.
+void writeText(QXmlStreamWriter &w, const QString &text)
+{
+    qsizetype from = 0;
+    qsizetype cr;
+    while ((cr = text.indexOf(u'\r', from)) >= 0) {
+        w.writeCharacters(text.mid(from, cr - from));
+        w.writeEntityReference(QStringLiteral("#13"));
+        from = cr + 1;
+    }
+    w.writeCharacters(text.mid(from));
+}
+
+void writeTextElement(QXmlStreamWriter &w, const QString &name, const QString &text)
+{
+    w.writeStartElement(name);
+    writeText(w, text);
+    w.writeEndElement();
+}
+
 void writeEnvelopeStart(QXmlStreamWriter &w)
 {
     w.writeStartDocument();
@@ -62,7 +83,7 @@ void writeParameter(QXmlStreamWriter &w, const Parameter &p)
         w.writeAttribute(QString::fromLatin1(kXsiNs), QStringLiteral("nil"), QStringLiteral("true"));
     } else {
         w.writeAttribute(QString::fromLatin1(kXsiNs), QStringLiteral("type"), typeName(p.type));
-        w.writeCharacters(xsdText(p));
+        writeText(w, xsdText(p));
     }
     w.writeEndElement();
 }
@@ -467,12 +488,12 @@ QByteArray buildFaultEnvelope(const Fault &fault)
     QXmlStreamWriter w(&out);
     writeEnvelopeStart(w);
     w.writeStartElement(QString::fromLatin1(kEnvelopeNs), QStringLiteral("Fault"));
-    w.writeTextElement(QStringLiteral("faultcode"), fault.code);
-    w.writeTextElement(QStringLiteral("faultstring"), fault.string);
+    writeTextElement(w, QStringLiteral("faultcode"), fault.code);
+    writeTextElement(w, QStringLiteral("faultstring"), fault.string);
     if (!fault.actor.isEmpty())
-        w.writeTextElement(QStringLiteral("faultactor"), fault.actor);
+        writeTextElement(w, QStringLiteral("faultactor"), fault.actor);
     if (!fault.detail.isEmpty())
-        w.writeTextElement(QStringLiteral("detail"), fault.detail);
+        writeTextElement(w, QStringLiteral("detail"), fault.detail);
     w.writeEndDocument();
     return w.hasError() ? QByteArray() : out;
 }

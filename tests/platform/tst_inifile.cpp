@@ -291,6 +291,20 @@ private Q_SLOTS:
         expected.replace(QStringLiteral("k=2"), QStringLiteral("k=3"));
         QCOMPARE(readBytes(utf16.path()), QByteArray("\xFF\xFE") + QByteArray(le(expected)));
 
+        // A last line that ends in a lone carriage return gets a whole line
+        // end before the next line: the two must not run into one.
+        IniFile lastCr(writeFile("[A]\nx=1\r"));
+        QVERIFY(lastCr.writeString("A", "n", "2"));
+        QCOMPARE(readBytes(lastCr.path()), QByteArray("[A]\nx=1\r\nn=2\n"));
+        QCOMPARE(lastCr.readInteger("A", "x", 0), 1);
+
+        // UTF-16 that ends in half a code unit would put a new line out of
+        // step: the write is refused and the file stays.
+        const QByteArray odd = QByteArray("\xFF\xFE") + QByteArray(le(QStringLiteral("[A]\nk=1"))) + 'x';
+        IniFile oddUtf16(writeFile(odd));
+        QVERIFY(!oddUtf16.writeString("A", "n", "1"));
+        QCOMPARE(readBytes(oddUtf16.path()), odd);
+
         // A value the file's code page cannot hold is refused; the file stays.
         const QByteArray cp1252 = "[A]\nk=M\xFCller\n";
         IniFile ansi(writeFile(cp1252));

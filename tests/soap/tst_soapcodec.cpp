@@ -230,6 +230,14 @@ void TestSoapCodec::buildersNeverWriteBrokenXml()
     QVERIFY(fault.message.isFault());
     QCOMPARE(fault.message.fault->string, expected);
     QCOMPARE(fault.message.fault->detail, expected);
+    // A carriage return is a character of the text, not a line end to normalise.
+    const QString lines = QStringLiteral("a\r\nb\rc\n");
+    const ParseResult crlf =
+        parse(buildResponse(QStringLiteral("Op"), {Parameter::string(QStringLiteral("return"), lines)}));
+    QVERIFY2(crlf.ok, qPrintable(crlf.error));
+    QCOMPARE(crlf.message.value(QStringLiteral("return"))->text, lines);
+    QCOMPARE(parse(buildFault({QStringLiteral("SOAP-ENV:Server"), lines, {}, {}})).message.fault->string,
+             lines);
     // A name XML cannot hold cannot be mended: a Server fault goes instead.
     const ParseResult unnamed = parse(buildResponse(
         QStringLiteral("Op"), {Parameter::string(QString(QChar(0xD800)), QStringLiteral("x"))}));
