@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // A description written entry by entry reads back as written.
     writeFile(path, QByteArray());
     IniFile ini(path);
-    const int size = in.ConsumeIntegral<int>();
+    const int installSize = in.ConsumeIntegral<int>();
     const QString url = QString::fromUtf8(in.ConsumeRandomLengthString(40)).trimmed();
     const QString version = QString::fromUtf8(in.ConsumeRandomLengthString(16)).trimmed();
     const QString readMe = QString::fromUtf8(in.ConsumeRemainingBytesAsString()).trimmed();
@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     };
     if (!plain(url) || !plain(version) || !plain(readMe))
         return 0;
-    FUZZ_CHECK(ini.writeInteger(QStringLiteral("LocalInstall"), QStringLiteral("Size"), size),
+    FUZZ_CHECK(ini.writeInteger(QStringLiteral("LocalInstall"), QStringLiteral("Size"), installSize),
                "Size is written");
     FUZZ_CHECK(ini.writeString(QStringLiteral("LocalInstall"), QStringLiteral("Install"), url),
                "Install is written");
@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                "ReadMe is written");
     UpdateDescription d;
     d.read(path);
-    FUZZ_CHECK(d.localInstallSize == size, "Size reads back");
+    FUZZ_CHECK(d.localInstallSize == installSize, "Size reads back");
     FUZZ_CHECK(d.localInstallUrl == url, "Install reads back");
     FUZZ_CHECK(d.latestVersion == version, "Version reads back");
     FUZZ_CHECK(d.readMeUrl == readMe, "ReadMe reads back");

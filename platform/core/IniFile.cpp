@@ -7,6 +7,7 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <limits>
 #include <optional>
 
@@ -161,7 +162,15 @@ public:
             return true;
         if (file.size() > maxBytes || !file.open(QIODevice::ReadOnly))
             return false;
-        const QByteArray bytes = file.read(maxBytes + 1);
+        // In blocks: every call reads the file anew, and a buffer of the
+        // largest size allowed for each small file costs more than the parse.
+        QByteArray bytes;
+        while (bytes.size() <= maxBytes) {
+            const QByteArray block = file.read(std::min<qint64>(64 * 1024, maxBytes + 1 - bytes.size()));
+            if (block.isEmpty())
+                break;
+            bytes += block;
+        }
         if (bytes.size() > maxBytes || file.error() != QFileDevice::NoError)
             return false;
         m_encoding = detect(bytes);
