@@ -1,6 +1,7 @@
 #include "HttpFileDownloader.h"
 
 #include "NetworkPolicy.h"
+#include "RedirectGuard.h"
 
 #include <QFile>
 #include <QNetworkAccessManager>
@@ -58,7 +59,11 @@ void HttpFileDownloader::start(const QUrl &url, const QString &filePath)
         request.setHeader(QNetworkRequest::UserAgentHeader,
                           QByteArrayLiteral("Mozilla/3.0 (compatible; Indy Library)"));
     }
+    if (m_options.sameServerRedirects)
+        RedirectGuard::prepare(request);
     m_reply = m_manager.get(request);
+    if (m_options.sameServerRedirects)
+        RedirectGuard::watch(m_reply, url, [this](const QString &why) { m_failure = why; });
     // Bounded buffering: the network thread waits for us instead of piling
     // up the whole installer in memory.
     m_reply->setReadBufferSize(kReadBufferBytes);

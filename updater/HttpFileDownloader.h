@@ -24,6 +24,8 @@ public:
         qint64 maxBytes = -1; // refuse larger bodies; -1: no limit
         // The two small downloads send the headers the family's programs sent.
         bool browserHeaders = false;
+        // Redirects only to the same scheme, host and port (RedirectGuard).
+        bool sameServerRedirects = false;
     };
 
     HttpFileDownloader(QNetworkAccessManager &manager, Options options, QObject *parent = nullptr);

@@ -1,6 +1,9 @@
 #include "InstallerDownload.h"
 
+#include "KornstatText.h"
 #include "NetworkPolicy.h"
+#include "RedirectGuard.h"
+#include "VersionInfo.h"
 
 #include <QFile>
 #include <QNetworkAccessManager>
@@ -13,6 +16,7 @@ HttpFileDownloader::Options installerOptions(int timeoutMs)
 {
     HttpFileDownloader::Options o;
     o.transferTimeoutMs = timeoutMs;
+    o.sameServerRedirects = true;
     return o;
 }
 
@@ -21,6 +25,7 @@ HttpFileDownloader::Options signatureOptions(int timeoutMs)
     HttpFileDownloader::Options o;
     o.transferTimeoutMs = timeoutMs;
     o.maxBytes = 16 * 1024;
+    o.sameServerRedirects = true;
     return o;
 }
 
@@ -66,7 +71,10 @@ void InstallerDownload::start(const QUrl &url, const QString &filePath)
     QNetworkRequest request(url);
     NetworkPolicy::apply(request, m_timeoutMs);
     request.setRawHeader("Accept-Encoding", "identity");
+    RedirectGuard::prepare(request);
     m_head = m_manager.head(request);
+    m_headRefusal.clear();
+    RedirectGuard::watch(m_head, url, [this](const QString &why) { m_headRefusal = why; });
     connect(m_head, &QNetworkReply::finished, this, &InstallerDownload::onHeadFinished);
 }
 
@@ -83,6 +91,23 @@ void InstallerDownload::stop()
         m_installer.abort();
     else if (m_signature.isRunning())
         m_signature.abort();
+}
+
+bool InstallerDownload::hasOfferedVersion(const QString &filePath, const QString &offeredVersion,
+                                          QString *error)
+{
+    const QString found = VersionInfo::versionOfFile(filePath);
+    const Version offered = Version::parse(offeredVersion);
+    if (offered.isValid() && Version::parse(found) == offered)
+        return true;
+    if (error) {
+        *error = found.isEmpty()
+                     ? KornstatText::tr("The installer carries no version; the update offered version %1.")
+                           .arg(offeredVersion)
+                     : KornstatText::tr("The installer is version %1, but the update offered version %2.")
+                           .arg(found, offeredVersion);
+    }
+    return false;
 }
 
 qint64 InstallerDownload::averageSpeed(qint64 bytes, qint64 elapsedMs)
@@ -104,6 +129,8 @@ void InstallerDownload::onHeadFinished()
     head->deleteLater();
     if (m_stopped)
         return end(false, QStringLiteral("The download was stopped"));
+    if (!m_headRefusal.isEmpty())
+        return end(false, m_headRefusal);
     const int status = head->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (status == 0)
         return end(false, head->errorString()); // no server answered

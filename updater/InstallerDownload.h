@@ -13,6 +13,7 @@ class QNetworkReply;
 // Downloads the installer and its detached signature (the installer's
 // address + ".sig", saved beside it as KsSetup.exe.sig): a HEAD for the
 // length, then the GET with progress and average speed, then the signature.
+// All three follow redirects only within the installer address's server.
 // Everything runs from the event loop; the window never waits.
 class InstallerDownload : public QObject
 {
@@ -28,6 +29,12 @@ public:
     bool wasStopped() const { return m_stopped; }
 
     static QString signaturePathFor(const QString &filePath) { return filePath + QStringLiteral(".sig"); }
+
+    // True when the installer carries the version the update description
+    // offered (its version marker, VersionInfo::versionOfFile); otherwise
+    // false with the reason. A signed installer of another release is not
+    // the update the user agreed to.
+    static bool hasOfferedVersion(const QString &filePath, const QString &offeredVersion, QString *error);
 
     // Average bytes per second; 0 before the first millisecond.
     static qint64 averageSpeed(qint64 bytes, qint64 elapsedMs);
@@ -57,6 +64,7 @@ private:
     HttpFileDownloader m_signature;
     QElapsedTimer m_clock;
     qint64 m_headLength = -1;
+    QString m_headRefusal; // a redirect of the HEAD that was refused
     bool m_running = false;
     bool m_stopped = false;
 };

@@ -7,6 +7,7 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <limits>
 #include <optional>
 
@@ -22,6 +23,10 @@ struct Line
     QString text; // the line as it stands in the file, without its line break
     QString name; // section name, or key name
     QString value;
+    // The bytes the line was read from and its line break; a line the
+    // program made has none and is encoded when the file is written.
+    std::optional<QByteArray> raw;
+    QByteArray lineBreak;
 };
 
 QString stripQuotes(const QString &value)
@@ -66,26 +71,85 @@ bool sameName(const QString &a, const QString &b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-QString decode(const QByteArray &bytes)
+// How the file's bytes are text. A write keeps the encoding the file has, so
+// a program of the family that reads it as UTF-16 still can.
+enum class Encoding { Utf8, Utf8Bom, Utf16LE, Utf16BE, Cp1252 };
+
+Encoding detect(const QByteArray &bytes)
 {
-    if (bytes.startsWith("\xEF\xBB\xBF")) {
-        QStringDecoder utf8(QStringDecoder::Utf8);
-        return utf8(bytes.mid(3));
-    }
-    if (bytes.startsWith("\xFF\xFE")) {
-        QStringDecoder utf16(QStringDecoder::Utf16LE);
-        return utf16(bytes.mid(2));
-    }
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return Encoding::Utf8Bom;
+    if (bytes.startsWith("\xFF\xFE"))
+        return Encoding::Utf16LE;
+    if (bytes.startsWith("\xFE\xFF"))
+        return Encoding::Utf16BE;
     // Files written by older Windows tools are in the ANSI code page; a file
     // that is not valid UTF-8 is taken to be one of those.
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = utf8(bytes);
-    if (!utf8.hasError())
-        return text;
-    return CodePage::fromCp1252(bytes);
+    const QString text = utf8(bytes); // the decoder is lazy: only a conversion decodes
+    return utf8.hasError() ? Encoding::Cp1252 : Encoding::Utf8;
+}
+
+qsizetype bomSize(Encoding encoding)
+{
+    switch (encoding) {
+    case Encoding::Utf8Bom: return 3;
+    case Encoding::Utf16LE:
+    case Encoding::Utf16BE: return 2;
+    default: return 0;
+    }
+}
+
+bool isUtf16(Encoding encoding)
+{
+    return encoding == Encoding::Utf16LE || encoding == Encoding::Utf16BE;
+}
+
+QString decodeLine(const QByteArray &bytes, Encoding encoding)
+{
+    switch (encoding) {
+    case Encoding::Utf16LE: return QStringDecoder(QStringDecoder::Utf16LE)(bytes);
+    case Encoding::Utf16BE: return QStringDecoder(QStringDecoder::Utf16BE)(bytes);
+    case Encoding::Cp1252: return CodePage::fromCp1252(bytes);
+    default: return QString::fromUtf8(bytes);
+    }
+}
+
+// nullopt when the text cannot be held in the encoding: writing it anyway
+// would put something else in the file than the caller asked for.
+std::optional<QByteArray> encodeLine(const QString &text, Encoding encoding)
+{
+    switch (encoding) {
+    case Encoding::Utf16LE:
+    case Encoding::Utf16BE: {
+        QStringEncoder encoder(encoding == Encoding::Utf16LE ? QStringEncoder::Utf16LE
+                                                             : QStringEncoder::Utf16BE,
+                               QStringEncoder::Flag::Stateless);
+        QByteArray bytes = encoder(text);
+        if (encoder.hasError())
+            return std::nullopt;
+        return bytes;
+    }
+    case Encoding::Cp1252: {
+        QByteArray bytes = CodePage::toCp1252(text);
+        if (CodePage::fromCp1252(bytes) != text)
+            return std::nullopt;
+        return bytes;
+    }
+    default: {
+        QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+        QByteArray bytes = encoder(text);
+        if (encoder.hasError())
+            return std::nullopt;
+        return bytes;
+    }
+    }
 }
 
 // Whole file in memory, edited line by line and written back in one piece.
+// Lines keep the bytes they were read from: a write changes the bytes of the
+// entry it writes and nothing else, even where the file holds characters
+// that do not decode.
 class IniDocument
 {
 public:
@@ -98,34 +162,75 @@ public:
             return true;
         if (file.size() > maxBytes || !file.open(QIODevice::ReadOnly))
             return false;
-        const QByteArray bytes = file.read(maxBytes + 1);
+        // In blocks: every call reads the file anew, and a buffer of the
+        // largest size allowed for each small file costs more than the parse.
+        QByteArray bytes;
+        while (bytes.size() <= maxBytes) {
+            const QByteArray block = file.read(std::min<qint64>(64 * 1024, maxBytes + 1 - bytes.size()));
+            if (block.isEmpty())
+                break;
+            bytes += block;
+        }
         if (bytes.size() > maxBytes || file.error() != QFileDevice::NoError)
             return false;
-        const QString text = decode(bytes);
-        if (text.contains(QLatin1String("\r\n")))
-            m_eol = QStringLiteral("\r\n");
-        QStringList raw = text.split(QLatin1Char('\n'));
-        if (!raw.isEmpty() && raw.back().isEmpty())
-            raw.removeLast(); // the final line break ends the last line
-        for (QString &r : raw) {
-            if (r.endsWith(QLatin1Char('\r')))
-                r.chop(1);
-            m_lines.append(parseLine(r));
+        m_encoding = detect(bytes);
+        m_bom = bytes.left(bomSize(m_encoding));
+        const int unit = unitSize();
+        m_brokenTail = (bytes.size() - m_bom.size()) % unit != 0;
+        qsizetype start = m_bom.size();
+        bool sawCrLf = false;
+        while (start < bytes.size()) {
+            qsizetype end = start;
+            while (end + unit <= bytes.size() && !isUnit(bytes, end, '\n'))
+                end += unit;
+            const bool hasBreak = end + unit <= bytes.size();
+            QByteArray raw = bytes.mid(start, (hasBreak ? end : bytes.size()) - start);
+            QByteArray lineBreak = hasBreak ? bytes.mid(end, unit) : QByteArray();
+            // A carriage return ends a line only before a line feed.
+            if (hasBreak && raw.size() >= unit && isUnit(raw, raw.size() - unit, '\r')) {
+                lineBreak.prepend(raw.right(unit));
+                raw.chop(unit);
+                sawCrLf = true;
+            }
+            Line line = parseLine(decodeLine(raw, m_encoding));
+            line.raw = std::move(raw);
+            line.lineBreak = std::move(lineBreak);
+            m_lines.append(std::move(line));
+            start = hasBreak ? end + unit : bytes.size();
         }
+        if (sawCrLf)
+            m_eol = QStringLiteral("\r\n");
         return true;
     }
 
     bool save(const QString &path) const
     {
-        QString text;
-        for (const Line &line : m_lines) {
-            text += line.text;
-            text += m_eol;
+        // UTF-16 that ends in half a code unit cannot take another line
+        // without shifting it out of step: such a file is not written.
+        const std::optional<QByteArray> eol = encodeLine(m_eol, m_encoding);
+        QByteArray bytes = m_bom;
+        if (!eol || m_brokenTail)
+            return false;
+        for (qsizetype i = 0; i < m_lines.size(); ++i) {
+            const Line &line = m_lines[i];
+            if (line.raw) {
+                bytes += *line.raw;
+            } else {
+                const std::optional<QByteArray> encoded = encodeLine(line.text, m_encoding);
+                if (!encoded)
+                    return false;
+                bytes += *encoded;
+            }
+            // Every line but an untouched last one ends with a break.
+            const bool last = i + 1 == m_lines.size();
+            if (!line.lineBreak.isEmpty())
+                bytes += line.lineBreak;
+            else if (!last || !line.raw)
+                bytes += *eol;
         }
         QSaveFile file(path);
         if (!file.open(QIODevice::WriteOnly))
             return false;
-        const QByteArray bytes = text.toUtf8();
         if (file.write(bytes) != bytes.size()) {
             file.cancelWriting();
             return false;
@@ -203,9 +308,22 @@ public:
     {
         const qsizetype existing = findKey(section, key);
         if (existing >= 0) {
-            // Keep the key's spelling as the file has it.
-            const QString name = m_lines[existing].name;
-            m_lines[existing] = parseLine(name + QLatin1Char('=') + value);
+            // Keep the key as the file has it, down to its bytes, so a key
+            // that holds characters that do not decode is not changed.
+            Line &line = m_lines[existing];
+            const std::optional<QByteArray> encoded = encodeLine(QLatin1Char('=') + value, m_encoding);
+            const std::optional<QByteArray> key = line.raw ? rawKey(*line.raw, line.name) : std::nullopt;
+            if (key && encoded) {
+                QByteArray raw = *key + *encoded;
+                Line updated = parseLine(decodeLine(raw, m_encoding));
+                updated.raw = std::move(raw);
+                updated.lineBreak = line.lineBreak;
+                line = std::move(updated);
+                return;
+            }
+            QByteArray lineBreak = line.lineBreak;
+            line = parseLine(line.name + QLatin1Char('=') + value);
+            line.lineBreak = std::move(lineBreak);
             return;
         }
         const Line newKey = parseLine(key + QLatin1Char('=') + value);
@@ -247,8 +365,58 @@ public:
     }
 
 private:
+    int unitSize() const { return isUtf16(m_encoding) ? 2 : 1; }
+
+    // Whether the code unit at a byte position is the ASCII character c.
+    bool isUnit(const QByteArray &bytes, qsizetype at, char c) const
+    {
+        if (!isUtf16(m_encoding))
+            return bytes[at] == c;
+        const int low = m_encoding == Encoding::Utf16BE ? 1 : 0;
+        return bytes[at + low] == c && bytes[at + 1 - low] == '\0';
+    }
+
+    // The bytes of a key line's name, blanks around it left out; nullopt when
+    // they do not read as name.
+    std::optional<QByteArray> rawKey(const QByteArray &raw, const QString &name) const
+    {
+        const int unit = unitSize();
+        const qsizetype eq = findUnit(raw, '=');
+        if (eq < 0)
+            return std::nullopt;
+        auto isBlank = [&](qsizetype at) {
+            for (const char c : {' ', '\t', '\v', '\f', '\r'})
+                if (isUnit(raw, at, c))
+                    return true;
+            return false;
+        };
+        qsizetype begin = 0;
+        qsizetype end = eq;
+        while (begin < end && isBlank(begin))
+            begin += unit;
+        while (end > begin && isBlank(end - unit))
+            end -= unit;
+        QByteArray key = raw.mid(begin, end - begin);
+        if (decodeLine(key, m_encoding) != name)
+            return std::nullopt;
+        return key;
+    }
+
+    // Byte position of the first code unit that is c, or -1.
+    qsizetype findUnit(const QByteArray &bytes, char c) const
+    {
+        const int unit = unitSize();
+        for (qsizetype at = 0; at + unit <= bytes.size(); at += unit)
+            if (isUnit(bytes, at, c))
+                return at;
+        return -1;
+    }
+
     QList<Line> m_lines;
     QString m_eol = QStringLiteral("\n");
+    Encoding m_encoding = Encoding::Utf8;
+    QByteArray m_bom;
+    bool m_brokenTail = false;
 };
 
 // A name that would split into another line, or a key that would read back

@@ -2,6 +2,8 @@
 
 #include "ClientDataSet.h"
 
+#include <algorithm>
+
 ClientDataSetModel::ClientDataSetModel(ClientDataSet *dataSet, QObject *parent) : QAbstractTableModel(parent)
 {
     setDataSet(dataSet);
@@ -41,8 +43,15 @@ void ClientDataSetModel::reread()
 void ClientDataSetModel::rebuildCursor()
 {
     m_cursor.reset();
+    m_columns.clear();
     if (m_dataSet && m_dataSet->isActive())
         m_cursor = m_dataSet->cloneCursor(true);
+    if (!m_cursor)
+        return;
+    const FieldDefs &defs = m_cursor->fieldDefs();
+    for (size_t i = 0; i < defs.size(); ++i)
+        if (!defs[i].hidden)
+            m_columns.push_back(int(i));
 }
 
 bool ClientDataSetModel::showsOtherRows() const
@@ -63,7 +72,7 @@ int ClientDataSetModel::rowCount(const QModelIndex &parent) const
 
 int ClientDataSetModel::columnCount(const QModelIndex &parent) const
 {
-    return parent.isValid() || !m_cursor ? 0 : m_cursor->fieldCount();
+    return parent.isValid() || !m_cursor ? 0 : int(m_columns.size());
 }
 
 QVariant ClientDataSetModel::data(const QModelIndex &index, int role) const
@@ -72,12 +81,13 @@ QVariant ClientDataSetModel::data(const QModelIndex &index, int role) const
         return {};
     if (!checkIndex(index, CheckIndexOption::IndexIsValid))
         return {};
-    if (m_cursor->fieldDefs()[size_t(index.column())].type == FieldType::DataSet)
+    const int field = m_columns[size_t(index.column())];
+    if (m_cursor->fieldDefs()[size_t(field)].type == FieldType::DataSet)
         return {};
     // Views ask row after row, so the cursor mostly moves by one.
     if (m_cursor->recNo() != index.row() + 1)
         m_cursor->setRecNo(index.row() + 1);
-    return m_cursor->value(index.column());
+    return m_cursor->value(field);
 }
 
 QVariant ClientDataSetModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -88,7 +98,7 @@ QVariant ClientDataSetModel::headerData(int section, Qt::Orientation orientation
         return section < rowCount() ? QVariant(section + 1) : QVariant();
     if (section >= columnCount())
         return {};
-    return m_cursor->fieldDefs()[size_t(section)].name;
+    return m_cursor->fieldDefs()[size_t(m_columns[size_t(section)])].name;
 }
 
 Qt::ItemFlags ClientDataSetModel::flags(const QModelIndex &index) const
@@ -99,5 +109,9 @@ Qt::ItemFlags ClientDataSetModel::flags(const QModelIndex &index) const
 
 int ClientDataSetModel::columnOf(const QString &fieldName) const
 {
-    return m_cursor ? FieldTypes::indexOf(m_cursor->fieldDefs(), fieldName) : -1;
+    if (!m_cursor)
+        return -1;
+    const int field = FieldTypes::indexOf(m_cursor->fieldDefs(), fieldName);
+    const auto at = std::find(m_columns.begin(), m_columns.end(), field);
+    return at == m_columns.end() ? -1 : int(at - m_columns.begin());
 }

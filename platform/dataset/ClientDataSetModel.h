@@ -4,6 +4,7 @@
 #include <QPointer>
 
 #include <memory>
+#include <vector>
 
 class ClientDataSet;
 
@@ -17,8 +18,8 @@ class ClientDataSet;
 // open, close, a filter, range or index switched) resets the model; mere
 // scrolling does not.
 // A NULL value reads as an invalid QVariant; a nested-dataset field shows
-// nothing. Destroying the dataset empties the model. GUI thread only, like
-// the dataset.
+// nothing; a hidden field (a nested detail's link field) has no column. Destroying the dataset empties the
+// model. GUI thread only, like the dataset.
 class ClientDataSetModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -47,4 +48,5 @@ private:
 
     QPointer<ClientDataSet> m_dataSet;
     std::unique_ptr<ClientDataSet> m_cursor; // a clone of m_dataSet; nullptr while inactive
+    std::vector<int> m_columns;              // the fields shown, by column; hidden fields are left out
 };

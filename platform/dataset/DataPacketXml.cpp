@@ -1,8 +1,10 @@
 #include "DataPacketXml.h"
 
 #include "KornstatText.h"
+#include "XmlInput.h"
 
 #include <QFile>
+#include <QHash>
 #include <QSaveFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -209,9 +211,22 @@ void writeFields(QXmlStreamWriter &w, const FieldDefs &defs)
             w.writeAttribute(QStringLiteral("required"), QStringLiteral("true"));
         if (spec.subType)
             w.writeAttribute(QStringLiteral("SUBTYPE"), QString::fromLatin1(spec.subType));
+        if (d.linkField)
+            w.writeAttribute(QStringLiteral("linkfield"), QStringLiteral("true"));
+        else if (d.hidden)
+            w.writeAttribute(QStringLiteral("hidden"), QStringLiteral("true"));
         if (d.type == FieldType::DataSet) {
             writeFields(w, d.children);
             w.writeEmptyElement(QStringLiteral("PARAMS"));
+        }
+        for (const FieldDef::Param &p : d.params) {
+            w.writeEmptyElement(QStringLiteral("PARAM"));
+            w.writeAttribute(QStringLiteral("Name"), p.name);
+            w.writeAttribute(QStringLiteral("Value"), p.value);
+            if (!p.type.isEmpty())
+                w.writeAttribute(QStringLiteral("Type"), p.type);
+            if (p.roundtrip)
+                w.writeAttribute(QStringLiteral("Roundtrip"), QStringLiteral("True"));
         }
         w.writeEndElement();
     }
@@ -276,7 +291,7 @@ void writeRows(QXmlStreamWriter &w, const RowStore &store, const QString &rowNam
     }
 }
 
-QByteArray writePacket(const RowStore &store, bool deltaOnly)
+QByteArray writePacket(const RowStore &store, bool deltaOnly, QString *error)
 {
     QByteArray out;
     QXmlStreamWriter w(&out);
@@ -292,6 +307,14 @@ QByteArray writePacket(const RowStore &store, bool deltaOnly)
     w.writeEndElement();
     w.writeEndElement();
     w.writeEndDocument();
+    // The writer stops at a character XML cannot hold (an unpaired surrogate,
+    // a control character): what it wrote is no packet, so none is given.
+    if (w.hasError()) {
+        if (error)
+            *error = KornstatText::tr("The data packet cannot be written: a value holds a character "
+                                      "that XML cannot carry.");
+        return {};
+    }
     return out;
 }
 
@@ -300,7 +323,7 @@ QByteArray writePacket(const RowStore &store, bool deltaOnly)
 class PacketReader
 {
 public:
-    PacketReader(const QByteArray &xml, const DataPacketXml::Limits &limits) : m_r(xml), m_limits(limits) {}
+    PacketReader(const QString &xml, const DataPacketXml::Limits &limits) : m_r(xml), m_limits(limits) {}
 
     std::shared_ptr<RowStore> read(QString *error)
     {
@@ -438,8 +461,13 @@ private:
                     if (!isNumber || def.size < 0 || def.size > 1 << 20)
                         fail(KornstatText::tr("bad WIDTH \"%1\"").arg(a.value().left(32).toString()));
                 } else if (n == u"required")
-                    def.required = a.value().compare(u"true", Qt::CaseInsensitive) == 0;
+                    def.required = isTrue(a.value());
+                else if (n == u"linkfield")
+                    def.linkField = isTrue(a.value());
+                else if (n == u"hidden")
+                    def.hidden = isTrue(a.value());
             }
+            def.hidden = def.hidden || def.linkField;
             if (def.name.isEmpty())
                 fail(KornstatText::tr("a field has no name"));
             else if (FieldTypes::indexOf(*defs, def.name) >= 0)
@@ -458,13 +486,16 @@ private:
                     return;
                 readFields(&def.children, level + 1);
             }
-            // Whatever else FIELD holds (PARAMS) carries nothing we keep.
+            // The field's own parameters are kept; PARAMS of a nested field
+            // carries nothing we keep.
             while (ok()) {
                 const auto u = next();
                 if (u == QXmlStreamReader::EndElement && m_r.name() == u"FIELD")
                     break;
                 if (u == QXmlStreamReader::StartElement && m_r.name() == u"PARAMS")
                     skipElement();
+                else if (u == QXmlStreamReader::StartElement && m_r.name() == u"PARAM")
+                    readFieldParam(&def);
                 else if (u == QXmlStreamReader::StartElement) {
                     fail(KornstatText::tr("unexpected element %1 in FIELD")
                              .arg(m_r.name().left(64).toString()));
@@ -475,12 +506,44 @@ private:
         }
     }
 
+    static bool isTrue(QStringView value) { return value.compare(u"true", Qt::CaseInsensitive) == 0; }
+
+    // <PARAM Name=".." Value=".." Type=".." Roundtrip="True"/>
+    void readFieldParam(FieldDef *def)
+    {
+        if (++m_paramCount > m_limits.maxFields * 16) {
+            fail(KornstatText::tr("too many field parameters"));
+            return;
+        }
+        FieldDef::Param param;
+        for (const auto &a : m_r.attributes()) {
+            const QStringView n = a.name();
+            if (n.compare(u"Name", Qt::CaseInsensitive) == 0)
+                param.name = a.value().toString();
+            else if (n.compare(u"Value", Qt::CaseInsensitive) == 0)
+                param.value = a.value().toString();
+            else if (n.compare(u"Type", Qt::CaseInsensitive) == 0)
+                param.type = a.value().toString();
+            else if (n.compare(u"Roundtrip", Qt::CaseInsensitive) == 0)
+                param.roundtrip = isTrue(a.value());
+        }
+        if (param.name.isEmpty()) {
+            fail(KornstatText::tr("a PARAM of field \"%1\" has no name").arg(def->name.left(64)));
+            return;
+        }
+        skipElement();
+        def->params.push_back(std::move(param));
+    }
+
     void readRows(RowStore &store, const QString &rowName, const QString &endName, int level)
     {
         const FieldDefs &defs = store.fieldDefs();
         std::vector<QString> attrNames;
-        for (const auto &d : defs)
+        QHash<QString, qsizetype> fieldOf;
+        for (const auto &d : defs) {
+            fieldOf.insert(xmlName(d.name), qsizetype(attrNames.size()));
             attrNames.push_back(xmlName(d.name));
+        }
         std::vector<QVariant> pendingOriginal;
         bool havePending = false;
         while (ok()) {
@@ -510,9 +573,7 @@ private:
                         fail(KornstatText::tr("bad RowState \"%1\"").arg(a.value().left(16).toString()));
                     continue;
                 }
-                size_t f = 0;
-                while (f < attrNames.size() && attrNames[f] != n)
-                    ++f;
+                const size_t f = size_t(fieldOf.value(n.toString(), qsizetype(attrNames.size())));
                 if (f == attrNames.size() || defs[f].type == FieldType::DataSet) {
                     fail(KornstatText::tr("row %1 has the unknown field \"%2\"")
                              .arg(m_rowCount)
@@ -581,26 +642,27 @@ private:
     QString m_error;
     int m_depth = 0;
     int m_fieldCount = 0;
+    int m_paramCount = 0;
     qint64 m_rowCount = 0;
 };
 
 } // namespace
 
-QByteArray DataPacketXml::write(const ClientDataSet &dataSet)
+QByteArray DataPacketXml::write(const ClientDataSet &dataSet, QString *error)
 {
     if (dataSet.store())
-        return write(*dataSet.store());
-    return write(RowStore(dataSet.fieldDefs()));
+        return write(*dataSet.store(), error);
+    return write(RowStore(dataSet.fieldDefs()), error);
 }
 
-QByteArray DataPacketXml::write(const RowStore &store)
+QByteArray DataPacketXml::write(const RowStore &store, QString *error)
 {
-    return writePacket(store, false);
+    return writePacket(store, false, error);
 }
 
-QByteArray DataPacketXml::writeDelta(const RowStore &store)
+QByteArray DataPacketXml::writeDelta(const RowStore &store, QString *error)
 {
-    return writePacket(store, true);
+    return writePacket(store, true, error);
 }
 
 std::shared_ptr<RowStore> DataPacketXml::read(const QByteArray &xml, QString *error, const Limits &limits)
@@ -616,7 +678,13 @@ std::shared_ptr<RowStore> DataPacketXml::read(const QByteArray &xml, QString *er
         *err = KornstatText::tr("The data packet is empty.");
         return nullptr;
     }
-    PacketReader reader(xml, limits);
+    QString why;
+    const std::optional<QString> text = XmlInput::decode(xml, {limits.maxAttributes}, &why);
+    if (!text) {
+        *err = KornstatText::tr("The data packet cannot be read: %1.").arg(why);
+        return nullptr;
+    }
+    PacketReader reader(*text, limits);
     return reader.read(err);
 }
 
@@ -637,8 +705,15 @@ bool DataPacketXml::read(ClientDataSet &dataSet, const QByteArray &xml, QString 
 
 bool DataPacketXml::saveToFile(const ClientDataSet &dataSet, const QString &fileName, QString *error)
 {
+    QString why;
+    const QByteArray packet = write(dataSet, &why);
+    if (packet.isEmpty()) {
+        if (error)
+            *error = KornstatText::tr("The file \"%1\" cannot be written: %2").arg(fileName, why);
+        return false;
+    }
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(write(dataSet)) < 0 || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(packet) < 0 || !file.commit()) {
         if (error)
             *error =
                 KornstatText::tr("The file \"%1\" cannot be written: %2").arg(fileName, file.errorString());

@@ -18,8 +18,14 @@
 // RowState: 4 inserted, 2 deleted, 1 original and 8 new values of a
 // modified row; absent for an unchanged row. A missing attribute is NULL.
 //
-// Reading uses QXmlStreamReader, refuses any DTD or entity reference and
-// bounds the sizes; a packet that is refused leaves the dataset untouched.
+// Fields may carry their own parameters (<PARAM Name Value Type Roundtrip/>
+// children of FIELD), kept and written again; a field marked
+// linkfield="true" (the hidden link field of a nested detail) or
+// hidden="true" keeps its values but is not shown as a field.
+//
+// Reading takes UTF-8 or UTF-16 only, uses QXmlStreamReader, refuses any DTD
+// or entity reference and bounds the sizes (attributes per element too); a
+// packet that is refused leaves the dataset untouched.
 // Bounds on what a packet may hold; anything beyond is refused.
 struct DataPacketLimits
 {
@@ -28,6 +34,8 @@ struct DataPacketLimits
     int maxDepth = 32;
     qint64 maxRows = 10'000'000;
     int maxFields = 2000;
+    // Per element: a row carries one attribute per field and its RowState.
+    int maxAttributes = 4096;
 };
 
 class DataPacketXml
@@ -35,11 +43,13 @@ class DataPacketXml
 public:
     using Limits = DataPacketLimits;
 
-    // The dataset's rows (with their change log states) as a packet.
-    static QByteArray write(const ClientDataSet &dataSet);
-    static QByteArray write(const RowStore &store);
+    // The dataset's rows (with their change log states) as a packet. Empty,
+    // with *error, when a value holds a character XML cannot carry (an
+    // unpaired surrogate, a control character): never a broken packet.
+    static QByteArray write(const ClientDataSet &dataSet, QString *error = nullptr);
+    static QByteArray write(const RowStore &store, QString *error = nullptr);
     // Only the changed rows (the delta for the wire).
-    static QByteArray writeDelta(const RowStore &store);
+    static QByteArray writeDelta(const RowStore &store, QString *error = nullptr);
 
     // Parses a packet into a new store; nullptr with *error when refused.
     static std::shared_ptr<RowStore> read(const QByteArray &xml, QString *error, const Limits &limits);

@@ -41,6 +41,20 @@ struct FieldDef
     bool required = false;          // posting a row with this field NULL fails
     bool inKey = false;             // part of the row's key (updates and deletes find the row by it)
     std::vector<FieldDef> children; // the detail structure of a DataSet field
+    // The link field of a nested detail: it holds the master's key, keeps
+    // its values, and is not shown as a field of the dataset.
+    bool linkField = false;
+    bool hidden = false; // kept with its values, not shown
+    // Optional parameters a data packet gives the field (PARAM elements:
+    // name, value, type), carried through so a packet written again keeps them.
+    struct Param
+    {
+        QString name;
+        QString value;
+        QString type;
+        bool roundtrip = false;
+    };
+    std::vector<Param> params;
 
     FieldDef() = default;
     FieldDef(QString fieldName, FieldType fieldType, int fieldSize = 0, bool isRequired = false)

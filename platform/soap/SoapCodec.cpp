@@ -1,5 +1,7 @@
 #include "SoapCodec.h"
 
+#include "XmlInput.h"
+
 #include <QLocale>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -14,7 +16,7 @@ namespace {
 QString xsdText(const Parameter &p)
 {
     switch (p.type) {
-    case Type::String: return p.value.toString();
+    case Type::String: return XmlInput::toXmlText(p.value.toString());
     case Type::Int: return QString::number(p.value.toInt());
     case Type::Boolean: return p.value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
     case Type::Double: {
@@ -29,6 +31,27 @@ QString xsdText(const Parameter &p)
     case Type::DateTime: return p.value.toDateTime().toString(Qt::ISODateWithMs);
     }
     return {};
+}
+
+// A reader turns a carriage return in element text into a line feed; as a
+// character reference it reads back as itself.
+void writeText(QXmlStreamWriter &w, const QString &text)
+{
+    qsizetype from = 0;
+    qsizetype cr;
+    while ((cr = text.indexOf(u'\r', from)) >= 0) {
+        w.writeCharacters(text.mid(from, cr - from));
+        w.writeEntityReference(QStringLiteral("#13"));
+        from = cr + 1;
+    }
+    w.writeCharacters(text.mid(from));
+}
+
+void writeTextElement(QXmlStreamWriter &w, const QString &name, const QString &text)
+{
+    w.writeStartElement(name);
+    writeText(w, text);
+    w.writeEndElement();
 }
 
 void writeEnvelopeStart(QXmlStreamWriter &w)
@@ -60,9 +83,21 @@ void writeParameter(QXmlStreamWriter &w, const Parameter &p)
         w.writeAttribute(QString::fromLatin1(kXsiNs), QStringLiteral("nil"), QStringLiteral("true"));
     } else {
         w.writeAttribute(QString::fromLatin1(kXsiNs), QStringLiteral("type"), typeName(p.type));
-        w.writeCharacters(xsdText(p));
+        writeText(w, xsdText(p));
     }
     w.writeEndElement();
+}
+
+QByteArray buildFaultEnvelope(const Fault &fault);
+
+// What a writer that stopped has written is no XML: a fault that says so
+// goes instead, so no one is ever given a broken message.
+QByteArray unwritableMessage()
+{
+    return buildFaultEnvelope({QStringLiteral("SOAP-ENV:Server"),
+                               QStringLiteral("The message could not be written as XML."),
+                               {},
+                               {}});
 }
 
 QByteArray buildOperation(const QString &element, const QList<Parameter> &parameters,
@@ -78,7 +113,7 @@ QByteArray buildOperation(const QString &element, const QList<Parameter> &parame
     for (const Parameter &p : parameters)
         writeParameter(w, p);
     w.writeEndDocument();
-    return out;
+    return w.hasError() ? unwritableMessage() : out;
 }
 
 bool isTrue(QStringView v)
@@ -90,13 +125,11 @@ bool isTrue(QStringView v)
 class Reader
 {
 public:
-    Reader(const QByteArray &xml, const Limits &limits) : m_xml(xml), m_limits(limits) {}
+    Reader(const QString &xml, const Limits &limits) : m_xml(xml), m_limits(limits) {}
 
     ParseResult run()
     {
         ParseResult r;
-        if (m_xml.size() > m_limits.maxBytes)
-            return fail(QStringLiteral("message larger than %1 bytes").arg(m_limits.maxBytes));
         if (!nextElement())
             return fail(errorOr(QStringLiteral("no root element")));
         if (!isEnv(u"Envelope"))
@@ -279,7 +312,7 @@ private:
         return false;
     }
 
-    const QByteArray &m_xml;
+    const QString &m_xml;
     const Limits m_limits;
     QXmlStreamReader m_x{m_xml};
     QString m_error;
@@ -441,23 +474,47 @@ QByteArray buildResponse(const QString &operation, const QList<Parameter> &param
 
 QByteArray buildFault(const Fault &fault)
 {
+    const QByteArray out =
+        buildFaultEnvelope({XmlInput::toXmlText(fault.code), XmlInput::toXmlText(fault.string),
+                            XmlInput::toXmlText(fault.actor), XmlInput::toXmlText(fault.detail)});
+    return out.isEmpty() ? unwritableMessage() : out;
+}
+
+namespace {
+
+QByteArray buildFaultEnvelope(const Fault &fault)
+{
     QByteArray out;
     QXmlStreamWriter w(&out);
     writeEnvelopeStart(w);
     w.writeStartElement(QString::fromLatin1(kEnvelopeNs), QStringLiteral("Fault"));
-    w.writeTextElement(QStringLiteral("faultcode"), fault.code);
-    w.writeTextElement(QStringLiteral("faultstring"), fault.string);
+    writeTextElement(w, QStringLiteral("faultcode"), fault.code);
+    writeTextElement(w, QStringLiteral("faultstring"), fault.string);
     if (!fault.actor.isEmpty())
-        w.writeTextElement(QStringLiteral("faultactor"), fault.actor);
+        writeTextElement(w, QStringLiteral("faultactor"), fault.actor);
     if (!fault.detail.isEmpty())
-        w.writeTextElement(QStringLiteral("detail"), fault.detail);
+        writeTextElement(w, QStringLiteral("detail"), fault.detail);
     w.writeEndDocument();
-    return out;
+    return w.hasError() ? QByteArray() : out;
 }
+
+} // namespace
 
 ParseResult parse(const QByteArray &xml, const Limits &limits)
 {
-    return Reader(xml, limits).run();
+    if (xml.size() > limits.maxBytes) {
+        ParseResult r;
+        r.error = QStringLiteral("message larger than %1 bytes").arg(limits.maxBytes);
+        return r;
+    }
+    QString error;
+    const std::optional<QString> text = XmlInput::decode(xml, {limits.maxAttributes}, &error);
+    if (!text) {
+        ParseResult r;
+        r.error = error;
+        return r;
+    }
+    return Reader(*text, limits).run();
 }
 
 } // namespace Soap

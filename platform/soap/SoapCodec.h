@@ -99,6 +99,7 @@ struct Limits
     qint64 maxBytes = 16 * 1024 * 1024;
     int maxDepth = 32;
     int maxElements = 200000;
+    int maxAttributes = 64; // per element
 };
 
 struct ParseResult
@@ -108,6 +109,9 @@ struct ParseResult
     Message message;
 };
 
+// The builders never give broken XML: characters XML cannot carry (an
+// unpaired surrogate, a control character) in texts become U+FFFD, and a
+// message that still cannot be written becomes a Server fault.
 QByteArray buildRequest(const QString &operation, const QList<Parameter> &parameters,
                         const QString &namespaceUri = QString::fromLatin1(kServiceNamespace));
 // The response element is named operation + "Response".
@@ -115,8 +119,8 @@ QByteArray buildResponse(const QString &operation, const QList<Parameter> &param
                          const QString &namespaceUri = QString::fromLatin1(kServiceNamespace));
 QByteArray buildFault(const Fault &fault);
 
-// Reads a request, a response or a fault. Documents with a DTD are refused,
-// as are texts over the size limits.
+// Reads a request, a response or a fault. Only UTF-8 and UTF-16 are
+// accepted; documents with a DTD are refused, as are texts over the limits.
 ParseResult parse(const QByteArray &xml, const Limits &limits = {});
 
 } // namespace Soap

@@ -117,7 +117,10 @@ Reply getRecords(const Call &call)
     const auto rows = call.store.select(text(m, "ProviderName"), text(m, "CommandText"), params, &failure);
     if (!rows)
         return fault(failure.message, failure.clientFault);
-    return ok(m.operation, {packet(QStringLiteral("return"), DataPacketXml::write(*rows)),
+    const QByteArray rowsXml = DataPacketXml::write(*rows, &why);
+    if (rowsXml.isEmpty())
+        return fault(why, false);
+    return ok(m.operation, {packet(QStringLiteral("return"), rowsXml),
                             Parameter::integer(QStringLiteral("RecsOut"), rows->liveCount()),
                             Parameter::null(QStringLiteral("Params"), Soap::Type::String),
                             Parameter::null(QStringLiteral("OwnerData"), Soap::Type::String)});

@@ -1,4 +1,7 @@
+#include "ClientDataSetModel.h"
 #include "DataPacketXml.h"
+
+#include <QStringEncoder>
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -83,6 +86,11 @@ private Q_SLOTS:
     void fileAndBase64();
     void badPacketsAreRefused_data();
     void badPacketsAreRefused();
+    void manyAttributesAreRefusedBeforeParsing();
+    void readsUtf8AndUtf16();
+    void writersRefuseTextXmlCannotCarry_data();
+    void writersRefuseTextXmlCannotCarry();
+    void fieldParamsAndLinkFieldAreRead();
 };
 
 void TestDataPacketXml::roundTripKeepsTypesNestedAndNulls()
@@ -250,6 +258,24 @@ void TestDataPacketXml::badPacketsAreRefused_data()
                       "</ROWDATA></DATAPACKET>")
         << "not a DateTime value";
     QTest::newRow("oversized") << QByteArray(3000, ' ') + head + tail << "larger than";
+    // Any other declared encoding could let in text a writer cannot give back
+    // (UTF-7 decodes to unpaired surrogates).
+    QTest::newRow("utf-7 declared") << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-7\"?>") +
+                                           head.mid(21) + "<ROW Id=\"1\" Name=\"+2AA-\"/>" + tail
+                                    << "not accepted";
+    QTest::newRow("latin-1 declared")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>") + head.mid(21) + tail
+        << "not accepted";
+    QTest::newRow("invalid utf-8") << head + "<ROW Id=\"1\" Name=\"\xC3\x28\"/>" + tail << "not valid UTF-8";
+    QStringEncoder utf16(QStringEncoder::Utf16LE);
+    QString lone = QString::fromLatin1(head.mid(21) + "<ROW Id=\"1\" Name=\"x\"/>" + tail);
+    lone[lone.indexOf(u'x')] = QChar(0xDC00);
+    QTest::newRow("utf-16 unpaired surrogate")
+        << QByteArray("\xFF\xFE") + QByteArray(utf16(lone)) << "surrogate";
+    QByteArray wide = head + "<ROW";
+    for (int i = 0; i < 20; ++i)
+        wide += " a" + QByteArray::number(i) + "=\"1\"";
+    QTest::newRow("too many attributes") << wide + "/>" + tail << "more than 10 attributes";
 }
 
 void TestDataPacketXml::badPacketsAreRefused()
@@ -267,12 +293,150 @@ void TestDataPacketXml::badPacketsAreRefused()
     limits.maxRows = 50;
     limits.maxDepth = 20;
     limits.maxBytes = 2500;
+    limits.maxAttributes = 10;
     QString error;
     QVERIFY(!DataPacketXml::read(ds, xml, &error, limits));
     QVERIFY2(error.contains(errorPart), qPrintable(error));
     QCOMPARE(ds.store(), store);
     QCOMPARE(ds.changeCount(), changes);
     QCOMPARE(dump(ds), before);
+}
+
+void TestDataPacketXml::manyAttributesAreRefusedBeforeParsing()
+{
+    // QXmlStreamReader compares each attribute of an element with every other
+    // one: 100,000 of them took it 24 s. They are counted in one pass first.
+    QByteArray xml = "<DATAPACKET Version=\"2.0\"><METADATA><FIELDS><FIELD attrname=\"Id\" fieldtype=\"i4\"/>"
+                     "</FIELDS><PARAMS/></METADATA><ROWDATA><ROW";
+    for (int i = 0; i < 100000; ++i)
+        xml += " a" + QByteArray::number(i) + "='1'";
+    xml += "/></ROWDATA></DATAPACKET>";
+    QString error;
+    QVERIFY(!DataPacketXml::read(xml, &error));
+    QVERIFY2(error.contains(QLatin1String("more than 4096 attributes")), qPrintable(error));
+
+    // Quotes hide an '=' only inside a value; a comment hides nothing after it.
+    DataPacketXml::Limits limits;
+    limits.maxAttributes = 2;
+    const QByteArray fine = "<DATAPACKET Version=\"2.0\"><!-- a=1 b=2 c=3 --><METADATA><FIELDS>"
+                            "<FIELD attrname=\"I=d\" fieldtype=\"i4\"/></FIELDS></METADATA><ROWDATA>"
+                            "<ROW I_x003D_d='1' RowState=\"4\"/></ROWDATA></DATAPACKET>";
+    QVERIFY2(DataPacketXml::read(fine, &error, limits), qPrintable(error));
+}
+
+void TestDataPacketXml::readsUtf8AndUtf16()
+{
+    ClientDataSet ds;
+    fill(ds);
+    const QByteArray utf8 = DataPacketXml::write(ds);
+    const QString text = QString::fromUtf8(utf8);
+    for (const auto kind : {QStringEncoder::Utf16LE, QStringEncoder::Utf16BE}) {
+        QStringEncoder encoder(kind, QStringEncoder::Flag::WriteBom);
+        ClientDataSet copy;
+        QString error;
+        QVERIFY2(DataPacketXml::read(copy, QByteArray(encoder(text)), &error), qPrintable(error));
+        QCOMPARE(dump(copy), dump(ds));
+    }
+    // UTF-16 without a byte-order mark, declared as such.
+    QString declared = text;
+    declared.replace(QStringLiteral("encoding=\"UTF-8\""), QStringLiteral("encoding=\"UTF-16\""));
+    QStringEncoder le(QStringEncoder::Utf16LE);
+    ClientDataSet copy;
+    QString error;
+    QVERIFY2(DataPacketXml::read(copy, QByteArray(le(declared)), &error), qPrintable(error));
+    QCOMPARE(dump(copy), dump(ds));
+}
+
+void TestDataPacketXml::writersRefuseTextXmlCannotCarry_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("unpaired high surrogate") << QString(QChar(0xD800)) + QStringLiteral("x");
+    QTest::newRow("unpaired low surrogate") << QStringLiteral("x") + QChar(0xDC00);
+    QTest::newRow("control character") << QStringLiteral("a\x01"
+                                                         "b");
+    QTest::newRow("non-character") << QString(QChar(0xFFFF));
+}
+
+void TestDataPacketXml::writersRefuseTextXmlCannotCarry()
+{
+    QFETCH(QString, name);
+    ClientDataSet ds;
+    fill(ds);
+    ds.first();
+    ds.edit();
+    ds.field(1).setValue(name);
+    ds.post();
+    QString error;
+    QVERIFY(DataPacketXml::write(ds, &error).isEmpty());
+    QVERIFY2(error.contains(QLatin1String("cannot be written")), qPrintable(error));
+    error.clear();
+    QVERIFY(DataPacketXml::writeDelta(*ds.store(), &error).isEmpty());
+    QVERIFY(!error.isEmpty());
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("out.xml"));
+    error.clear();
+    QVERIFY(!DataPacketXml::saveToFile(ds, file, &error));
+    QVERIFY2(error.contains(QLatin1String("cannot be written")), qPrintable(error));
+    QVERIFY(!QFile::exists(file));
+
+    // A surrogate pair is a character like any other.
+    ds.edit();
+    ds.field(1).setValue(QString::fromUtf8("\xF0\x9F\x8C\xBE wheat"));
+    ds.post();
+    QVERIFY(DataPacketXml::saveToFile(ds, file, &error));
+    ClientDataSet back;
+    QVERIFY2(DataPacketXml::loadFromFile(back, file, &error), qPrintable(error));
+    QCOMPARE(back.field(1).value().toString(), QString::fromUtf8("\xF0\x9F\x8C\xBE wheat"));
+}
+
+void TestDataPacketXml::fieldParamsAndLinkFieldAreRead()
+{
+    // As other writers of the format give it: a field with its own
+    // parameters, and the nested detail's hidden link field.
+    const QByteArray xml =
+        "<?xml version=\"1.0\" standalone=\"yes\"?><DATAPACKET Version=\"2.0\"><METADATA><FIELDS>"
+        "<FIELD attrname=\"CustNo\" fieldtype=\"i4\"><PARAM Name=\"ORIGIN\" Value=\"CUSTOMER.CustNo\" "
+        "Type=\"string\" Roundtrip=\"True\"/><PARAM Name=\"PROVFLAGS\" Value=\"7\" Type=\"i4\"/></FIELD>"
+        "<FIELD attrname=\"Orders\" fieldtype=\"nested\"><FIELDS>"
+        "<FIELD attrname=\"OrderNo\" fieldtype=\"i4\"/>"
+        "<FIELD attrname=\"CustNo\" fieldtype=\"i4\" linkfield=\"true\"/>"
+        "</FIELDS><PARAMS/></FIELD></FIELDS><PARAMS/></METADATA><ROWDATA>"
+        "<ROW CustNo=\"1221\"><Orders><ROWOrders OrderNo=\"1023\" CustNo=\"1221\"/></Orders></ROW>"
+        "</ROWDATA></DATAPACKET>";
+    for (int round = 0; round < 2; ++round) {
+        ClientDataSet ds;
+        QString error;
+        const QByteArray packet = round == 0 ? xml : [&] {
+            ClientDataSet first;
+            DataPacketXml::read(first, xml, &error);
+            return DataPacketXml::write(first);
+        }();
+        QVERIFY2(DataPacketXml::read(ds, packet, &error), qPrintable(error));
+        const FieldDef &cust = ds.fieldDefs()[0];
+        QCOMPARE(cust.params.size(), size_t(2));
+        QCOMPARE(cust.params[0].name, QStringLiteral("ORIGIN"));
+        QCOMPARE(cust.params[0].value, QStringLiteral("CUSTOMER.CustNo"));
+        QCOMPARE(cust.params[0].type, QStringLiteral("string"));
+        QVERIFY(cust.params[0].roundtrip);
+        QCOMPARE(cust.params[1].value, QStringLiteral("7"));
+        QVERIFY(!cust.params[1].roundtrip);
+        QVERIFY(!cust.hidden);
+
+        ClientDataSet *orders = ds.nestedDataSet(QStringLiteral("Orders"));
+        QVERIFY(orders);
+        QVERIFY(orders->fieldDefs()[1].linkField);
+        QVERIFY(orders->fieldDefs()[1].hidden);
+        orders->first();
+        QCOMPARE(orders->fieldByName(QStringLiteral("OrderNo")).value().toInt(), 1023);
+        QCOMPARE(orders->fieldByName(QStringLiteral("CustNo")).value().toInt(), 1221); // kept, not shown
+
+        ClientDataSetModel model(orders);
+        QCOMPARE(model.columnCount(), 1);
+        QCOMPARE(model.headerData(0, Qt::Horizontal).toString(), QStringLiteral("OrderNo"));
+        QCOMPARE(model.columnOf(QStringLiteral("CustNo")), -1);
+        QCOMPARE(model.data(model.index(0, 0)).toInt(), 1023);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestDataPacketXml)

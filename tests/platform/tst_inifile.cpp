@@ -243,22 +243,73 @@ private Q_SLOTS:
         QCOMPARE(readBytes(ini.path()), QByteArray("[Main]\nProgramLocation=/p/\n"));
     }
 
-    void writeConvertsToUtf8WithoutBom_data()
+    void writeKeepsTheFileEncoding_data()
     {
         QTest::addColumn<QByteArray>("content");
-        QStringEncoder utf16(QStringEncoder::Utf16LE);
-        QTest::newRow("cp1252") << QByteArray("[A]\nk=M\xFCller\n");
-        QTest::newRow("utf-8 bom") << QByteArray("\xEF\xBB\xBF[A]\nk=M\xC3\xBCller\n");
-        QTest::newRow("utf-16le bom")
-            << QByteArray("\xFF\xFE") + QByteArray(utf16(QString::fromUtf8("[A]\nk=M\xC3\xBCller\n")));
+        QTest::addColumn<QByteArray>("expected");
+        QStringEncoder le(QStringEncoder::Utf16LE);
+        QStringEncoder be(QStringEncoder::Utf16BE);
+        const QString text = QString::fromUtf8("[A]\r\nk=M\xC3\xBCller\r\n");
+        const QString written = text + QStringLiteral("n=1\r\n");
+        QTest::newRow("cp1252") << QByteArray("[A]\nk=M\xFCller\n") << QByteArray("[A]\nk=M\xFCller\nn=1\n");
+        QTest::newRow("utf-8 bom") << QByteArray("\xEF\xBB\xBF[A]\nk=M\xC3\xBCller\n")
+                                   << QByteArray("\xEF\xBB\xBF[A]\nk=M\xC3\xBCller\nn=1\n");
+        QTest::newRow("utf-16le bom") << QByteArray("\xFF\xFE") + QByteArray(le(text))
+                                      << QByteArray("\xFF\xFE") + QByteArray(le(written));
+        QTest::newRow("utf-16be bom") << QByteArray("\xFE\xFF") + QByteArray(be(text))
+                                      << QByteArray("\xFE\xFF") + QByteArray(be(written));
+        // A byte that is no UTF-8 in a key of a UTF-8 file with a mark: the
+        // key's bytes stay as they are, though they read as U+FFFD.
+        QTest::newRow("broken key kept") << QByteArray("\xEF\xBB\xBF[A]\nk\xFF=1\nk=2\n")
+                                         << QByteArray("\xEF\xBB\xBF[A]\nk\xFF=1\nk=2\nn=1\n");
     }
 
-    void writeConvertsToUtf8WithoutBom()
+    void writeKeepsTheFileEncoding()
     {
         QFETCH(QByteArray, content);
+        QFETCH(QByteArray, expected);
         IniFile ini(writeFile(content));
         QVERIFY(ini.writeString("A", "n", "1"));
-        QCOMPARE(readBytes(ini.path()), QByteArray("[A]\nk=M\xC3\xBCller\nn=1\n"));
+        QCOMPARE(readBytes(ini.path()), expected);
+        QCOMPARE(ini.readInteger("A", "n", 0), 1);
+    }
+
+    void writeChangesOnlyTheEntry()
+    {
+        // A key with a byte that is no UTF-8 is rewritten with its own bytes.
+        IniFile utf8(writeFile("\xEF\xBB\xBF[A]\r\n  k\xFF = 1\r\nz\xFE=2\r\n"));
+        QVERIFY(utf8.writeString("A", QString::fromUtf8("k\xEF\xBF\xBD"), "5"));
+        QCOMPARE(readBytes(utf8.path()), QByteArray("\xEF\xBB\xBF[A]\r\nk\xFF=5\r\nz\xFE=2\r\n"));
+
+        // UTF-16 with an unpaired surrogate in another key: that line keeps its bytes.
+        QStringEncoder le(QStringEncoder::Utf16LE);
+        QString broken = QStringLiteral("[A]\nxy=1\nk=2\n");
+        broken[5] = QChar(0xD800);
+        IniFile utf16(writeFile(QByteArray("\xFF\xFE") + QByteArray(le(broken))));
+        QVERIFY(utf16.writeString("A", "k", "3"));
+        QString expected = broken;
+        expected.replace(QStringLiteral("k=2"), QStringLiteral("k=3"));
+        QCOMPARE(readBytes(utf16.path()), QByteArray("\xFF\xFE") + QByteArray(le(expected)));
+
+        // A last line that ends in a lone carriage return gets a whole line
+        // end before the next line: the two must not run into one.
+        IniFile lastCr(writeFile("[A]\nx=1\r"));
+        QVERIFY(lastCr.writeString("A", "n", "2"));
+        QCOMPARE(readBytes(lastCr.path()), QByteArray("[A]\nx=1\r\nn=2\n"));
+        QCOMPARE(lastCr.readInteger("A", "x", 0), 1);
+
+        // UTF-16 that ends in half a code unit would put a new line out of
+        // step: the write is refused and the file stays.
+        const QByteArray odd = QByteArray("\xFF\xFE") + QByteArray(le(QStringLiteral("[A]\nk=1"))) + 'x';
+        IniFile oddUtf16(writeFile(odd));
+        QVERIFY(!oddUtf16.writeString("A", "n", "1"));
+        QCOMPARE(readBytes(oddUtf16.path()), odd);
+
+        // A value the file's code page cannot hold is refused; the file stays.
+        const QByteArray cp1252 = "[A]\nk=M\xFCller\n";
+        IniFile ansi(writeFile(cp1252));
+        QVERIFY(!ansi.writeString("A", "k", QString::fromUtf8("\xE4\xB8\xAD")));
+        QCOMPARE(readBytes(ansi.path()), cp1252);
     }
 
     void unsafeWritesRefused_data()

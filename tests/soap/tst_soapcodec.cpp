@@ -3,6 +3,7 @@
 #include "SoapCodec.h"
 
 #include <QSignalSpy>
+#include <QStringEncoder>
 #include <QTest>
 #include <QXmlStreamReader>
 
@@ -23,6 +24,8 @@ private Q_SLOTS:
     void faultBuildAndParse();
     void hostileOrMalformedXmlIsRefused_data();
     void hostileOrMalformedXmlIsRefused();
+    void utf16IsRead();
+    void buildersNeverWriteBrokenXml();
     void callInterpretsHttpAnswers_data();
     void callInterpretsHttpAnswers();
     void callCarriesTheCommonSoapAction();
@@ -177,6 +180,70 @@ void TestSoapCodec::hostileOrMalformedXmlIsRefused_data()
     QTest::newRow("too large") << QByteArray(env + "<e:Body><op><v>" + QByteArray(2 * 1024 * 1024, 'x') +
                                              "</v></op></e:Body></e:Envelope>")
                                << QStringLiteral("message larger than 1048576 bytes");
+    // UTF-7 lets in unpaired surrogates that no writer can give back.
+    QTest::newRow("utf-7 declared") << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-7\"?>" + env +
+                                                  "<e:Body><op><v>+2ADYAA-</v></op></e:Body></e:Envelope>")
+                                    << QStringLiteral("encoding \"UTF-7\" is not accepted");
+    QStringEncoder utf16(QStringEncoder::Utf16LE);
+    QString lone = QString::fromLatin1(env + "<e:Body><op><v>x</v></op></e:Body></e:Envelope>");
+    lone[lone.indexOf(QLatin1String("x</v>"))] = QChar(0xD800);
+    QTest::newRow("utf-16 unpaired surrogate")
+        << QByteArray("\xFF\xFE") + QByteArray(utf16(lone)) << QStringLiteral("unpaired surrogate");
+    QTest::newRow("invalid utf-8") << QByteArray(env + "<e:Body><op><v>\xFF</v></op></e:Body></e:Envelope>")
+                                   << QStringLiteral("not valid UTF-8");
+    // QXmlStreamReader's time grows with the square of an element's
+    // attributes (100,000 took 24 s): they are counted in one pass first.
+    QByteArray wide = env + "<e:Body><op";
+    for (int i = 0; i < 50000; ++i)
+        wide += " a" + QByteArray::number(i) + "=\"1\"";
+    QTest::newRow("many attributes") << QByteArray(wide + "/></e:Body></e:Envelope>")
+                                     << QStringLiteral("more than 64 attributes");
+}
+
+void TestSoapCodec::utf16IsRead()
+{
+    const QString text = QString::fromUtf8(buildRequest(
+        QStringLiteral("Echo"), {Parameter::string(QStringLiteral("v"), QStringLiteral("\u00e9\u20ac"))}));
+    for (const auto kind : {QStringEncoder::Utf16LE, QStringEncoder::Utf16BE}) {
+        QStringEncoder encoder(kind, QStringEncoder::Flag::WriteBom);
+        const ParseResult p = parse(QByteArray(encoder(text)));
+        QVERIFY2(p.ok, qPrintable(p.error));
+        QCOMPARE(p.message.value(QStringLiteral("v"))->text, QStringLiteral("\u00e9\u20ac"));
+    }
+}
+
+void TestSoapCodec::buildersNeverWriteBrokenXml()
+{
+    // Characters XML cannot hold become U+FFFD; a surrogate pair stays.
+    const QString bad = QString(QChar(0xD800)) +
+                        QStringLiteral("a\x01"
+                                       "b") +
+                        QChar(0xDC00) + QChar(0xFFFF) + QString::fromUtf8("\xF0\x9F\x8C\xBE");
+    const QString expected =
+        QStringLiteral("\uFFFDa\uFFFDb\uFFFD\uFFFD") + QString::fromUtf8("\xF0\x9F\x8C\xBE");
+    const ParseResult response =
+        parse(buildResponse(QStringLiteral("Op"), {Parameter::string(QStringLiteral("return"), bad)}));
+    QVERIFY2(response.ok, qPrintable(response.error));
+    QCOMPARE(response.message.value(QStringLiteral("return"))->text, expected);
+    const ParseResult fault = parse(buildFault({QStringLiteral("SOAP-ENV:Server"), bad, bad, bad}));
+    QVERIFY2(fault.ok, qPrintable(fault.error));
+    QVERIFY(fault.message.isFault());
+    QCOMPARE(fault.message.fault->string, expected);
+    QCOMPARE(fault.message.fault->detail, expected);
+    // A carriage return is a character of the text, not a line end to normalise.
+    const QString lines = QStringLiteral("a\r\nb\rc\n");
+    const ParseResult crlf =
+        parse(buildResponse(QStringLiteral("Op"), {Parameter::string(QStringLiteral("return"), lines)}));
+    QVERIFY2(crlf.ok, qPrintable(crlf.error));
+    QCOMPARE(crlf.message.value(QStringLiteral("return"))->text, lines);
+    QCOMPARE(parse(buildFault({QStringLiteral("SOAP-ENV:Server"), lines, {}, {}})).message.fault->string,
+             lines);
+    // A name XML cannot hold cannot be mended: a Server fault goes instead.
+    const ParseResult unnamed = parse(buildResponse(
+        QStringLiteral("Op"), {Parameter::string(QString(QChar(0xD800)), QStringLiteral("x"))}));
+    QVERIFY2(unnamed.ok, qPrintable(unnamed.error));
+    QVERIFY(unnamed.message.isFault());
+    QCOMPARE(unnamed.message.fault->code, QStringLiteral("SOAP-ENV:Server"));
 }
 
 void TestSoapCodec::hostileOrMalformedXmlIsRefused()

@@ -81,8 +81,12 @@ UpdaterFixture::UpdaterFixture()
     // The payload records how it was started, so a real start can be checked.
     m_localPayload = "#!/bin/sh\n{ echo \"ARGC=$#\"; for a; do echo \"ARG=$a\"; done; } > \"$(dirname "
                      "\"$0\")/launched.txt\"\n";
-    m_localPayload += QByteArray(200000, '#') + "\n";
-    m_networkPayload = "#!/bin/sh\n# network installer\n" + QByteArray(100000, '#') + "\n";
+    // The installers carry the release's version marker, past the end of
+    // what the shell reads.
+    const QByteArray marker =
+        QByteArray("exit 0\n\0KORNSTAT-VERSION=2.0.0.0", 32) + QByteArray(1, '\0') + "\n";
+    m_localPayload += marker + QByteArray(200000, '#') + "\n";
+    m_networkPayload = "#!/bin/sh\n# network installer\n" + marker + QByteArray(100000, '#') + "\n";
     setReleaseVersion(QStringLiteral("2.0.0.0"));
     putReleaseFile(QStringLiteral("ZephSoftwareReleaseReadme.txt"),
                    "\xEF\xBB\xBFWhat is new in 2.0\r\n- faster\r\n");

@@ -38,6 +38,7 @@ private Q_SLOTS:
     void installNowFailuresStartNothing_data();
     void installNowFailuresStartNothing();
     void downloadLaterFailureIsNotReportedAsCompleted();
+    void signedInstallerOfAnotherReleaseIsNotStarted();
     void stopDuringDownloadThenInstallAgain();
     void closingDuringDownloadEndsTheRequest();
     void realStartPassesOneArgument();
@@ -208,6 +209,28 @@ void TestInstallerDownload::installNowFailuresStartNothing()
     QVERIFY2(run.messenger.texts().first().contains(reasonPart), qPrintable(run.messenger.texts().first()));
     QCOMPARE(run.page(), QStringLiteral("tabUpdateSoftware"));
     QVERIFY(run.child<QPushButton>("btnClose")->isVisibleTo(&run.window));
+    QVERIFY(!run.window.isLaunchArmed());
+    QVERIFY(!QFile::exists(f.downloadFolder() + QStringLiteral("KsSetup.exe")));
+    run.window.close();
+    QVERIFY(run.launcher.calls().isEmpty());
+}
+
+void TestInstallerDownload::signedInstallerOfAnotherReleaseIsNotStarted()
+{
+    // Signed by the publisher, but an older release than the one offered.
+    UpdaterFixture f;
+    QVERIFY(f.isValid());
+    f.putReleaseFile(QStringLiteral("KsSetup.exe"),
+                     QByteArray("#!/bin/sh\nexit 0\n\0KORNSTAT-VERSION=1.5.0.0\0", 43), true);
+    Run run(f);
+    QVERIFY(run.checkForUpdate());
+    run.click("btnInstallNow");
+    QVERIFY(run.downloaded.wait(10000));
+    QVERIFY(!run.lastDownloadOk());
+    QCOMPARE(run.messenger.messages().size(), 1);
+    QVERIFY2(run.messenger.texts().first().contains(
+                 QLatin1String("is version 1.5.0.0, but the update offered version 2.0.0.0")),
+             qPrintable(run.messenger.texts().first()));
     QVERIFY(!run.window.isLaunchArmed());
     QVERIFY(!QFile::exists(f.downloadFolder() + QStringLiteral("KsSetup.exe")));
     run.window.close();

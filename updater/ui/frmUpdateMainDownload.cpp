@@ -204,7 +204,8 @@ bool TfrmUpdateMain::WriteInstallParams(const QString &folder)
 bool TfrmUpdateMain::verifyInstaller(const QString &installerPath, QString *error) const
 {
     return SignatureVerifier::verifyFile(installerPath, InstallerDownload::signaturePathFor(installerPath),
-                                         m_settings.publicKeyPath, error);
+                                         m_settings.publicKeyPath, error) &&
+           InstallerDownload::hasOfferedVersion(installerPath, m_description.latestVersion, error);
 }
 
 void TfrmUpdateMain::launchInstaller()
