@@ -61,6 +61,21 @@
     </message>
 </context>
 <context>
+    <name>TdmCDSModelClient</name>
+    <message>
+        <source>Source data is not the correct type in SetupDataFromCopy.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No scorecard model defined, inactive or can&apos;t be found.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Must define a Description for %0:s.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>TdmKornstatDb</name>
     <message>
         <source>The service at %1 did not echo the log-in text.</source>
@@ -82,6 +97,77 @@
         <source>Field &apos;%1&apos; not found</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Kornstat at %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TdmRiskModelsClient</name>
+    <message>
+        <source>Source data is not the correct type in SetupDataFromCopy.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No risk model defined, inactive or can&apos;t be found.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Overall ratings scheme is not defined for the selected model.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Errors in Overall Ratings item #%s. Check bounds, ratings and description</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The Overall rating appears to be incomplete. More than one item has a lower bound set to zero.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No ratios or categories are defined in the model.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Must define Item Weight and Description for %0:s criteria.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No levels defined for %0:s criteria.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>  &quot;To Value&quot; not defined in the model for %s.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Criteria %0:s appears to be incomplete. More than one item has a lower bound set to zero.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Or Greater</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Or Less</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The first line of Overall Ratings is inconsistent, %f is the minimum possible number of points.  This can be corrected in the risk model.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The first line of Overall Ratings is inconsistent, %s is the maximum possible number of points.  This can be corrected in the risk model.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The last line of Overall Ratings is inconsistent, %s is the maximum possible number of points.  This can be corrected in the risk model.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The last line of Overall Ratings is inconsistent, %f is the minimum possible number of points.  This can be corrected in the risk model.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>TfrmCallKornstat</name>
@@ -98,6 +184,45 @@ Do you want to keep waiting?</source>
         <source>Please do not immediately run this particular report again.
 
 All reports continue to run and will eventually finish. Immediately re-running this report will only slow down the server.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TfrmPdfViewer</name>
+    <message>
+        <source>Save to PDF file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>PDF files (*.pdf *.PDF)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Page %1 of %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The document could not be read.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The document could not be saved to %1:
+%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The document could not be printed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TfrmSummCropOpt</name>
+    <message>
+        <source>Please select a Year and Crop to compare</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please select a Tenure Type to compare</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -477,6 +602,53 @@ All reports continue to run and will eventually finish. Immediately re-running t
     </message>
 </context>
 <context>
+    <name>frmPdfViewer</name>
+    <message>
+        <source>PDF Viewer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save Text</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Print</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save PDF</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Previous</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fit page height</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fit page width</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Print...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save to PDF file...</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>frmReconcileError</name>
     <message>
         <source>Update Error</source>
@@ -504,6 +676,141 @@ All reports continue to run and will eventually finish. Immediately re-running t
     </message>
     <message>
         <source>OK</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>frmSummCropOpt</name>
+    <message>
+        <source>Crop Summary Report</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>My Crop Data</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select year to compare</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select Crop</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select Tenure Type</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select Field</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show all expenses</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Kornstat Location</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>State(s)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Group(s)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Region(s)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>County(s)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Kornstat Characteristics</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Year</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Crop Tenure Type</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Profitability Group</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Farming Practice</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Enterprise Size</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tillage System</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Row Width</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>GMO Technology</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Organic Transition</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Manure</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cover Crop</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Grown After Cover Crop</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Special Sort Items To Include</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Special Sort Items To Exclude</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Run Report</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Current Report Options</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Preview</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Print</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Default</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -1165,10 +1472,6 @@ All reports continue to run and will eventually finish. Immediately re-running t
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>The plan on a page report is not available in this version of myKornstat.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Unable to log into Kornstat</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1338,6 +1641,506 @@ Web: </source>
     </message>
     <message>
         <source>Its folder cannot be entered.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The data packet cannot be written: a value holds a character that XML cannot carry.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>too many field parameters</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a PARAM of field &quot;%1&quot; has no name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The data packet cannot be read: %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Out of memory.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The transformation document is not well-formed XML: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The source document is not well-formed XML: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The transformation document holds a document type declaration, which is not accepted.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The source document holds a document type declaration, which is not accepted.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The document is too large.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The transformation document is not a valid transformation: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The transformation could not be secured.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The transformation failed: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The transformation&apos;s result could not be written.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The transformation&apos;s result is too large.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Crop %s</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Livestock %s</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mkt channel %s</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>C. %s</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>L. %s</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Market</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cost</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Whoops, unknown code </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Owned Land</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cash Rented</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Share Rented</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Owned &amp; Cash Rented</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Zeph Farm Business Management</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Page %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Click to open CSV file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 (continued)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>(Farms Sorted By %1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Number of farms</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Beginning</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ending</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Quantity</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Value</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>   State:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>   Association:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>   Region:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>   County(s):</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>   Year(s):</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>   Farm type:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>   Total crop acres:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>   Gross farm income:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>   Net farm income:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>   Total farm assets:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>   Debt to asset ratio:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>   Age of operator:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>   Number of years farming:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>   Special sorts included:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>   Special sorts excluded:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>   Crop name:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>   Cost of production:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>   Crop tenure type:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>   Net return per acre:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>   Enterprise size:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>   Farming practice:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>   Tillage system:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>   Row width:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>   GMO technology:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>   Organic transition:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>   Manure applied:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>   Cover crop:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>   Grown after cover crop:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>   Previous Crop:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>   Livestock name:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>   Livestock unit:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>   Net return per unit:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>   Gender:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>   Shared:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>   Contract Production:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>. Location</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>. Farm Characteristics</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>. Crop Characteristics</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>. Livestock Characteristics</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1. Report number</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a code.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a number.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>   Enterprise size (%1):</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>. Panel Data Report</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This report was generated from a list of farms that matched</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>all of the above locations and characteristics in %1 and</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>had data every year from %1 to %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Suggested citation:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Kornstat (%1). Zeph Farm Business Centre, Zeph University.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Retrieved from https://kornstat.zeph.example (originally created  %1 %2, %3).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The plan on a page report holds at most %1 lines; its variable list has more.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The farm file holds no year-end analysis for %1, which the plan on a page report needs.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The farm file holds %1 year-end analyses for %2; the plan on a page report needs exactly one.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Plan on a page results</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The plan on a page report is incomplete: not every line could be written.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The plan on a page report could not be written.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The plan on a page report could not be saved to %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1-year</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Projected</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Actual</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Benchmark</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Income Statement</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Balance Sheet (Market Value)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Farm Financial Standards Measures</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Repayment Capacity</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Personal income</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Total liabilities (excl def liabs)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Rate of return on assets (cost)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Working capital to gross revenue</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Net worth change (excl def liabs)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Debt to asset ratio (market)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Term debt coverage ratio (farm)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Net worth (excl def liabs)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Interest on term debt</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Capital debt repayment capacity</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Term debt coverage ratio</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Capital debt repayment margin</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Working capital to operating expense</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Debt coverage ratio</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Interest expense</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Debt payments</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Debt repayment capacity</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Debt repayment margin</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Plan on a Page</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>report incomplete</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The installer carries no version; the update offered version %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The installer is version %1, but the update offered version %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The server redirected the download from %1 to %2, which is not the same server; the redirect was refused.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -99,8 +99,8 @@ struct Item
     QString shortDesc;
     QDateTime version;
     bool active = true;
-    QStringList on; // Boolean columns set
-    int order = 0;  // every display order
+    QStringList on = {}; // Boolean columns set
+    int order = 0;       // every display order
 };
 
 std::unique_ptr<ClientDataSet> list(const QString &key, const QStringList &flags, const QList<Item> &items,
