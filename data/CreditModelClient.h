@@ -127,5 +127,14 @@ inline QVariant emptyText()
 {
     return QString(QLatin1String(""));
 }
+// Field definitions the models' tables share.
+inline FieldDef guidField(const char *name)
+{
+    return FieldDef(QLatin1String(name), FieldType::Guid, 38);
+}
+inline FieldDef boolField(const char *name)
+{
+    return FieldDef(QLatin1String(name), FieldType::Boolean, 0, true);
+}
 
 } // namespace CreditModelFields

@@ -5,7 +5,9 @@
 
 #include <stdexcept>
 
+using CreditModelFields::boolField;
 using CreditModelFields::emptyText;
+using CreditModelFields::guidField;
 using CreditModelFields::setFields;
 
 namespace {
@@ -13,16 +15,6 @@ namespace {
 const QString kPreQuestionsField = QStringLiteral("sdsCDSModelPreQuestions");
 const QString kCriteriaField = QStringLiteral("sdsCDSModelCriteria");
 const QString kCustomDataField = QStringLiteral("sdsCDSModelCustomData");
-
-FieldDef guidField(const char *name)
-{
-    return FieldDef(QLatin1String(name), FieldType::Guid, 38);
-}
-
-FieldDef boolField(const char *name)
-{
-    return FieldDef(QLatin1String(name), FieldType::Boolean, 0, true);
-}
 
 FieldDefs mainFieldDefs()
 {

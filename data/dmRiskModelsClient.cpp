@@ -6,7 +6,9 @@
 
 #include <stdexcept>
 
+using CreditModelFields::boolField;
 using CreditModelFields::emptyText;
+using CreditModelFields::guidField;
 using CreditModelFields::setFields;
 
 namespace {
@@ -15,16 +17,6 @@ const QString kOverallRatingsField = QStringLiteral("sdsRRModelOverallRatings");
 const QString kCriteriaField = QStringLiteral("sdsRRModelCriteria");
 const QString kLevelsField = QStringLiteral("sdsRRModelCriteriaLevels");
 const QString kCustomDataField = QStringLiteral("sdsRRModelCustomData");
-
-FieldDef guidField(const char *name)
-{
-    return FieldDef(QLatin1String(name), FieldType::Guid, 38);
-}
-
-FieldDef boolField(const char *name)
-{
-    return FieldDef(QLatin1String(name), FieldType::Boolean, 0, true);
-}
 
 FieldDefs mainFieldDefs()
 {
