@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <numeric>
 
@@ -72,6 +74,47 @@ bool sumIsExactInAnyOrder(std::vector<double>::const_iterator b, std::vector<dou
     // count * largest bounds every partial sum; the product may round, so
     // the bound is 2^52 units rather than 2^53.
     return double(e - b) * largest < std::ldexp(1.0, 52 + unitExponent);
+}
+
+// Sorts [b, e) from the highest value (highFirst) or the lowest. Equal
+// values add up alike in any order, so the order among them does not matter
+// (a sum that starts at +0 never becomes -0). Large ranges go by their bits,
+// eight at a time: far cheaper than comparisons for the deciles of a large group.
+void sortByValue(std::vector<double>::iterator b, std::vector<double>::iterator e, bool highFirst)
+{
+    const size_t n = size_t(e - b);
+    if (n < 512) {
+        if (highFirst)
+            std::sort(b, e, std::greater<double>());
+        else
+            std::sort(b, e);
+        return;
+    }
+    // Keys that order as unsigned integers the way the values order (no NaN here).
+    std::vector<uint64_t> keys(n), spare(n);
+    for (size_t i = 0; i < n; ++i) {
+        uint64_t bits = 0;
+        std::memcpy(&bits, &*(b + std::ptrdiff_t(i)), sizeof bits);
+        bits = (bits >> 63) ? ~bits : bits | (uint64_t(1) << 63);
+        keys[i] = highFirst ? ~bits : bits;
+    }
+    for (int shift = 0; shift < 64; shift += 8) {
+        std::array<size_t, 257> start{};
+        for (uint64_t k : keys)
+            ++start[size_t((k >> shift) & 0xff) + 1];
+        if (start[size_t((keys[0] >> shift) & 0xff) + 1] == n)
+            continue; // every key has this byte alike
+        for (size_t d = 1; d < start.size(); ++d)
+            start[d] += start[d - 1];
+        for (uint64_t k : keys)
+            spare[start[size_t((k >> shift) & 0xff)]++] = k;
+        keys.swap(spare);
+    }
+    for (size_t i = 0; i < n; ++i) {
+        uint64_t bits = highFirst ? ~keys[i] : keys[i];
+        bits = (bits >> 63) ? bits & ~(uint64_t(1) << 63) : ~bits;
+        std::memcpy(&*(b + std::ptrdiff_t(i)), &bits, sizeof bits);
+    }
 }
 
 } // namespace
@@ -246,12 +289,8 @@ ResultLine computeLine(const ReportLineSpec &spec, const std::vector<double> &va
         const auto e = v.begin() + std::ptrdiff_t(end[d]);
         // The stored mean must not move by a rounding: a sum that may round
         // is taken in the order a sort gives, as it always was.
-        if (!sumIsExactInAnyOrder(b, e)) {
-            if (spec.sortAscending)
-                std::sort(b, e, std::greater<double>());
-            else
-                std::sort(b, e);
-        }
+        if (!sumIsExactInAnyOrder(b, e))
+            sortByValue(b, e, spec.sortAscending);
         double s = 0;
         for (auto it = b; it != e; ++it)
             s += *it;

@@ -159,8 +159,11 @@ void TestKornstatSelection::randomPopulationsWithTiesGiveTheSortedFigures()
     QFETCH(bool, cents);
     std::mt19937_64 random(distinctValues * 2 + int(cents));
     for (int round = 0; round < 300; ++round) {
-        // Small groups (fewer members than deciles) as well as large ones.
-        const size_t n = round < 40 ? size_t(round) : size_t(random() % 5000);
+        // Small groups (fewer members than deciles), middling ones and a few
+        // whose deciles are large enough to be sorted by their bits.
+        const size_t n = round < 40    ? size_t(round)
+                         : round < 280 ? size_t(random() % 5000)
+                                       : size_t(6000 + random() % 30000);
         std::vector<double> values(n);
         std::uniform_int_distribution<int> pick(0, std::max(0, distinctValues - 1));
         std::normal_distribution<double> any(1e5, 3e5);
