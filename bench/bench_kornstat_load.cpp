@@ -171,6 +171,7 @@ int main(int argc, char **argv)
         t.join();
     const double seconds = double(wall.nsecsElapsed()) / 1e9;
     service.stop();
+    store.resumeQueries(); // the stop refused further reads; the audit reads once more
 
     // Audit: every request once, finished, with all its lines.
     int failures = 0;
