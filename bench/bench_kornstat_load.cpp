@@ -100,11 +100,14 @@ void runClient(int client, int port, ClientResult *out)
             return http.Post(KornstatService::kSoapPath, soapHeaders, body.toStdString(),
                              "text/xml; charset=\"utf-8\"");
         };
-        // The program's read-back: its machine's rows, newest first; the one
-        // stamped with the time it sent.
+        // The program's read-back: its machine's rows within two seconds of
+        // the time it sent, newest first; the one stamped with that time.
         res = getRecords(
             QStringLiteral("dsprvdrMyOptions"),
-            QStringLiteral("Select * from KornstatUserQuery where IP = '%1' order by RecDate desc").arg(ip));
+            QStringLiteral("Select * from KornstatUserQuery where IP = '%1' and RecDate > '%2' and "
+                           "RecDate < '%3' order by RecDate desc")
+                .arg(ip, FieldTypes::isoDateTimeText(stamp.addSecs(-2)),
+                     FieldTypes::isoDateTimeText(stamp.addSecs(2))));
         QString why;
         const auto mine = res ? packetOf(res->body, &why) : nullptr;
         int id = -1;
@@ -168,6 +171,7 @@ int main(int argc, char **argv)
         t.join();
     const double seconds = double(wall.nsecsElapsed()) / 1e9;
     service.stop();
+    store.resumeQueries(); // the stop refused further reads; the audit reads once more
 
     // Audit: every request once, finished, with all its lines.
     int failures = 0;

@@ -1,6 +1,9 @@
-// The benchmark service: one 50-line report over 10,000 and 100,000
-// farm-years (the computation alone, and from the database), and one full
-// client round trip on loopback (store, read back, trigger, fetch 50 lines).
+// The benchmark service: one 50-line report over 10,000, 100,000 and
+// 1,000,000 farm-years against a bare pass that only copies each line's group
+// values; a trigger over a population held in memory against its
+// computation alone (and the first trigger, which reads the population);
+// one full client round trip on loopback (store, read back, trigger, fetch
+// 50 lines) against an EchoString round trip, in the same run.
 #include "DataPacketXml.h"
 #include "DemoPopulation.h"
 #include "DemoReportLines.h"
@@ -23,6 +26,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -44,15 +48,49 @@ QHash<QString, QVariant> allFarmsRequest()
             {QStringLiteral("GroupName"), QStringLiteral("{ffffffff-ffff-ffff-ffff-ffffffffffff}")}};
 }
 
+// A population of `copies` times `base`, each copy another set of farms;
+// cheaper to make than a generated million.
+Population repeated(const Population &base, int copies)
+{
+    std::vector<Population::FarmYearRow> rows;
+    rows.reserve(base.farmYears().size() * size_t(copies));
+    int farmOffset = 0;
+    for (const auto &r : base.farmYears())
+        farmOffset = std::max(farmOffset, r.farmId + 1);
+    for (int c = 0; c < copies; ++c) {
+        for (Population::FarmYearRow r : base.farmYears()) {
+            r.farmId += c * farmOffset;
+            r.farmYearId = int(rows.size()) + 1;
+            rows.push_back(std::move(r));
+        }
+    }
+    QHash<int, std::vector<double>> values;
+    for (int code : DemoData::variableCodes(DemoData::kEnterpriseFarm)) {
+        const std::vector<double> *column = base.farmValues(code);
+        if (!column)
+            continue;
+        std::vector<double> &out = values[code];
+        out.reserve(rows.size());
+        for (int c = 0; c < copies; ++c)
+            out.insert(out.end(), column->begin(), column->end());
+    }
+    return Population::fromColumns(std::move(rows), {}, std::move(values), {});
+}
+
 const Population &population(int farmYears)
 {
     static std::map<int, Population> cache;
     auto it = cache.find(farmYears);
     if (it == cache.end()) {
-        DemoData::PopulationOptions o;
-        o.farmYears = farmYears;
-        o.withEnterprises = false;
-        it = cache.emplace(farmYears, DemoSeed::population(DemoData::generatePopulation(o))).first;
+        if (farmYears > 100000) {
+            const Population &base = population(100000);
+            it = cache.emplace(farmYears, repeated(base, farmYears / 100000)).first;
+        } else {
+            DemoData::PopulationOptions o;
+            o.farmYears = farmYears;
+            o.withEnterprises = false;
+            it = cache.emplace(farmYears, DemoSeed::population(DemoData::generatePopulation(o))).first;
+        }
     }
     return it->second;
 }
@@ -70,7 +108,33 @@ void BM_Compute50LineReport(benchmark::State &state)
     }
     state.counters["farmYears"] = double(pop.farmYears().size());
 }
-BENCHMARK(BM_Compute50LineReport)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Compute50LineReport)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// The floor of a report: select the group, then copy each line's group
+// values into a vector, as the computation does before its statistics.
+void BM_CopyGroupValuesFloor(benchmark::State &state)
+{
+    const Population &pop = population(int(state.range(0)));
+    const QList<ReportLineSpec> specs = specsOf(BenchKornstat::fiftyLineReport());
+    const RequestFilter filter = RequestFilter::fromRow(allFarmsRequest());
+    std::vector<double> values;
+    for (auto _ : state) {
+        const std::vector<int> group = ReportComputation::selectGroup(filter, pop);
+        double check = 0;
+        for (const ReportLineSpec &spec : specs) {
+            values.clear();
+            values.reserve(group.size());
+            if (const std::vector<double> *column = pop.farmValues(spec.variableCode))
+                for (int row : group)
+                    values.push_back((*column)[size_t(row)]);
+            benchmark::DoNotOptimize(values.data());
+            check += values.empty() ? 0 : values.front();
+        }
+        benchmark::DoNotOptimize(check);
+    }
+    state.counters["farmYears"] = double(pop.farmYears().size());
+}
+BENCHMARK(BM_CopyGroupValuesFloor)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 // The trigger as the service runs it the first time: load the population
 // from SQLite, compute, write the lines and the Filename.
@@ -101,6 +165,33 @@ void BM_TriggerFromDatabase(benchmark::State &state)
 }
 BENCHMARK(BM_TriggerFromDatabase)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// The trigger as a running service answers it: the population is in memory
+// since the start; read the request, compute, write the lines.
+void BM_TriggerHeldPopulation(benchmark::State &state)
+{
+    BenchKornstat::TempStore tmp;
+    KornstatStore &store = tmp.store;
+    QString error;
+    if (!tmp.prepare(&error) || !store.savePopulation(population(int(state.range(0))), &error) ||
+        !store.population(&error)) {
+        state.SkipWithError(qPrintable(error));
+        return;
+    }
+    FieldDefs defs = {FieldDef(QStringLiteral("Enterprise"), FieldType::SmallInt),
+                      FieldDef(QStringLiteral("ReportType"), FieldType::SmallInt),
+                      FieldDef(QStringLiteral("Years"), FieldType::Memo)};
+    RowStore delta(defs);
+    delta.addRow({4, 50, QStringLiteral("2019, 2020, 2021, 2022, 2023")});
+    KornstatStore::ApplyResult applied;
+    KornstatStore::Failure failure;
+    store.applyUpdates(QStringLiteral("dspvdrMatchingOptions"), delta, &applied, &failure);
+    for (auto _ : state) {
+        if (store.runReport(1, &error) != KornstatStore::TriggerResult::Done)
+            state.SkipWithError(qPrintable(error));
+    }
+}
+BENCHMARK(BM_TriggerHeldPopulation)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
 SoapCallResult call(NetworkSoapTransport &transport, const QUrl &url, const QByteArray &body)
 {
     auto reply = transport.post(url, Soap::kSoapAction, body);
@@ -113,6 +204,37 @@ SoapCallResult call(NetworkSoapTransport &transport, const QUrl &url, const QByt
     loop.exec();
     return SoapCall::interpret(http);
 }
+
+// The floor of a round trip: one EchoString call through the same transport.
+void BM_EchoRoundTrip(benchmark::State &state)
+{
+    BenchKornstat::TempStore tmp;
+    QString error;
+    if (!tmp.prepare(&error)) {
+        state.SkipWithError(qPrintable(error));
+        return;
+    }
+    KornstatService service(tmp.store, {});
+    if (!service.start(&error)) {
+        state.SkipWithError(qPrintable(error));
+        return;
+    }
+    QNetworkAccessManager nam;
+    NetworkSoapTransport transport(nam);
+    const QUrl url(service.soapUrl());
+    const QByteArray body = Soap::buildRequest(
+        QStringLiteral("EchoString"),
+        {Soap::Parameter::string(QStringLiteral("aInputString"), QStringLiteral("myKornstat"))});
+    for (auto _ : state) {
+        const SoapCallResult r = call(transport, url, body);
+        if (!r.ok) {
+            state.SkipWithError("echo failed");
+            break;
+        }
+    }
+    service.stop();
+}
+BENCHMARK(BM_EchoRoundTrip)->Unit(benchmark::kMillisecond);
 
 void BM_ClientRoundTrip(benchmark::State &state)
 {
@@ -159,9 +281,12 @@ void BM_ClientRoundTrip(benchmark::State &state)
                                             Soap::Parameter::integer(QStringLiteral("Options"), 9),
                                             Soap::Parameter::string(QStringLiteral("CommandText"), sql)}));
         };
-        r = getRecords(
-            QStringLiteral("dsprvdrMyOptions"),
-            QStringLiteral("Select * from KornstatUserQuery where IP = '777' order by RecDate desc"));
+        // The program's read-back: this machine's rows within two seconds.
+        r = getRecords(QStringLiteral("dsprvdrMyOptions"),
+                       QStringLiteral("Select * from KornstatUserQuery where IP = '777' and RecDate > '%1' "
+                                      "and RecDate < '%2' order by RecDate desc")
+                           .arg(FieldTypes::isoDateTimeText(stamp.addSecs(-2)),
+                                FieldTypes::isoDateTimeText(stamp.addSecs(2))));
         QString why;
         const auto rows =
             r.ok ? DataPacketXml::read(*r.message.value(QStringLiteral("return"))->toBase64(), &why)

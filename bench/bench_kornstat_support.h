@@ -26,6 +26,9 @@ inline DemoData::ReportDef fiftyLineReport()
         if (src.enterprise != DemoData::kEnterpriseFarm)
             continue;
         for (DemoData::ReportLineDef l : src.lines) {
+            // The demo's farm reports together have more lines than fifty.
+            if (n == 50)
+                return r;
             l.lineNumber = ++n;
             r.lines.append(l);
         }

@@ -2,6 +2,7 @@
 
 #include "Clock.h"
 #include "DataPacketXml.h"
+#include "FieldDef.h"
 #include "LaunchKornstat.h"
 #include "Messenger.h"
 #include "NetworkSoapTransport.h"
@@ -284,20 +285,37 @@ int TdmKornstatDb::scanForCurrentRow()
     return -1;
 }
 
+QString TdmKornstatDb::readBackQueryText()
+{
+    // The machine number is a value like any other: it travels as a parameter.
+    // The stamps bound the answer to the rows the window can match, instead
+    // of every request this machine ever made; stamps are stored as
+    // fixed-width ISO text, so the text comparison is the time comparison.
+    return QStringLiteral("Select * from KornstatUserQuery where IP = :pIP and RecDate > :pFrom and "
+                          "RecDate < :pTo order by RecDate desc");
+}
+
+ParamList TdmKornstatDb::readBackQueryParams(const QString &machineId, const QDateTime &requestTime)
+{
+    return ParamList{
+        {QStringLiteral("pIP"), machineId},
+        {QStringLiteral("pFrom"), FieldTypes::isoDateTimeText(requestTime.addMSecs(-kReadBackWindowMs))},
+        {QStringLiteral("pTo"), FieldTypes::isoDateTimeText(requestTime.addMSecs(kReadBackWindowMs))}};
+}
+
 int TdmKornstatDb::GetCurrReportIDBackFromDB()
 {
     ClientDataSet &cds = *m_cdsMyOptions;
     int result = -1;
-    // The machine number is a value like any other: it travels as a parameter.
-    const QString sql =
-        QStringLiteral("Select * from KornstatUserQuery where IP = :pIP order by RecDate desc");
+    const QString sql = readBackQueryText();
+    const ParamList params = readBackQueryParams(m_machineId, m_currentReportTime);
     try {
         for (int attempt = 0; attempt < kReadBackAttempts && result < 0; ++attempt) {
             if (attempt > 0) {
                 cds.close();
                 Clock::current().sleep(kReadBackWait);
             }
-            openFromService(cds, kMyOptionsProvider, sql, ParamList{{QStringLiteral("pIP"), m_machineId}});
+            openFromService(cds, kMyOptionsProvider, sql, params);
             result = scanForCurrentRow();
         }
         if (result >= 0)

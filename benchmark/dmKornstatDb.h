@@ -82,6 +82,10 @@ public:
     // :p<column> whose values matchingQueryParams gives.
     static QString matchingQueryText(const TThermoOptRec &rec);
     static ParamList matchingQueryParams(const TThermoOptRec &rec);
+    // The read-back query: this machine's rows whose stamp lies within the
+    // read-back window around `requestTime`, newest first.
+    static QString readBackQueryText();
+    static ParamList readBackQueryParams(const QString &machineId, const QDateTime &requestTime);
 
     // Seams for tests and for the GUI.
     void setReconcileHandler(ReconcileHandler handler) { m_reconcile = std::move(handler); }

@@ -83,5 +83,8 @@ std::unique_ptr<SoapTransportReply> NetworkSoapTransport::post(const QUrl &url, 
     NetworkPolicy::apply(request, m_timeoutMs);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("text/xml; charset=utf-8"));
     request.setRawHeader("SOAPAction", '"' + soapAction + '"');
+    // Answers come uncompressed: compressing them costs the service more than
+    // the few bytes save on our links.
+    request.setRawHeader("Accept-Encoding", "identity");
     return std::make_unique<NetworkReply>(m_manager.post(request, body), m_maxBytes);
 }

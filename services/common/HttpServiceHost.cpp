@@ -403,6 +403,11 @@ private:
     // The request's headers are in. False when it is refused here.
     bool headersIn(const httplib::Request &req, httplib::Response &res)
     {
+        // Our answers are small and travel on fast links: compressing them
+        // costs more than it saves (the library would pick brotli at its
+        // slowest setting). Every answer goes as it is, whatever the client
+        // accepts. The library hands its own, non-const request here as const.
+        const_cast<httplib::Request &>(req).headers.erase("Accept-Encoding");
         const bool hasTransferEncoding = req.has_header("Transfer-Encoding");
         const bool chunked = sameText(req.get_header_value("Transfer-Encoding"), "chunked");
         if (hasTransferEncoding && !chunked) {

@@ -148,6 +148,10 @@ bool KornstatService::start(QString *error)
         m_impl->record(req, res, takeLoggedBody());
     });
     m_impl->m_store.resumeQueries();
+    // Read the population now rather than in the first report; a failure
+    // here is the report's to tell.
+    QString populationError;
+    m_impl->m_store.population(&populationError);
     return host.start(error);
 }
 

@@ -177,15 +177,31 @@ QList<ReportLineSpec> KornstatStore::reportLines(int enterprise, int reportCode,
 std::shared_ptr<const Population> KornstatStore::population(QString *error)
 {
     QMutexLocker lock(&m_populationMutex);
-    if (m_population)
-        return m_population;
     Lease db(*this, true, error);
     if (!db)
         return nullptr;
+    // One read transaction: the version and the rows are of the same moment.
+    Transaction snapshot(*db);
+    if (!db->exec(QStringLiteral("BEGIN"), error))
+        return nullptr;
+    snapshot.adopt();
+    qint64 version = 0;
+    {
+        Sqlite::Statement st;
+        if (!st.prepare(*db, QStringLiteral("SELECT Version FROM SvcPopulationVersion WHERE Id = 1"), error))
+            return nullptr;
+        if (st.step())
+            version = st.columnInt(0);
+    }
+    // Kept in memory until the stored population is replaced, here or by
+    // another process.
+    if (m_population && version == m_populationVersion)
+        return m_population;
     auto p = std::make_shared<Population>();
     if (!p->load(*db, error))
         return nullptr;
     m_population = p;
+    m_populationVersion = version;
     return m_population;
 }
 

@@ -91,7 +91,8 @@ public:
     // Filename in one transaction.
     TriggerResult runReport(qint64 id, QString *error);
 
-    // The population (loaded from the database on first use).
+    // The population, held in memory: loaded on first use (the service
+    // loads it when it starts) and again when the stored one was replaced.
     std::shared_ptr<const Population> population(QString *error);
 
     static QString tableOfProvider(const QString &provider);
@@ -150,6 +151,8 @@ private:
             m_open = m_db.exec(QStringLiteral("BEGIN IMMEDIATE"), error);
             return m_open;
         }
+        // Takes over a transaction begun by other means (a deferred BEGIN).
+        void adopt() { m_open = true; }
         bool commit(QString *error)
         {
             if (!m_db.exec(QStringLiteral("COMMIT"), error))
@@ -169,4 +172,5 @@ private:
     std::atomic<bool> m_interrupted{false};
     QMutex m_populationMutex;
     std::shared_ptr<const Population> m_population;
+    qint64 m_populationVersion = 0;
 };

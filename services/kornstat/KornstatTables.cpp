@@ -166,6 +166,11 @@ QStringList schemaStatements()
         QStringLiteral(
             "CREATE TABLE IF NOT EXISTS SvcEnterpriseValues (EnterpriseId INTEGER NOT NULL, VariableCode "
             "INTEGER NOT NULL, Value REAL, PRIMARY KEY (EnterpriseId, VariableCode)) WITHOUT ROWID"),
+        // Counts the replacements of the population, so a running service
+        // sees one made by another process (--init-demo, an import).
+        QStringLiteral(
+            "CREATE TABLE IF NOT EXISTS SvcPopulationVersion (Id INTEGER PRIMARY KEY CHECK (Id = 1), "
+            "Version INTEGER NOT NULL)"),
     };
 }
 

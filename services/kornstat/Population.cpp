@@ -98,6 +98,22 @@ bool Population::load(Sqlite::Database &db, QString *error)
     Population p;
     QHash<int, int> farmIndex; // FarmYearId -> row
     {
+        // The row counts first, so the rows and their indexes grow once.
+        Sqlite::Statement st;
+        if (!st.prepare(db,
+                        QStringLiteral("SELECT (SELECT count(*) FROM SvcFarmYears), "
+                                       "(SELECT count(*) FROM SvcEnterprises)"),
+                        error))
+            return false;
+        if (st.step()) {
+            const auto farms = qsizetype(st.columnInt(0));
+            const auto ents = qsizetype(st.columnInt(1));
+            p.m_farmYears.reserve(size_t(farms));
+            farmIndex.reserve(farms);
+            p.m_enterprises.reserve(size_t(ents));
+        }
+    }
+    {
         const QStringList cols = farmYearColumns();
         Sqlite::Statement st;
         if (!st.prepare(db,
@@ -135,6 +151,7 @@ bool Population::load(Sqlite::Database &db, QString *error)
         }
     }
     QHash<int, int> enterpriseIndex;
+    enterpriseIndex.reserve(qsizetype(p.m_enterprises.capacity()));
     {
         Sqlite::Statement st;
         if (!st.prepare(db,
@@ -188,7 +205,9 @@ bool Population::save(Sqlite::Database &db, QString *error) const
         return false;
     };
     if (!db.exec(QStringLiteral("DELETE FROM SvcEnterpriseValues; DELETE FROM SvcEnterprises; "
-                                "DELETE FROM SvcFarmValues; DELETE FROM SvcFarmYears;"),
+                                "DELETE FROM SvcFarmValues; DELETE FROM SvcFarmYears; "
+                                "INSERT INTO SvcPopulationVersion (Id, Version) VALUES (1, 1) "
+                                "ON CONFLICT (Id) DO UPDATE SET Version = Version + 1;"),
                  error))
         return fail();
     Sqlite::Statement farm, value, ent, entValue;

@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
 #include <numeric>
 
 namespace {
@@ -21,6 +24,97 @@ bool hasAny(const std::vector<int> &have, const std::vector<int> &wanted)
         if (std::find(have.begin(), have.end(), w) != have.end())
             return true;
     return false;
+}
+
+// Puts the elements at the given ranks (ascending, unique) where a sort by
+// `before` would put them, each range between two of them holding the
+// elements a sort would put there: one selection per rank, each on the part
+// its neighbours leave.
+template <typename Before>
+void selectRanks(std::vector<double> &v, const std::vector<size_t> &ranks, Before before)
+{
+    struct Span
+    {
+        size_t lo, hi;              // element range [lo, hi)
+        size_t firstRank, lastRank; // ranks [firstRank, lastRank) inside it
+    };
+    std::vector<Span> todo{{0, v.size(), 0, ranks.size()}};
+    while (!todo.empty()) {
+        const Span s = todo.back();
+        todo.pop_back();
+        if (s.firstRank >= s.lastRank)
+            continue;
+        const size_t mid = s.firstRank + (s.lastRank - s.firstRank) / 2;
+        const size_t at = ranks[mid];
+        std::nth_element(v.begin() + std::ptrdiff_t(s.lo), v.begin() + std::ptrdiff_t(at),
+                         v.begin() + std::ptrdiff_t(s.hi), before);
+        todo.push_back({s.lo, at, s.firstRank, mid});
+        todo.push_back({at + 1, s.hi, mid + 1, s.lastRank});
+    }
+}
+
+// True when no partial sum of [b, e) can round whatever the order: every
+// value is a whole multiple of the smallest unit in the last place among
+// them, so every partial sum is one too, and none can reach 2^53 units.
+bool sumIsExactInAnyOrder(std::vector<double>::const_iterator b, std::vector<double>::const_iterator e)
+{
+    int unitExponent = std::numeric_limits<int>::max();
+    double largest = 0;
+    for (auto it = b; it != e; ++it) {
+        const double x = *it;
+        if (x == 0)
+            continue;
+        if (!std::isfinite(x))
+            return false;
+        unitExponent = std::min(unitExponent, std::max(std::ilogb(x) - 52, -1074));
+        largest = std::max(largest, std::fabs(x));
+    }
+    if (largest == 0)
+        return true;
+    // count * largest bounds every partial sum; the product may round, so
+    // the bound is 2^52 units rather than 2^53.
+    return double(e - b) * largest < std::ldexp(1.0, 52 + unitExponent);
+}
+
+// Sorts [b, e) from the highest value (highFirst) or the lowest. Equal
+// values add up alike in any order, so the order among them does not matter
+// (a sum that starts at +0 never becomes -0). Large ranges go by their bits,
+// eight at a time: far cheaper than comparisons for the deciles of a large group.
+void sortByValue(std::vector<double>::iterator b, std::vector<double>::iterator e, bool highFirst)
+{
+    const size_t n = size_t(e - b);
+    if (n < 512) {
+        if (highFirst)
+            std::sort(b, e, std::greater<double>());
+        else
+            std::sort(b, e);
+        return;
+    }
+    // Keys that order as unsigned integers the way the values order (no NaN here).
+    std::vector<uint64_t> keys(n), spare(n);
+    for (size_t i = 0; i < n; ++i) {
+        uint64_t bits = 0;
+        std::memcpy(&bits, &*(b + std::ptrdiff_t(i)), sizeof bits);
+        bits = (bits >> 63) ? ~bits : bits | (uint64_t(1) << 63);
+        keys[i] = highFirst ? ~bits : bits;
+    }
+    for (int shift = 0; shift < 64; shift += 8) {
+        std::array<size_t, 257> start{};
+        for (uint64_t k : keys)
+            ++start[size_t((k >> shift) & 0xff) + 1];
+        if (start[size_t((keys[0] >> shift) & 0xff) + 1] == n)
+            continue; // every key has this byte alike
+        for (size_t d = 1; d < start.size(); ++d)
+            start[d] += start[d - 1];
+        for (uint64_t k : keys)
+            spare[start[size_t((k >> shift) & 0xff)]++] = k;
+        keys.swap(spare);
+    }
+    for (size_t i = 0; i < n; ++i) {
+        uint64_t bits = highFirst ? ~keys[i] : keys[i];
+        bits = (bits >> 63) ? bits & ~(uint64_t(1) << 63) : ~bits;
+        std::memcpy(&*(b + std::ptrdiff_t(i)), &bits, sizeof bits);
+    }
 }
 
 } // namespace
@@ -151,24 +245,56 @@ ResultLine computeLine(const ReportLineSpec &spec, const std::vector<double> &va
             d = KornstatTables::kNotAvailable;
         return l;
     }
-    // Stable: equal values keep the population's order.
+    // Only values are reported, never which row holds them, so order
+    // statistics by selection give what a full sort would: each decile's
+    // first and last position and the median positions are selected, and
+    // every decile's members then lie between its bounds. Only a decile
+    // whose sum could round is sorted, so its mean keeps its last bit.
+    std::array<size_t, 10> begin{}, end{};
+    for (size_t d = 0; d < 10; ++d) {
+        // Position i falls in decile (10 i) / n: the first is ceil(d n / 10).
+        begin[d] = (d * n + 9) / 10;
+        end[d] = ((d + 1) * n + 9) / 10;
+    }
+    std::vector<size_t> ranks;
+    ranks.reserve(22);
+    for (size_t d = 0; d < 10; ++d) {
+        if (begin[d] < end[d]) {
+            ranks.push_back(begin[d]);
+            ranks.push_back(end[d] - 1);
+        }
+    }
+    ranks.push_back(n / 2);
+    if (n % 2 == 0)
+        ranks.push_back(n / 2 - 1);
+    std::sort(ranks.begin(), ranks.end());
+    ranks.erase(std::unique(ranks.begin(), ranks.end()), ranks.end());
     if (spec.sortAscending)
-        std::stable_sort(v.begin(), v.end(), std::greater<double>());
+        selectRanks(v, ranks, std::greater<double>());
     else
-        std::stable_sort(v.begin(), v.end());
+        selectRanks(v, ranks, std::less<double>());
     // The median does not depend on the direction.
     l.groupValue = n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2.0;
 
     std::array<double, 10> sum{};
     std::array<size_t, 10> count{};
     std::array<double, 10> first{}, last{};
-    for (size_t i = 0; i < n; ++i) {
-        const size_t d = (10 * i) / n; // 0-based decile
-        if (count[d] == 0)
-            first[d] = v[i];
-        last[d] = v[i];
-        sum[d] += v[i];
-        ++count[d];
+    for (size_t d = 0; d < 10; ++d) {
+        if (begin[d] == end[d])
+            continue;
+        first[d] = v[begin[d]];
+        last[d] = v[end[d] - 1];
+        count[d] = end[d] - begin[d];
+        const auto b = v.begin() + std::ptrdiff_t(begin[d]);
+        const auto e = v.begin() + std::ptrdiff_t(end[d]);
+        // The stored mean must not move by a rounding: a sum that may round
+        // is taken in the order a sort gives, as it always was.
+        if (!sumIsExactInAnyOrder(b, e))
+            sortByValue(b, e, spec.sortAscending);
+        double s = 0;
+        for (auto it = b; it != e; ++it)
+            s += *it;
+        sum[d] = s;
     }
     std::optional<double> previousRight;
     for (size_t k = 0; k < 10; ++k) {

@@ -8,6 +8,8 @@
 #include "TestFolders.h"
 #include "dmKornstatDb.h"
 
+#include "RowStore.h"
+
 #include <QProcess>
 #include <QSslCertificate>
 #include <QSslConfiguration>
@@ -24,6 +26,7 @@ private Q_SLOTS:
     void cleanupTestCase();
     void untrustedCertificateIsRefused();
     void fullRoundTrip();
+    void readBackAsksOnlyForItsWindow();
 
 private:
     bool openssl(const QStringList &arguments);
@@ -192,6 +195,47 @@ void TestKornstatClientService::fullRoundTrip()
     }
     QVERIFY(sawTrigger);
     QVERIFY(m_messages.messages().isEmpty());
+}
+
+void TestKornstatClientService::readBackAsksOnlyForItsWindow()
+{
+    m_store->resumeQueries(); // the services of the tests before stopped them
+    // Many earlier requests of one machine, one of them now; another
+    // machine's request now.
+    const QDateTime now(QDate(2026, 3, 4), QTime(10, 20, 30, 400), Qt::UTC);
+    FieldDefs defs = {FieldDef(QStringLiteral("RecDate"), FieldType::DateTime),
+                      FieldDef(QStringLiteral("IP"), FieldType::String, 50),
+                      FieldDef(QStringLiteral("QueryDesc"), FieldType::Memo)};
+    RowStore delta(defs);
+    const QString machine = QStringLiteral("4711");
+    for (int i = 1; i <= 40; ++i)
+        delta.addRow({now.addSecs(-37 * i), machine, QStringLiteral("earlier")});
+    delta.addRow({now.addMSecs(-2000), machine, QStringLiteral("just outside")});
+    delta.addRow({now.addMSecs(1500), machine, QStringLiteral("this one")});
+    delta.addRow({now.addMSecs(2000), machine, QStringLiteral("just outside")});
+    delta.addRow({now, QStringLiteral("4712"), QStringLiteral("other machine")});
+    KornstatStore::ApplyResult applied;
+    KornstatStore::Failure failure;
+    QVERIFY2(m_store->applyUpdates(QStringLiteral("dspvdrMatchingOptions"), delta, &applied, &failure),
+             qPrintable(failure.message));
+    QCOMPARE(applied.errorCount, 0);
+
+    const ParamList bounded = TdmKornstatDb::readBackQueryParams(machine, now);
+    QList<KornstatStore::Param> params;
+    for (const QString &name : bounded.names())
+        params.append({name, bounded.value(name)});
+    const auto window = m_store->select(QStringLiteral("dsprvdrMyOptions"),
+                                        TdmKornstatDb::readBackQueryText(), params, &failure);
+    QVERIFY2(window, qPrintable(failure.message));
+    const auto every = m_store->select(
+        QStringLiteral("dsprvdrMyOptions"),
+        QStringLiteral("Select * from KornstatUserQuery where IP = :pIP order by RecDate desc"),
+        {{QStringLiteral("pIP"), machine}}, &failure);
+    QVERIFY2(every, qPrintable(failure.message));
+    QCOMPARE(every->liveCount(), 43);
+    QCOMPARE(window->liveCount(), 1);
+    const int desc = FieldTypes::indexOf(window->fieldDefs(), QStringLiteral("QueryDesc"));
+    QCOMPARE(window->cell(window->order().front(), desc).toString(), QStringLiteral("this one"));
 }
 
 QTEST_MAIN(TestKornstatClientService)

@@ -31,6 +31,7 @@ private Q_SLOTS:
     void initTestCase();
     void untrustedCertificateIsRefused();
     void httpsRoundTrip();
+    void answersTravelUncompressed();
     void triggerAnswers_data();
     void triggerAnswers();
     void oversizedBodyIsRefused();
@@ -215,6 +216,38 @@ void TestKornstatService::httpsRoundTrip()
         }
     }
     QVERIFY(sawTrigger);
+}
+
+void TestKornstatService::answersTravelUncompressed()
+{
+    // A client that offers every encoding still gets the answer as it is:
+    // compressing costs the service more than the bytes it would save.
+    QNetworkAccessManager nam;
+    QNetworkRequest req{QUrl(m_service->soapUrl())};
+    NetworkPolicy::apply(req);
+    req.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("text/xml; charset=utf-8"));
+    req.setRawHeader("SOAPAction", QByteArray("\"") + Soap::kSoapAction + '"');
+    req.setRawHeader("Accept-Encoding", "br, gzip, deflate");
+    const QString text = QString(2000, QLatin1Char('k'));
+    QNetworkReply *reply =
+        nam.post(req, Soap::buildRequest(QStringLiteral("EchoString"),
+                                         {Soap::Parameter::string(QStringLiteral("aInputString"), text)}));
+    QSignalSpy done(reply, &QNetworkReply::finished);
+    QVERIFY(done.wait(30000));
+    QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+    QVERIFY(!reply->hasRawHeader("Content-Encoding"));
+    const QByteArray body = reply->readAll();
+    reply->deleteLater();
+    QVERIFY(body.contains(text.toLatin1()));
+    const SoapCallResult r = SoapCall::interpret({true, 200, body, {}});
+    QVERIFY2(r.ok, qPrintable(r.errorText));
+    QCOMPARE(r.message.value(QStringLiteral("return"))->text, text);
+
+    // The program's transport asks for no encoding, and reads the answer.
+    const SoapCallResult mine =
+        soap(QStringLiteral("EchoString"), {Soap::Parameter::string(QStringLiteral("aInputString"), text)});
+    QVERIFY2(mine.ok, qPrintable(mine.errorText));
+    QCOMPARE(mine.message.value(QStringLiteral("return"))->text, text);
 }
 
 void TestKornstatService::triggerAnswers_data()
