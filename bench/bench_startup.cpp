@@ -2,18 +2,15 @@
 // fixture databases, against the floor: bench_startup_floor, a separate
 // minimal Qt Widgets program with a menu bar, a toolbar and a label. Both are
 // measured as whole processes from their start to their first paint (the
-// program is this executable started again in a child mode; each child says
-// "painted" on stdout), in pairs within the same run, so a loaded machine
-// weighs on both alike; the ratio is the median program time over the median
-// floor time. In-process figures (without the application object's start,
-// including freeing everything again) follow.
+// program side is bench_startup_program, which links what myKornstat links;
+// each says "painted" on stdout), in pairs within the same run, so a loaded
+// machine weighs on both alike; the ratio is the median program time over
+// the median floor time. In-process figures (without the application
+// object's start, including freeing everything again) follow.
 //
 //   bench_startup [--benchmark_filter=...]
-//   bench_startup --child=startup   (used by the benchmarks)
-#include "bench_first_paint.h"
 #include "testsupport_mainapp.h"
 
-#include "KornstatApplication.h"
 #include "MainProgram.h"
 #include "frmMainApp.h"
 
@@ -28,7 +25,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -50,34 +46,18 @@ void showMinimalWindow()
     waitShown(window);
 }
 
-// The program's road up to the message loop; answers whether the main
-// window showed. In a child, the message loop runs until the first paint.
-bool startMyKornstat(BenchFirstPaint::Watcher *watcher = nullptr)
+// The program's road up to the message loop; answers whether the main window showed.
+bool startMyKornstat()
 {
     MainProgram program(CommandLine({QStringLiteral("myKornstat")}));
     bool shown = false;
     if (program.prepare()) {
         program.RunMainProgram([&] {
-            if (watcher) {
-                shown = watcher->waitPainted();
-                return;
-            }
             waitShown(*program.frmMainApp());
             shown = program.frmMainApp()->isVisible();
         });
     }
     return shown;
-}
-
-int runChild()
-{
-    int argc = 1;
-    char name[] = "bench_startup";
-    char *argv[] = {name, nullptr};
-    KornstatApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("myKornstat"));
-    BenchFirstPaint::Watcher watcher;
-    return startMyKornstat(&watcher) ? 0 : 1;
 }
 
 MainAppTestEnv &environment()
@@ -128,8 +108,7 @@ void BM_ProcessPair(benchmark::State &state)
     std::vector<double> programTimes;
     for (auto _ : state) {
         const double floor = firstPaintSeconds(QStringLiteral(BENCH_STARTUP_FLOOR_EXE), {});
-        const double program =
-            firstPaintSeconds(QCoreApplication::applicationFilePath(), {QStringLiteral("--child=startup")});
+        const double program = firstPaintSeconds(QStringLiteral(BENCH_STARTUP_PROGRAM_EXE), {});
         if (floor < 0 || program < 0) {
             state.SkipWithError(floor < 0 ? "the floor did not paint" : "myKornstat did not paint");
             break;
@@ -172,10 +151,6 @@ BENCHMARK(BM_InProcess_MyKornstat)->Unit(benchmark::kMillisecond)->UseRealTime()
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--child=startup") == 0)
-            return runChild();
-    }
     QApplication app(argc, argv);
     return BenchMain::runBenchmarks(argc, argv);
 }
