@@ -1,16 +1,16 @@
-// Start-up of myKornstat to its main window shown, over the fixture
-// databases, against the floor: a minimal Qt Widgets program that shows one
-// empty window. Both are measured in the same run, as whole processes from
-// their start to the moment the window is on screen (this executable started
-// again in a child mode, so both load the same libraries; the child says
-// "shown" on stdout), and in-process without the application object's start
-// (there the time includes freeing everything again).
+// Start-up of myKornstat to the first paint of its main window, over the
+// fixture databases, against the floor: bench_startup_floor, a separate
+// minimal Qt Widgets program with a menu bar, a toolbar and a label. Both are
+// measured as whole processes from their start to their first paint (the
+// program side is bench_startup_program, which links what myKornstat links;
+// each says "painted" on stdout), in pairs within the same run, so a loaded
+// machine weighs on both alike; the ratio is the median program time over
+// the median floor time. In-process figures (without the application
+// object's start, including freeing everything again) follow.
 //
 //   bench_startup [--benchmark_filter=...]
-//   bench_startup --child=minimal|startup   (used by the benchmarks)
 #include "testsupport_mainapp.h"
 
-#include "KornstatApplication.h"
 #include "MainProgram.h"
 #include "frmMainApp.h"
 
@@ -24,24 +24,18 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstring>
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
 
-// Lets the window system catch up until window is on screen; a child tells its parent.
-bool g_child = false;
-
+// Lets the window system catch up until window is on screen.
 void waitShown(QWidget &window)
 {
     for (int i = 0; i < 100 && !(window.windowHandle() && window.windowHandle()->isExposed()); ++i)
         QCoreApplication::processEvents();
     QCoreApplication::processEvents();
-    if (g_child) {
-        std::fputs("shown\n", stdout);
-        std::fflush(stdout);
-    }
 }
 
 void showMinimalWindow()
@@ -66,22 +60,6 @@ bool startMyKornstat()
     return shown;
 }
 
-int runChild(const char *mode)
-{
-    g_child = true;
-    int argc = 1;
-    char name[] = "bench_startup";
-    char *argv[] = {name, nullptr};
-    if (std::strcmp(mode, "minimal") == 0) {
-        QApplication app(argc, argv);
-        showMinimalWindow();
-        return 0;
-    }
-    KornstatApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("myKornstat"));
-    return startMyKornstat() ? 0 : 1;
-}
-
 MainAppTestEnv &environment()
 {
     static MainAppTestEnv env;
@@ -90,31 +68,64 @@ MainAppTestEnv &environment()
     return env;
 }
 
-void BM_Process(benchmark::State &state, const char *mode)
+// One whole process to its first paint, in seconds; negative when it failed.
+double firstPaintSeconds(const QString &program, const QStringList &arguments)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QElapsedTimer timer;
+    timer.start();
+    child.start(program, arguments);
+    while (!child.canReadLine() && child.waitForReadyRead(30000)) {
+    }
+    const qint64 nanoseconds = timer.nsecsElapsed();
+    const bool painted = child.readLine().trimmed() == "painted";
+    if (!child.waitForFinished(30000) || child.exitCode() != 0 || !painted)
+        return -1.0;
+    return double(nanoseconds) / 1e9;
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0.0;
+    const auto middle = values.begin() + values.size() / 2;
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
+}
+
+double minimum(const std::vector<double> &values)
+{
+    return values.empty() ? 0.0 : *std::min_element(values.begin(), values.end());
+}
+
+// Each iteration starts the floor and the program one after the other; the
+// iteration time is the program's.
+void BM_ProcessPair(benchmark::State &state)
 {
     environment();
+    std::vector<double> floorTimes;
+    std::vector<double> programTimes;
     for (auto _ : state) {
-        QProcess child;
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        QElapsedTimer timer;
-        timer.start();
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--child=%1").arg(QLatin1String(mode))});
-        while (!child.canReadLine() && child.waitForReadyRead(30000)) {
-        }
-        const qint64 nanoseconds = timer.nsecsElapsed();
-        const bool shown = child.readLine().trimmed() == "shown";
-        if (!child.waitForFinished(30000) || child.exitCode() != 0 || !shown) {
-            state.SkipWithError("the child did not show its window");
+        const double floor = firstPaintSeconds(QStringLiteral(BENCH_STARTUP_FLOOR_EXE), {});
+        const double program = firstPaintSeconds(QStringLiteral(BENCH_STARTUP_PROGRAM_EXE), {});
+        if (floor < 0 || program < 0) {
+            state.SkipWithError(floor < 0 ? "the floor did not paint" : "myKornstat did not paint");
             break;
         }
-        state.SetIterationTime(double(nanoseconds) / 1e9);
+        floorTimes.push_back(floor);
+        programTimes.push_back(program);
+        state.SetIterationTime(program);
     }
+    const double floorMedian = median(floorTimes);
+    const double programMedian = median(programTimes);
+    state.counters["floor_min_ms"] = minimum(floorTimes) * 1e3;
+    state.counters["floor_median_ms"] = floorMedian * 1e3;
+    state.counters["program_min_ms"] = minimum(programTimes) * 1e3;
+    state.counters["program_median_ms"] = programMedian * 1e3;
+    state.counters["ratio_median"] = floorMedian > 0 ? programMedian / floorMedian : 0.0;
 }
-BENCHMARK_CAPTURE(BM_Process, minimal_window, "minimal")->Unit(benchmark::kMillisecond)->UseManualTime();
-BENCHMARK_CAPTURE(BM_Process, mykornstat_main_window, "startup")
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime();
+BENCHMARK(BM_ProcessPair)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);
 
 void BM_InProcess_MinimalWindow(benchmark::State &state)
 {
@@ -140,10 +151,6 @@ BENCHMARK(BM_InProcess_MyKornstat)->Unit(benchmark::kMillisecond)->UseRealTime()
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--child=", 8) == 0)
-            return runChild(argv[i] + 8);
-    }
     QApplication app(argc, argv);
     return BenchMain::runBenchmarks(argc, argv);
 }

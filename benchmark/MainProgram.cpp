@@ -55,12 +55,19 @@ bool MainProgram::prepare()
     m_kornstatVars->Settings()->SetProgramLocation();
 
     m_frmMainApp = std::make_unique<TfrmMainApp>(*m_kornstatVars, *m_tlVars, m_commandLine);
-    m_frmAboutBox = std::make_unique<TfrmAboutBox>(m_frmMainApp.get());
     m_frmImages = std::make_unique<TfrmImages>();
-    m_frmCalc2006 = std::make_unique<TfrmCalc2006>(m_frmMainApp.get());
     m_frmMainApp->setImages(*m_frmImages);
-    m_frmMainApp->setAboutBox(m_frmAboutBox.get());
-    m_frmMainApp->setCalculator(m_frmCalc2006.get());
+    // Few runs ever open them: made on first use, they cost the start nothing.
+    m_frmMainApp->setAboutBox([this]() -> QDialog * {
+        if (!m_frmAboutBox)
+            m_frmAboutBox = std::make_unique<TfrmAboutBox>(m_frmMainApp.get());
+        return m_frmAboutBox.get();
+    });
+    m_frmMainApp->setCalculator([this]() -> QDialog * {
+        if (!m_frmCalc2006)
+            m_frmCalc2006 = std::make_unique<TfrmCalc2006>(m_frmMainApp.get());
+        return m_frmCalc2006.get();
+    });
     // The report-option windows are attached here, one setReportWindow per
     // kind; a kind without its window keeps its report action disabled.
     m_frmMainApp->setReportWindow(

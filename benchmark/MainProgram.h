@@ -18,7 +18,8 @@ class TmyKornstatProgramVars;
 // The start-up of myKornstat after the application object exists: the two
 // program-variables objects (benchmark side, then Tillora side, initialised
 // in the reverse order), the program location for the updater, the
-// long-lived forms (main window, about box, pictures, calculator), and the
+// long-lived forms (main window and pictures; the about box and the
+// calculator are made when the user first opens them), and the
 // run: the message loop only when the options and the setup databases open.
 // Whatever happens, everything is freed in the documented order when the
 // object goes: the forms, then the benchmark side, then the Tillora side.
@@ -46,6 +47,7 @@ public:
     Outcome RunMainProgram(const std::function<void()> &messageLoop);
 
     TfrmMainApp *frmMainApp() const { return m_frmMainApp.get(); }
+    // Null until the user first opened them.
     TfrmAboutBox *frmAboutBox() const { return m_frmAboutBox.get(); }
     TfrmCalc2006 *frmCalc2006() const { return m_frmCalc2006.get(); }
     TmyKornstatProgramVars *kornstatVars() const { return m_kornstatVars.get(); }

@@ -218,8 +218,8 @@ void TfrmMainApp::restoreFromMinimised()
 
 void TfrmMainApp::showCalculator()
 {
-    if (m_calculator)
-        m_calculator->exec();
+    if (QDialog *dialog = m_calculator ? m_calculator() : nullptr)
+        dialog->exec();
 }
 
 void TfrmMainApp::dimToolbar()
@@ -552,8 +552,8 @@ void TfrmMainApp::showHelpContext(int context)
 
 void TfrmMainApp::aboutClick()
 {
-    if (m_aboutBox)
-        m_aboutBox->exec();
+    if (QDialog *dialog = m_aboutBox ? m_aboutBox() : nullptr)
+        dialog->exec();
 }
 
 void TfrmMainApp::contactClick()

@@ -68,10 +68,15 @@ public:
                 QWidget *parent = nullptr);
     ~TfrmMainApp() override;
 
-    // The long-lived forms made at start-up beside this window (borrowed).
+    // The long-lived forms beside this window (borrowed). The about box and
+    // the calculator may instead be made when first asked for: a maker is
+    // called on each request and answers the same dialog every time.
+    using DialogMaker = std::function<QDialog *()>;
     void setImages(const TfrmImages &images);
-    void setAboutBox(QDialog *aboutBox) { m_aboutBox = aboutBox; }
-    void setCalculator(QDialog *calculator) { m_calculator = calculator; }
+    void setAboutBox(QDialog *aboutBox) { m_aboutBox = dialogAnswering(aboutBox); }
+    void setAboutBox(DialogMaker maker) { m_aboutBox = std::move(maker); }
+    void setCalculator(QDialog *calculator) { m_calculator = dialogAnswering(calculator); }
+    void setCalculator(DialogMaker maker) { m_calculator = std::move(maker); }
     // The report-option window of one kind. Until one is set, that report
     // action stays disabled.
     void setReportWindow(ReportKind kind, ReportWindowRunner runner);
@@ -160,6 +165,10 @@ private:
     void runReportWindow(ReportKind kind);
     void setReportActionsEnabled(bool enabled);
     void dispatchMessage(int message, int wParam);
+    static DialogMaker dialogAnswering(QDialog *dialog)
+    {
+        return [guarded = QPointer<QDialog>(dialog)]() -> QDialog * { return guarded.data(); };
+    }
 
     std::unique_ptr<Ui::frmMainApp> m_ui;
     TmyKornstatProgramVars &m_kornstatVars;
@@ -179,6 +188,6 @@ private:
     bool m_fileClosed = true;
     std::map<ReportKind, ReportWindowRunner> m_reportWindows;
     OpenFileChooser m_chooseFile;
-    QPointer<QDialog> m_aboutBox;
-    QPointer<QDialog> m_calculator;
+    DialogMaker m_aboutBox;
+    DialogMaker m_calculator;
 };

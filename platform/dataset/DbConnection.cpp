@@ -168,13 +168,20 @@ bool DbConnection::openFile(const QString &fileName, OpenMode mode)
             return fail(KornstatText::tr("The database \"%1\" cannot be opened: %2").arg(fileName, text));
         }
         // A damaged file passes the header test; its schema does not read.
+        // Reading every table's columns in one query is that test as well;
+        // only when it fails (a view over a missing table, say) does a plain
+        // read of the schema decide, and the columns are read table by table.
+        m_schema.clear();
+        m_schemaComplete = readWholeSchema(db);
         QSqlQuery probe(db);
-        if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
+        if (!m_schemaComplete && !probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
             const QString text = probe.lastError().text();
             probe = QSqlQuery();
             db.close();
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(m_connectionName);
+            m_schema.clear();
+            m_schemaComplete = false;
             return fail(KornstatText::tr("The file \"%1\" is not a database this program can open: %2")
                             .arg(fileName, text));
         }
@@ -184,7 +191,6 @@ bool DbConnection::openFile(const QString &fileName, OpenMode mode)
     m_mode = mode;
     m_open = true;
     m_transactionDepth = 0;
-    m_schema.clear();
     return true;
 }
 
@@ -202,6 +208,7 @@ void DbConnection::close()
     m_open = false;
     m_transactionDepth = 0;
     m_schema.clear();
+    m_schemaComplete = false;
 }
 
 QSqlDatabase DbConnection::database() const
@@ -288,6 +295,12 @@ const std::vector<DbConnection::Column> &DbConnection::columns(const QString &ta
     auto it = m_schema.find(key);
     if (it != m_schema.end())
         return it.value();
+    if (!m_schemaComplete && (m_schemaComplete = readWholeSchema(database()))) {
+        it = m_schema.find(key);
+        if (it != m_schema.end())
+            return it.value();
+    }
+    // Not in the file's own schema (a temporary table), or that did not read.
     std::vector<Column> cols;
     {
         // The table name is a bound value of the table-valued pragma, never SQL text.
@@ -303,6 +316,27 @@ const std::vector<DbConnection::Column> &DbConnection::columns(const QString &ta
         }
     }
     return m_schema.insert(key, std::move(cols)).value();
+}
+
+bool DbConnection::readWholeSchema(const QSqlDatabase &db)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT m.name, p.name, p.type, p.\"notnull\", p.pk, p.dflt_value IS NOT NULL "
+                               "FROM sqlite_master AS m, pragma_table_info(m.name) AS p "
+                               "WHERE m.type IN ('table', 'view') ORDER BY m.name, p.cid")))
+        return false;
+    QHash<QString, std::vector<Column>> schema;
+    while (q.next())
+        schema[q.value(0).toString().toLower()].push_back({q.value(1).toString(), q.value(2).toString(),
+                                                           q.value(3).toInt() != 0, q.value(4).toInt(),
+                                                           q.value(5).toInt() != 0});
+    if (q.lastError().isValid())
+        return false;
+    // Entries read table by table meanwhile (a temporary table) stay.
+    for (auto it = schema.begin(); it != schema.end(); ++it)
+        m_schema.insert(it.key(), std::move(it.value()));
+    return true;
 }
 
 bool DbConnection::hasTable(const QString &table)

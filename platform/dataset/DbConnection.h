@@ -77,16 +77,24 @@ public:
     int execute(const QString &sql, const ParamList &params = {});
 
     // The table's columns (PRAGMA table_info), cached; empty for an unknown
-    // table. Names match without regard to case.
+    // table. Names match without regard to case. The whole schema is read
+    // in one query when the file opens (and again after clearSchemaCache).
     const std::vector<Column> &columns(const QString &table);
     bool hasTable(const QString &table);
     // The schema's spelling of a column of table, or empty when it has none.
     QString columnName(const QString &table, const QString &column);
     // Forget cached schema (after CREATE/ALTER).
-    void clearSchemaCache() { m_schema.clear(); }
+    void clearSchemaCache()
+    {
+        m_schema.clear();
+        m_schemaComplete = false;
+    }
 
 private:
     bool fail(const QString &text);
+    // Every table's and view's columns in one query, into the cache; false
+    // when the query fails.
+    bool readWholeSchema(const QSqlDatabase &db);
 
     QString m_connectionName;
     QString m_fileName;
@@ -96,6 +104,7 @@ private:
     int m_transactionDepth = 0;
     QString m_lastError;
     QHash<QString, std::vector<Column>> m_schema; // lower-case table name
+    bool m_schemaComplete = false;                // m_schema holds every table of the file
 };
 
 // One read transaction over a run of statements (loading a file's lists at

@@ -6,15 +6,20 @@
 #include "MruList.h"
 #include "OptionsDbBuilder.h"
 #include "TlProgramVars.h"
+#include "VersionInfo.h"
 #include "dmMSTFileClient.h"
 #include "dmTlMSTFileServer.h"
+#include "frmAboutBox.h"
+#include "frmCalc2006.h"
 #include "frmMainApp.h"
 #include "myKornstatProgramVars.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QPlainTextEdit>
+#include <QTimer>
 #include <QtTest>
 
 // The start-up of myKornstat: each road that ends it early, with the one
@@ -30,6 +35,7 @@ private Q_SLOTS:
     void optionsDatabaseDoesNotOpen();
     void setupDatabaseDoesNotOpen();
     void runsTheLoopWithTheMainWindow();
+    void aboutBoxAndCalculatorMadeOnFirstUse();
     void programLocationFollowsTheProgram();
     void titlesNameTheProgramOnce();
 
@@ -202,6 +208,55 @@ void TestStartup::runsTheLoopWithTheMainWindow()
     QVERIFY(!myKornstatProgramVars);
     QVERIFY(!TlProgramVars);
     QVERIFY(QApplication::topLevelWidgets().isEmpty());
+}
+
+// Neither is made at start; the first request makes it, with the texts it
+// always had, and every later request shows that same dialog.
+void TestStartup::aboutBoxAndCalculatorMadeOnFirstUse()
+{
+    MainAppTestEnv env;
+    QVERIFY(env.isValid());
+    QVERIFY(env.writeProgramFiles());
+    MainProgram program(CommandLine({QStringLiteral("myKornstat")}));
+    QVERIFY(program.prepare());
+    QVERIFY(!program.frmAboutBox());
+    QVERIFY(!program.frmCalc2006());
+    QList<QDialog *> shown;
+    QString version;
+    const auto runModal = [&](const std::function<void()> &open) {
+        QTimer::singleShot(0, [&] {
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            shown.append(dialog);
+            if (!dialog)
+                return;
+            if (auto *label = dialog->findChild<QLabel *>(QStringLiteral("lblVersion")))
+                version = label->text();
+            dialog->reject();
+        });
+        open();
+    };
+    const auto outcome = program.RunMainProgram([&] {
+        TfrmMainApp *window = program.frmMainApp();
+        QVERIFY(!program.frmAboutBox());
+        QAction *about = window->findChild<QAction *>(QStringLiteral("mnuAbout"));
+        QVERIFY(about);
+        runModal([about] { about->trigger(); });
+        runModal([about] { about->trigger(); });
+        QVERIFY(!program.frmCalc2006());
+        runModal([window] { window->showCalculator(); });
+    });
+    QCOMPARE(outcome, MainProgram::Outcome::Ran);
+    QCOMPARE(shown.size(), 3);
+    QVERIFY(program.frmAboutBox());
+    QCOMPARE(shown.at(0), static_cast<QDialog *>(program.frmAboutBox()));
+    QCOMPARE(shown.at(1), shown.at(0));
+    QCOMPARE(shown.at(0)->objectName(), QStringLiteral("frmAboutBox"));
+    QVERIFY2(version.startsWith(QStringLiteral("Release %1, ").arg(VersionInfo::currentVersion())),
+             qPrintable(version));
+    QVERIFY(program.frmCalc2006());
+    QCOMPARE(shown.at(2), static_cast<QDialog *>(program.frmCalc2006()));
+    QCOMPARE(shown.at(2)->objectName(), QStringLiteral("frmCalc2006"));
+    QVERIFY(env.messenger.messages().isEmpty());
 }
 
 void TestStartup::programLocationFollowsTheProgram()

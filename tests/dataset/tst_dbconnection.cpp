@@ -2,6 +2,7 @@
 #include "testsupport_dataset.h"
 
 #include <QFile>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -18,6 +19,7 @@ private Q_SLOTS:
     void readOnlyRefusesWrites();
     void transactionsNest();
     void schemaLookupIsBoundAndQuoted();
+    void schemaReadAtOpenMatchesEachTable();
 
 private:
     QTemporaryDir m_dir;
@@ -187,6 +189,48 @@ void TestDbConnection::schemaLookupIsBoundAndQuoted()
     QVERIFY(conn.hasTable("Farms"));
     QCOMPARE(DbConnection::quoteIdentifier("a\"b"), QStringLiteral("\"a\"\"b\""));
     QCOMPARE(conn.columns("Farms").front().primaryKey, 1);
+}
+
+// The columns read for every table at open are the ones the file has; a
+// table made after the open and a file whose schema cannot be read whole (a
+// view over a dropped table) still answer table by table.
+void TestDbConnection::schemaReadAtOpenMatchesEachTable()
+{
+    const QString file = m_dir.filePath("Schema.TLD");
+    QCOMPARE(buildSqliteFile(file, {"CREATE TABLE Crops (Code INTEGER NOT NULL, Name TEXT DEFAULT 'x', "
+                                    "Area REAL, PRIMARY KEY (Name, Code))",
+                                    "CREATE TABLE Gone (A INTEGER)",
+                                    "CREATE VIEW CropNames AS SELECT Name FROM Crops",
+                                    "CREATE VIEW Broken AS SELECT A FROM Gone"}),
+             QString());
+    const auto names = [](const std::vector<DbConnection::Column> &columns) {
+        QStringList out;
+        for (const auto &c : columns)
+            out << QStringLiteral("%1 %2 %3 %4 %5")
+                       .arg(c.name, c.declaredType)
+                       .arg(c.notNull)
+                       .arg(c.primaryKey)
+                       .arg(c.hasDefault);
+        return out;
+    };
+    const QStringList crops{"Code INTEGER 1 2 0", "Name TEXT 0 1 1", "Area REAL 0 0 0"};
+    {
+        DbConnection conn;
+        QVERIFY2(conn.openFile(file), qPrintable(conn.lastError()));
+        QCOMPARE(names(conn.columns("CROPS")), crops);
+        QCOMPARE(names(conn.columns("cropnames")), QStringList{"Name TEXT 0 0 0"});
+        QVERIFY(!conn.hasTable("Missing"));
+        QVERIFY(conn.execute("CREATE TABLE Later (B TEXT)") >= 0);
+        QCOMPARE(names(conn.columns("Later")), QStringList{"B TEXT 0 0 0"});
+        QVERIFY(conn.execute("DROP TABLE Gone") >= 0);
+    }
+    DbConnection conn;
+    QVERIFY2(conn.openFile(file), qPrintable(conn.lastError()));
+    QCOMPARE(names(conn.columns("Crops")), crops);
+    QCOMPARE(conn.columnName("crops", "AREA"), QStringLiteral("Area"));
+    QVERIFY(!conn.hasTable("Broken"));
+    conn.clearSchemaCache();
+    QCOMPARE(names(conn.columns("Later")), QStringList{"B TEXT 0 0 0"});
 }
 
 QTEST_GUILESS_MAIN(TestDbConnection)
