@@ -29,6 +29,29 @@ void setFields(ClientDataSet *dataSet, std::initializer_list<std::pair<const cha
     }
 }
 
+FieldDef customDataField(const QString &name, const char *keyField, const char *modelKeyField)
+{
+    FieldDef custom(name, FieldType::DataSet);
+    custom.children.push_back(guidField(keyField));
+    custom.children.push_back(guidField(modelKeyField));
+    custom.children.emplace_back(QStringLiteral("DisplayOrder"), FieldType::Integer);
+    custom.children.emplace_back(QStringLiteral("HistoricCode"), FieldType::Integer);
+    custom.children.emplace_back(QStringLiteral("Description"), FieldType::String, 50);
+    custom.children.emplace_back(QStringLiteral("VarName"), FieldType::String, 30);
+    custom.children.push_back(boolField("Calculated"));
+    custom.children.push_back(boolField("IsIncreasing"));
+    custom.children.emplace_back(QStringLiteral("DecimalPlaces"), FieldType::Integer);
+    custom.children.emplace_back(QStringLiteral("Expression"), FieldType::Memo);
+    return custom;
+}
+
+ClientDataSet *nested(ClientDataSet *master, const QString &field, const char *objectName)
+{
+    ClientDataSet *dataSet = master->nestedDataSet(field);
+    dataSet->setObjectName(QLatin1String(objectName));
+    return dataSet;
+}
+
 } // namespace CreditModelFields
 
 using CreditModelFields::emptyText;

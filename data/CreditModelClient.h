@@ -136,5 +136,9 @@ inline FieldDef boolField(const char *name)
 {
     return FieldDef(QLatin1String(name), FieldType::Boolean, 0, true);
 }
+// The custom-data table, alike in both kinds of model but for its key names.
+FieldDef customDataField(const QString &name, const char *keyField, const char *modelKeyField);
+// The nested dataset of a master's field, named for lookups by name.
+ClientDataSet *nested(ClientDataSet *master, const QString &field, const char *objectName);
 
 } // namespace CreditModelFields

@@ -6,8 +6,10 @@
 #include <stdexcept>
 
 using CreditModelFields::boolField;
+using CreditModelFields::customDataField;
 using CreditModelFields::emptyText;
 using CreditModelFields::guidField;
+using CreditModelFields::nested;
 using CreditModelFields::setFields;
 
 namespace {
@@ -50,26 +52,8 @@ FieldDefs mainFieldDefs()
     criteria.children.emplace_back(QStringLiteral("ToValue"), FieldType::String, 12);
     defs.push_back(std::move(criteria));
 
-    FieldDef custom(kCustomDataField, FieldType::DataSet);
-    custom.children.push_back(guidField("CDSModelCustomData_Guid"));
-    custom.children.push_back(guidField("CDSModelMain_Guid"));
-    custom.children.emplace_back(QStringLiteral("DisplayOrder"), FieldType::Integer);
-    custom.children.emplace_back(QStringLiteral("HistoricCode"), FieldType::Integer);
-    custom.children.emplace_back(QStringLiteral("Description"), FieldType::String, 50);
-    custom.children.emplace_back(QStringLiteral("VarName"), FieldType::String, 30);
-    custom.children.push_back(boolField("Calculated"));
-    custom.children.push_back(boolField("IsIncreasing"));
-    custom.children.emplace_back(QStringLiteral("DecimalPlaces"), FieldType::Integer);
-    custom.children.emplace_back(QStringLiteral("Expression"), FieldType::Memo);
-    defs.push_back(std::move(custom));
+    defs.push_back(customDataField(kCustomDataField, "CDSModelCustomData_Guid", "CDSModelMain_Guid"));
     return defs;
-}
-
-ClientDataSet *nested(ClientDataSet *master, const QString &field, const char *objectName)
-{
-    ClientDataSet *dataSet = master->nestedDataSet(field);
-    dataSet->setObjectName(QLatin1String(objectName));
-    return dataSet;
 }
 
 } // namespace
