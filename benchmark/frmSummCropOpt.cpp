@@ -299,6 +299,9 @@ void TfrmSummCropOpt::reject()
 void TfrmSummCropOpt::btnDefaultClick()
 {
     CropOptEncoding::resetChoices(m_controls);
+    // The summary on the last page tells what a run would ask for.
+    if (m_ui->PageControl1->currentIndex() == RunReportPage)
+        ScanReportOptions();
 }
 
 void TfrmSummCropOpt::setDestination(TReportDest dest, const QString &fileName)

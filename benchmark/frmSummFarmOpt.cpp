@@ -211,6 +211,9 @@ void TfrmSummFarmOpt::reject()
 void TfrmSummFarmOpt::btnDefaultClick()
 {
     FarmOptEncoding::resetChoices(m_controls);
+    // The summary on the last page tells what a run would ask for.
+    if (m_ui->PageControl1->currentIndex() == RunReportPage)
+        ScanReportOptions();
 }
 
 // ---- the lists -------------------------------------------------------------------

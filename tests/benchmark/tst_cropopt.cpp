@@ -14,7 +14,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QTabWidget>
 #include <QTest>
+#include <QTextEdit>
 
 Q_DECLARE_METATYPE(std::vector<CropHistRow>)
 
@@ -336,7 +338,13 @@ void TestCropOpt::defaults()
         list->tickOnly(1);
     c.chklstSpecialExclude->setTicked(0, true);
     c.characteristics[7]->setTicked(4, true); // organic's later items stay as they are
+    // On the last page the summary follows the defaults at once.
+    w->findChild<QTabWidget *>(QStringLiteral("PageControl1"))->setCurrentIndex(3);
+    const auto *summary = w->findChild<QTextEdit *>(QStringLiteral("reditCurrOpts"));
+    QVERIFY(summary->toPlainText().contains(QStringLiteral("Year to compare: 2023")));
     w->btnDefaultClick();
+    QVERIFY2(summary->toPlainText().contains(QStringLiteral("Year to compare: 2024")),
+             qPrintable(summary->toPlainText()));
     QCOMPARE(c.cbxFarmYear->currentText(), QStringLiteral("2024"));
     QCOMPARE(c.cbxMyCrop->currentIndex(), -1);
     QCOMPARE(c.cbxMyTenure->currentIndex(), -1);
