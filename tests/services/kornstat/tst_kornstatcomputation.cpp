@@ -39,6 +39,8 @@ private Q_SLOTS:
     void livestockRequestsGetTheirReport_data();
     void livestockRequestsGetTheirReport();
     void perWeightDividesThePerHeadLines();
+    void cropsHaveTheirOwnFigures_data();
+    void cropsHaveTheirOwnFigures();
 
 private:
     static ReportLineSpec spec(bool highIsGood)
@@ -648,6 +650,52 @@ void TestKornstatComputation::perWeightDividesThePerHeadLines()
         QVERIFY(!isPerUnitLivestockLine(code));
     for (int code : {51020, 5781, 7022, 310, 62001, 55010})
         QVERIFY(isPerUnitLivestockLine(code));
+}
+
+// Each crop has figures of its own: a soybean or wheat field does not
+// yield like corn, and organic fields yield less and sell dearer.
+void TestKornstatComputation::cropsHaveTheirOwnFigures_data()
+{
+    QTest::addColumn<int>("crop");
+    QTest::addColumn<bool>("organic");
+    QTest::addColumn<double>("yieldLow");
+    QTest::addColumn<double>("yieldHigh");
+    QTest::addColumn<double>("priceLow");
+    QTest::addColumn<double>("priceHigh");
+    QTest::newRow("corn") << 125 << false << 150.0 << 210.0 << 4.0 << 5.5;
+    QTest::newRow("soybeans") << 140 << false << 45.0 << 65.0 << 9.5 << 13.0;
+    QTest::newRow("organic soybeans") << 140 << true << 30.0 << 50.0 << 17.0 << 26.0;
+    QTest::newRow("spring wheat") << 150 << false << 50.0 << 75.0 << 5.5 << 7.5;
+}
+
+void TestKornstatComputation::cropsHaveTheirOwnFigures()
+{
+    QFETCH(int, crop);
+    QFETCH(bool, organic);
+    QFETCH(double, yieldLow);
+    QFETCH(double, yieldHigh);
+    QFETCH(double, priceLow);
+    QFETCH(double, priceHigh);
+    const DemoData::ReportDef *report = DemoData::findReport(DemoData::kEnterpriseCrop, 0);
+    QVERIFY(report);
+    const RequestFilter filter = RequestFilter::fromRow(
+        {{QStringLiteral("Enterprise"), DemoData::kEnterpriseCrop},
+         {QStringLiteral("CropHistCode"), crop},
+         {QStringLiteral("CropIsOrganic"), organic ? 1 : 0},
+         {QStringLiteral("Years"), QStringLiteral("2019, 2020, 2021, 2022, 2023, 2024")}});
+    const QList<ResultLine> lines = computeReport(filter, specsOf(*report), demoPopulation(), 10);
+    QCOMPARE(lines.size(), report->lines.size());
+    QVERIFY2(lines.first().groupCount.value_or(0) >= 30,
+             qPrintable(QString::number(*lines.first().groupCount)));
+    for (const ResultLine &line : lines) {
+        const double median = line.groupValue.value_or(-1);
+        if (line.variableCode == 41030)
+            QVERIFY2(median >= yieldLow && median <= yieldHigh, qPrintable(QString::number(median)));
+        if (line.variableCode == 41050)
+            QVERIFY2(median >= priceLow && median <= priceHigh, qPrintable(QString::number(median)));
+        if (line.variableCode == 41010 || line.variableCode == 42020)
+            QVERIFY2(median > 0, qPrintable(line.title));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestKornstatComputation)
