@@ -3,6 +3,8 @@
 #include "CodePage.h"
 #include "RtfTableGrid.h"
 
+#include <algorithm>
+
 using namespace RichText;
 
 namespace {
@@ -98,14 +100,19 @@ qsizetype matchingBrace(const QString &rtf, qsizetype start)
 
 TfrmDocDXUtil::TfrmDocDXUtil() = default;
 
+// RTF is almost always plain ASCII (it escapes everything else), which
+// reads the same in Latin-1 and code page 1252: that case takes Qt's bulk
+// conversion, the rest the code page's own.
 QString TfrmDocDXUtil::toText(const QByteArray &rtf)
 {
-    return CodePage::fromCp1252(rtf);
+    const bool ascii = std::all_of(rtf.begin(), rtf.end(), [](char c) { return c >= 0; });
+    return ascii ? QString::fromLatin1(rtf) : CodePage::fromCp1252(rtf);
 }
 
 QByteArray TfrmDocDXUtil::toBytes(const QString &rtf)
 {
-    return CodePage::toCp1252(rtf);
+    const bool ascii = std::all_of(rtf.begin(), rtf.end(), [](QChar c) { return c.unicode() < 0x80; });
+    return ascii ? rtf.toLatin1() : CodePage::toCp1252(rtf);
 }
 
 bool TfrmDocDXUtil::SetDocumentRtfText(const QString &sRtf)
@@ -533,7 +540,7 @@ void TfrmDocDXUtil::RemoveMergeFieldCodes()
 
 void TfrmDocDXUtil::ConvertTables()
 {
-    const RtfSection page = m_main.view().sections().value(0);
+    const RtfSection page = firstSectionOf(m_main.root());
     TableGridOptions options;
     options.tableWidth = qMax(1, page.pageWidth - page.marginLeft - page.marginRight);
     options.defaultPadding = kDefaultCellPadding;

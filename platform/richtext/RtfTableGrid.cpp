@@ -13,7 +13,9 @@ struct SourceCell
     Nodes properties; // cl* words and their border words, without merge and padding words
     int paddingLeft = 0;
     int paddingRight = 0;
-    Nodes content;
+    // Indices of the content among the group's children: the rebuild
+    // moves it over rather than copying whole fields and groups.
+    std::vector<size_t> content;
     int span = 1;
 };
 
@@ -26,7 +28,7 @@ struct SourceRow
     QList<SourceCell> cells; // merged cells folded into their first cell
     int cellCount = 0;       // grid cells as written, merged ones included
     int leftIndent = 0;
-    Nodes trailing; // between the last \cell and \row
+    std::vector<size_t> trailing; // between the last \cell and \row
 };
 
 bool isBlankText(const RtfNode &n)
@@ -106,14 +108,14 @@ bool readRow(const Nodes &children, size_t begin, SourceRow &row)
         return false;
 
     // The content: one stretch per \cell.
-    QList<Nodes> contents;
-    Nodes current;
+    QList<std::vector<size_t>> contents;
+    std::vector<size_t> current;
     for (size_t i = defEnd; i < rowEnd; ++i) {
         if (children[i].isWord("cell")) {
-            contents.append(current);
+            contents.append(std::move(current));
             current.clear();
         } else {
-            current.push_back(children[i]);
+            current.push_back(i);
         }
     }
     if (contents.size() != defs.size())
@@ -125,7 +127,8 @@ bool readRow(const Nodes &children, size_t begin, SourceRow &row)
             SourceCell &owner = row.cells.back();
             ++owner.span;
             // A merged-away cell normally holds nothing; any text it has stays.
-            if (!std::all_of(contents[i].begin(), contents[i].end(), isBlankText))
+            if (!std::all_of(contents[i].begin(), contents[i].end(),
+                             [&](size_t k) { return isBlankText(children[k]); }))
                 owner.content.insert(owner.content.end(), contents[i].begin(), contents[i].end());
             continue;
         }
@@ -153,8 +156,13 @@ bool onlyRowGlue(const Nodes &children, size_t from, size_t to)
     return true;
 }
 
-Nodes writeRow(const SourceRow &row, int columnCount, const TableGridOptions &options)
+// Moves the row's content out of children, which the caller then drops.
+Nodes writeRow(const SourceRow &row, Nodes &children, int columnCount, const TableGridOptions &options)
 {
+    const auto moveOut = [&](Nodes &out, const std::vector<size_t> &indices) {
+        for (const size_t k : indices)
+            out.push_back(std::move(children[k]));
+    };
     Nodes out;
     out.push_back(RtfNode::controlWord("trowd"));
     out.insert(out.end(), row.rowProperties.begin(), row.rowProperties.end());
@@ -192,12 +200,12 @@ Nodes writeRow(const SourceRow &row, int columnCount, const TableGridOptions &op
         }
     }
     for (int i = 0; i < row.cells.size(); ++i) {
-        out.insert(out.end(), row.cells[i].content.begin(), row.cells[i].content.end());
+        moveOut(out, row.cells[i].content);
         out.push_back(RtfNode::controlWord("cell"));
         for (int k = 1; k < takes[i]; ++k)
             out.push_back(RtfNode::controlWord("cell"));
     }
-    out.insert(out.end(), row.trailing.begin(), row.trailing.end());
+    moveOut(out, row.trailing);
     out.push_back(RtfNode::controlWord("row"));
     return out;
 }
@@ -298,7 +306,7 @@ int rebuildTablesOnGrid(RtfNode &documentGroup, const TableGridOptions &options)
         for (const SourceRow &r : rows) {
             for (; next < r.begin; ++next)
                 rebuilt.push_back(std::move(children[next]));
-            Nodes row = writeRow(r, columnCount, options);
+            Nodes row = writeRow(r, children, columnCount, options);
             rebuilt.insert(rebuilt.end(), std::make_move_iterator(row.begin()),
                            std::make_move_iterator(row.end()));
             next = r.end;

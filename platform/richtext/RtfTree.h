@@ -39,8 +39,8 @@ struct RtfNode
 
     static RtfNode group(std::vector<RtfNode> children = {});
     // \word or \wordN, written with a delimiter space.
-    static RtfNode controlWord(const QByteArray &word);
-    static RtfNode controlWord(const QByteArray &word, int param);
+    static RtfNode controlWord(QByteArrayView word);
+    static RtfNode controlWord(QByteArrayView word, int param);
     static RtfNode symbol(char c);
     // The nodes that show value: text runs, escaped \\ { }, \par for a
     // line feed, \tab, and \uN? for characters outside ASCII.
