@@ -202,9 +202,7 @@ int RichEditDocument::fontNumber(const QString &name)
 int removeCharacterShading(RtfNode &node)
 {
     auto &c = node.children;
-    const auto shading = [](const RtfNode &n) {
-        return n.kind == RtfNode::Kind::Word && n.word == "chcbpat" && n.hasParam && n.param >= 1;
-    };
+    const auto shading = [](const RtfNode &n) { return n.isWord("chcbpat") && n.hasParam && n.param >= 1; };
     const auto kept = std::remove_if(c.begin(), c.end(), shading);
     int removed = static_cast<int>(c.end() - kept);
     c.erase(kept, c.end());

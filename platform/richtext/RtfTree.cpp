@@ -6,6 +6,7 @@
 #include <QHash>
 
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 
 namespace RichText {
@@ -406,11 +407,21 @@ public:
     {
         if (word.isEmpty())
             return {};
+        // Most words repeat what a recent word of the same shape was: a
+        // small cache answers those before the table.
+        const size_t slot =
+            (size_t(word.size()) * 31 + uchar(word.front()) * 7 + uchar(word.back())) % std::size(m_recent);
+        QByteArray &recent = m_recent[slot];
+        if (recent.size() == word.size() && std::memcmp(recent.constData(), word.data(), word.size()) == 0)
+            return recent;
         const auto known = m_words.constFind(word);
-        if (known != m_words.cend())
-            return *known;
+        if (known != m_words.cend()) {
+            recent = *known;
+            return recent;
+        }
         const QByteArray copy = word.toByteArray();
         m_words.insert(QByteArrayView(copy), copy);
+        recent = copy;
         return copy;
     }
 
@@ -418,6 +429,7 @@ private:
     QByteArray m_buffer;
     // Keys view the bytes of their values.
     QHash<QByteArrayView, QByteArray> m_words;
+    QByteArray m_recent[256];
 };
 
 RtfNode::Kind leafKind(RtfToken::Kind kind)
@@ -445,8 +457,9 @@ RtfParseResult parseRtf(QByteArrayView rtf, const RtfLimits &limits)
     // The children of each open group gather in a buffer kept per depth, so
     // they grow without moving once the first groups of that depth have
     // sized it; a closed small group takes its children in one exact
-    // allocation, a large one takes the buffer itself.
+    // allocation, a large one the buffer itself unless that is mostly empty.
     constexpr size_t kCopiedChildren = 64;
+    constexpr qsizetype kReservedNodes = 1 << 20;
     std::vector<std::vector<RtfNode>> open(1);
     size_t depth = 0;
     for (RtfToken t = tokens.next(); t.kind != RtfToken::Kind::End; t = tokens.next()) {
@@ -457,8 +470,14 @@ RtfParseResult parseRtf(QByteArrayView rtf, const RtfLimits &limits)
                     QStringLiteral("The rich text nests groups deeper than %1.").arg(limits.maxDepth);
                 return result;
             }
-            if (++depth == open.size())
+            if (++depth == open.size()) {
                 open.emplace_back();
+                // The document group holds most of a document's nodes: sized
+                // from the source (a node takes several bytes), it grows
+                // without a chain of ever larger copies.
+                if (depth == 1)
+                    open.back().reserve(static_cast<size_t>(qMin<qsizetype>(rtf.size() / 8, kReservedNodes)));
+            }
             break;
         case RtfToken::Kind::GroupEnd: {
             if (depth == 0) {
@@ -467,7 +486,7 @@ RtfParseResult parseRtf(QByteArrayView rtf, const RtfLimits &limits)
             }
             std::vector<RtfNode> &gathered = open[depth];
             RtfNode done = RtfNode::group();
-            if (gathered.size() > kCopiedChildren) {
+            if (gathered.size() > kCopiedChildren && gathered.capacity() / 2 <= gathered.size()) {
                 done.children = std::move(gathered);
                 gathered = {};
             } else {

@@ -4,6 +4,8 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <cstring>
+#include <string>
 #include <vector>
 
 // A lossless tree of a rich-text (RTF) document: groups, control words with
@@ -47,7 +49,14 @@ struct RtfNode
     static std::vector<RtfNode> textNodes(const QString &value);
 
     bool isGroup() const { return kind == Kind::Group; }
-    bool isWord(const char *name) const { return kind == Kind::Word && word == name; }
+    // Inline with the length first: the tree's walks ask this of every node.
+    bool isWord(const char *name) const
+    {
+        if (kind != Kind::Word)
+            return false;
+        const size_t length = std::char_traits<char>::length(name);
+        return size_t(word.size()) == length && std::memcmp(word.constData(), name, length) == 0;
+    }
     // The group's destination word: the first control word, after an
     // optional \*; empty for a plain group.
     QByteArray destination() const;
