@@ -4,6 +4,7 @@
 #include "RtfTableGrid.h"
 
 #include <algorithm>
+#include <cstring>
 
 using namespace RichText;
 
@@ -45,6 +46,38 @@ RtfNode *firstSectionHeaderFooter(RtfNode &doc, bool footer, TfrmDocDXUtil::Head
             return &c;
     }
     return nullptr;
+}
+
+// Whether no unit of the text has a bit of highBits set, eight bytes at a
+// time: templates run to megabytes.
+constexpr quint64 kHighBytes = 0x8080808080808080ULL;
+constexpr quint64 kHighChars = 0xFF80FF80FF80FF80ULL;
+
+uint unitValue(char c)
+{
+    return uchar(c);
+}
+
+uint unitValue(QChar c)
+{
+    return c.unicode();
+}
+
+template <typename Unit> bool isAscii(const Unit *text, qsizetype count, quint64 highBits)
+{
+    const auto *bytes = reinterpret_cast<const char *>(text);
+    const qsizetype size = count * qsizetype(sizeof(Unit));
+    quint64 seen = 0;
+    qsizetype i = 0;
+    for (; i + 8 <= size; i += 8) {
+        quint64 word;
+        std::memcpy(&word, bytes + i, 8);
+        seen |= word;
+    }
+    seen &= highBits;
+    for (qsizetype unit = i / qsizetype(sizeof(Unit)); unit < count; ++unit)
+        seen |= unitValue(text[unit]) >= 0x80;
+    return seen == 0;
 }
 
 bool isPictureEnd(QChar c)
@@ -105,14 +138,13 @@ TfrmDocDXUtil::TfrmDocDXUtil() = default;
 // conversion, the rest the code page's own.
 QString TfrmDocDXUtil::toText(const QByteArray &rtf)
 {
-    const bool ascii = std::all_of(rtf.begin(), rtf.end(), [](char c) { return c >= 0; });
-    return ascii ? QString::fromLatin1(rtf) : CodePage::fromCp1252(rtf);
+    return isAscii(rtf.constData(), rtf.size(), kHighBytes) ? QString::fromLatin1(rtf)
+                                                            : CodePage::fromCp1252(rtf);
 }
 
 QByteArray TfrmDocDXUtil::toBytes(const QString &rtf)
 {
-    const bool ascii = std::all_of(rtf.begin(), rtf.end(), [](QChar c) { return c.unicode() < 0x80; });
-    return ascii ? rtf.toLatin1() : CodePage::toCp1252(rtf);
+    return isAscii(rtf.constData(), rtf.size(), kHighChars) ? rtf.toLatin1() : CodePage::toCp1252(rtf);
 }
 
 bool TfrmDocDXUtil::SetDocumentRtfText(const QString &sRtf)

@@ -516,6 +516,9 @@ private:
     bool word(const RtfNode &n)
     {
         const QByteArray &w = n.word;
+        // Every word asked for starts with one of these; most words do not.
+        if (w.isEmpty() || !QByteArrayView("lmps").contains(w.front()))
+            return true;
         if (w == "sect")
             return false;
         if (w == "landscape" || w == "lndscpsxn")

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 namespace RichText {
 
@@ -135,7 +136,7 @@ bool readRow(const Nodes &children, size_t begin, SourceRow &row)
             continue;
         }
         SourceCell c;
-        c.properties = defs[i].properties;
+        c.properties = std::move(defs[i].properties);
         c.paddingLeft = defs[i].paddingLeft;
         c.paddingRight = defs[i].paddingRight;
         c.content = contents[i];
@@ -217,7 +218,7 @@ size_t rebuiltSize(const SourceRow &row)
     return size;
 }
 
-void writeRow(const SourceRow &row, Nodes &children, int columnCount, const TableGridOptions &options,
+void writeRow(SourceRow &row, Nodes &children, int columnCount, const TableGridOptions &options,
               const GridWords &words, Nodes &out)
 {
     const auto moveOut = [&](const std::vector<size_t> &indices) {
@@ -225,7 +226,7 @@ void writeRow(const SourceRow &row, Nodes &children, int columnCount, const Tabl
             out.push_back(std::move(children[k]));
     };
     out.push_back(words.trowd);
-    out.insert(out.end(), row.rowProperties.begin(), row.rowProperties.end());
+    std::move(row.rowProperties.begin(), row.rowProperties.end(), std::back_inserter(out));
     const QList<int> &takes = row.takes;
     const auto gridX = [&](int column) {
         return row.leftIndent +
@@ -233,7 +234,7 @@ void writeRow(const SourceRow &row, Nodes &children, int columnCount, const Tabl
     };
     int column = 0;
     for (int i = 0; i < row.cells.size(); ++i) {
-        const SourceCell &c = row.cells[i];
+        SourceCell &c = row.cells[i];
         Nodes borders;
         for (const RtfNode &p : c.properties)
             if (!isWidthWord(p))
@@ -242,7 +243,8 @@ void writeRow(const SourceRow &row, Nodes &children, int columnCount, const Tabl
             if (k == 0) {
                 if (takes[i] > 1)
                     out.push_back(words.clmgf);
-                out.insert(out.end(), c.properties.begin(), c.properties.end());
+                // The properties' one use; the borders were copied above.
+                std::move(c.properties.begin(), c.properties.end(), std::back_inserter(out));
             } else {
                 out.push_back(words.clmrg);
                 out.insert(out.end(), borders.begin(), borders.end());
@@ -371,7 +373,7 @@ int rebuildTablesOnGrid(RtfNode &documentGroup, const TableGridOptions &options)
     size_t next = 0;
     for (int t = 0; t < tables.size(); ++t) {
         const int columnCount = columnCounts.at(t);
-        for (const SourceRow &r : std::as_const(tables.at(t))) {
+        for (SourceRow &r : tables[t]) {
             for (; next < r.begin; ++next)
                 rebuilt.push_back(std::move(children[next]));
             writeRow(r, children, columnCount, options, words, rebuilt);
