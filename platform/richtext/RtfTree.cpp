@@ -5,9 +5,11 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <string_view>
 
 namespace RichText {
 
@@ -378,14 +380,61 @@ bool RtfNode::operator==(const RtfNode &other) const
 
 namespace {
 
+// Words and symbols most documents use, as literals: a node's word that
+// is one of these refers to the literal, so copying and dropping nodes
+// counts no references for it (the bulk of a document's leaves).
+constexpr std::string_view kCommonWords[] = {
+    "*",         "-",         "\\",         "_",          "additive",    "ansi",      "ansicpg",
+    "author",    "b",         "bin",        "bkmkend",    "bkmkstart",   "blue",      "brdrcf",
+    "brdrdb",    "brdrnone",  "brdrs",      "brdrw",      "bullet",      "caps",      "cb",
+    "cell",      "cellx",     "cf",         "charrsid",   "chcbpat",     "chshdng",   "clbrdrb",
+    "clbrdrl",   "clbrdrr",   "clbrdrt",    "clcbpat",    "clftsWidth",  "clmgf",     "clmrg",
+    "clpadb",    "clpadfb",   "clpadfl",    "clpadfr",    "clpadft",     "clpadl",    "clpadr",
+    "clpadt",    "clshdng",   "clvertalb",  "clvertalc",  "clvertalt",   "clwWidth",  "colortbl",
+    "creatim",   "cs",        "dbch",       "deff",       "deflang",     "deflangfe", "ds",
+    "dy",        "emdash",    "emfblip",    "endash",     "expnd",       "f",         "fcharset",
+    "fdecor",    "fi",        "field",      "fldinst",    "fldlock",     "fldrslt",   "fmodern",
+    "fnil",      "fonttbl",   "footer",     "footerf",    "footerl",     "footerr",   "fprq",
+    "froman",    "fs",        "fscript",    "fswiss",     "ftech",       "generator", "green",
+    "gutter",    "header",    "headerf",    "headerl",    "headerr",     "hich",      "highlight",
+    "hr",        "i",         "info",       "insrsid",    "intbl",       "jpegblip",  "kerning",
+    "landscape", "lang",      "langfe",     "langnp",     "ldblquote",   "li",        "line",
+    "lnbrk",     "lndscpsxn", "loch",       "lquote",     "ltrch",       "ltrpar",    "margb",
+    "margbsxn",  "margl",     "marglsxn",   "margr",      "margrsxn",    "margt",     "margtsxn",
+    "min",       "mo",        "nonshppict", "nosupersub", "nowidctlpar", "operator",  "outl",
+    "page",      "paperh",    "paperw",     "par",        "pararsid",    "pard",      "pghsxn",
+    "pgwsxn",    "pich",      "pichgoal",   "picscalex",  "picscaley",   "pict",      "picw",
+    "picwgoal",  "plain",     "pngblip",    "qc",         "qj",          "ql",        "qr",
+    "rdblquote", "red",       "revtim",     "ri",         "row",         "rquote",    "rsidtbl",
+    "rtf",       "rtlch",     "rtlpar",     "s",          "sa",          "sb",        "sbasedon",
+    "scaps",     "sect",      "sectd",      "shad",       "shppict",     "sl",        "slmult",
+    "snext",     "strike",    "stylesheet", "sub",        "super",       "tab",       "title",
+    "tqc",       "tqdec",     "tqr",        "trbrdrb",    "trbrdrh",     "trbrdrl",   "trbrdrr",
+    "trbrdrt",   "trbrdrv",   "trgaph",     "trleft",     "trowd",       "trqc",      "trql",
+    "trqr",      "trrh",      "ts",         "tx",         "u",           "uc",        "ul",
+    "ulnone",    "v",         "viewkind",   "viewscale",  "widctlpar",   "wmetafile", "wpfldparam",
+    "yr",        "{",         "}",          "~",
+};
+static_assert(std::is_sorted(std::begin(kCommonWords), std::end(kCommonWords)));
+
+QByteArray commonWord(QByteArrayView word)
+{
+    const std::string_view key(word.data(), size_t(word.size()));
+    const auto found = std::lower_bound(std::begin(kCommonWords), std::end(kCommonWords), key);
+    if (found == std::end(kCommonWords) || *found != key)
+        return {};
+    return QByteArray::fromRawData(found->data(), qsizetype(found->size()));
+}
+
 // Leaves of a parsed tree share the one copy of the source: a leaf's bytes
 // (and \bin data) are a QByteArray over its own stretch of that buffer,
 // counted on the buffer, so a leaf costs no allocation and stays valid
 // wherever it is copied or moved (another document, a rebuilt table).
 // Growing such a slice makes Qt allocate as far as its offset in the
 // source, so the tree's own code replaces leaf bytes rather than growing
-// them. Control words, which callers combine and keep as keys, come from a
-// small table of exact copies instead: a document uses few distinct words.
+// them. Control words, which callers combine and keep as keys, are never
+// slices: common ones refer to literals, the rest to a small table of exact
+// copies (a document uses few distinct words).
 class SharedSource
 {
 public:
@@ -414,6 +463,10 @@ public:
         QByteArray &recent = m_recent[slot];
         if (recent.size() == word.size() && std::memcmp(recent.constData(), word.data(), word.size()) == 0)
             return recent;
+        if (QByteArray common = commonWord(word); !common.isEmpty()) {
+            recent = common;
+            return common;
+        }
         const auto known = m_words.constFind(word);
         if (known != m_words.cend()) {
             recent = *known;
