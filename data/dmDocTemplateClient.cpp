@@ -100,6 +100,19 @@ FieldDefs mainFieldDefs()
     return defs;
 }
 
+// The columns a copied row takes over: all but its own key (the first
+// column; the copy gets its own) and the link to its parent row (the copy
+// belongs to this module's row). Named rather than counted: loaded rows
+// come in the file's column order, where the link is not the second column.
+QStringList copiedFields(ClientDataSet *source, const QString &parentLink)
+{
+    QStringList names = source ? source->fieldNames() : QStringList();
+    if (!names.isEmpty())
+        names.removeFirst();
+    names.removeIf([&](const QString &name) { return name.compare(parentLink, Qt::CaseInsensitive) == 0; });
+    return names;
+}
+
 bool hasRows(ClientDataSet *dataSet)
 {
     return dataSet && dataSet->isActive() && !dataSet->isEmpty();
@@ -295,10 +308,16 @@ bool TdmDocTemplateClient::SetupDataFromSource(TdmTlCustomClient *dmSource)
         cdsDocTemplateMain->cancel();
         return false;
     }
-    bool ok = PopulateDS(source->cdsDocAttachments, cdsDocAttachments, 2, false);
+    const QString templateLink = QStringLiteral("DocTemplateMain_GUID");
+    const QString sectionLink = QStringLiteral("DocSections_Guid");
+    const auto copyRows = [this](ClientDataSet *from, ClientDataSet *to, const QString &parentLink,
+                                 QStringList *keyPairs = nullptr) {
+        const QStringList names = copiedFields(from, parentLink);
+        return PopulateDS(from, to, 0, false, &names, nullptr, nullptr, keyPairs);
+    };
+    bool ok = copyRows(source->cdsDocAttachments, cdsDocAttachments, templateLink);
     QStringList sectionKeys;
-    ok = ok && PopulateDS(source->cdsDocSections, cdsDocSections, 2, false, nullptr, nullptr, nullptr,
-                          &sectionKeys);
+    ok = ok && copyRows(source->cdsDocSections, cdsDocSections, templateLink, &sectionKeys);
     if (ok) {
         // Each source section's rows go to the section made from it, found
         // by the key pairs of the copy (not by position: this template may
@@ -313,10 +332,10 @@ bool TdmDocTemplateClient::SetupDataFromSource(TdmTlCustomClient *dmSource)
                 ok = false;
                 break;
             }
-            ok = PopulateDS(source->cdsDocTextSection, cdsDocTextSection, 2, false) &&
-                 PopulateDS(source->cdsDocLoanRequestSection, cdsDocLoanRequestSection, 2, false) &&
-                 PopulateDS(source->cdsDocDataTableSection, cdsDocDataTableSection, 2, false) &&
-                 PopulateDS(source->cdsDocFigure, cdsDocFigure, 2, false);
+            ok = copyRows(source->cdsDocTextSection, cdsDocTextSection, sectionLink) &&
+                 copyRows(source->cdsDocLoanRequestSection, cdsDocLoanRequestSection, sectionLink) &&
+                 copyRows(source->cdsDocDataTableSection, cdsDocDataTableSection, sectionLink) &&
+                 copyRows(source->cdsDocFigure, cdsDocFigure, sectionLink);
         }
     }
     if (ok)

@@ -67,8 +67,19 @@ bool TdmHDBReportsSetupClient::SetupDataFromSource(TdmTlCustomClient *dmSource)
     if (!source)
         throw std::logic_error(
             KornstatText::tr("Source data is not the correct type in SetupDataFromCopy.").toStdString());
-    // The copies get keys of their own; the master link comes from this module's row.
-    return PopulateDS(source->cdsHDBReportRows, cdsHDBReportRows, 2, false);
+    // The copies get keys of their own and belong to this module's
+    // definition, so neither GUID column is copied. Named rather than
+    // counted: loaded rows come in the file's column order, where the
+    // parent link is not the second column.
+    ClientDataSet *rows = source->cdsHDBReportRows;
+    if (!rows || !rows->isActive())
+        return false;
+    QStringList names;
+    for (const QString &name : rows->fieldNames()) {
+        if (!name.endsWith(QLatin1String("_GUID"), Qt::CaseInsensitive))
+            names << name;
+    }
+    return PopulateDS(rows, cdsHDBReportRows, 0, false, &names);
 }
 
 bool TdmHDBReportsSetupClient::SaveData()

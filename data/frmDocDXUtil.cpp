@@ -3,6 +3,9 @@
 #include "CodePage.h"
 #include "RtfTableGrid.h"
 
+#include <algorithm>
+#include <cstring>
+
 using namespace RichText;
 
 namespace {
@@ -43,6 +46,38 @@ RtfNode *firstSectionHeaderFooter(RtfNode &doc, bool footer, TfrmDocDXUtil::Head
             return &c;
     }
     return nullptr;
+}
+
+// Whether no unit of the text has a bit of highBits set, eight bytes at a
+// time: templates run to megabytes.
+constexpr quint64 kHighBytes = 0x8080808080808080ULL;
+constexpr quint64 kHighChars = 0xFF80FF80FF80FF80ULL;
+
+uint unitValue(char c)
+{
+    return uchar(c);
+}
+
+uint unitValue(QChar c)
+{
+    return c.unicode();
+}
+
+template <typename Unit> bool isAscii(const Unit *text, qsizetype count, quint64 highBits)
+{
+    const auto *bytes = reinterpret_cast<const char *>(text);
+    const qsizetype size = count * qsizetype(sizeof(Unit));
+    quint64 seen = 0;
+    qsizetype i = 0;
+    for (; i + 8 <= size; i += 8) {
+        quint64 word;
+        std::memcpy(&word, bytes + i, 8);
+        seen |= word;
+    }
+    seen &= highBits;
+    for (qsizetype unit = i / qsizetype(sizeof(Unit)); unit < count; ++unit)
+        seen |= unitValue(text[unit]) >= 0x80;
+    return seen == 0;
 }
 
 bool isPictureEnd(QChar c)
@@ -98,14 +133,18 @@ qsizetype matchingBrace(const QString &rtf, qsizetype start)
 
 TfrmDocDXUtil::TfrmDocDXUtil() = default;
 
+// RTF is almost always plain ASCII (it escapes everything else), which
+// reads the same in Latin-1 and code page 1252: that case takes Qt's bulk
+// conversion, the rest the code page's own.
 QString TfrmDocDXUtil::toText(const QByteArray &rtf)
 {
-    return CodePage::fromCp1252(rtf);
+    return isAscii(rtf.constData(), rtf.size(), kHighBytes) ? QString::fromLatin1(rtf)
+                                                            : CodePage::fromCp1252(rtf);
 }
 
 QByteArray TfrmDocDXUtil::toBytes(const QString &rtf)
 {
-    return CodePage::toCp1252(rtf);
+    return isAscii(rtf.constData(), rtf.size(), kHighChars) ? rtf.toLatin1() : CodePage::toCp1252(rtf);
 }
 
 bool TfrmDocDXUtil::SetDocumentRtfText(const QString &sRtf)
@@ -533,7 +572,7 @@ void TfrmDocDXUtil::RemoveMergeFieldCodes()
 
 void TfrmDocDXUtil::ConvertTables()
 {
-    const RtfSection page = m_main.view().sections().value(0);
+    const RtfSection page = firstSectionOf(m_main.root());
     TableGridOptions options;
     options.tableWidth = qMax(1, page.pageWidth - page.marginLeft - page.marginRight);
     options.defaultPadding = kDefaultCellPadding;

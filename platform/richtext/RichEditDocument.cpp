@@ -119,8 +119,9 @@ std::optional<RichEditDocument::Cut> RichEditDocument::cutAt(int position, bool 
         if (leaf.raw[byte] != '\r' && leaf.raw[byte] != '\n')
             ++seen;
     RtfNode tail = leaf;
-    tail.raw = leaf.raw.mid(byte);
-    leaf.raw.truncate(byte);
+    tail.raw = leaf.raw.sliced(byte);
+    // A copy, not truncate(): the leaf may share the parsed source.
+    leaf.raw = leaf.raw.first(byte);
     cut.container->children.insert(cut.container->children.begin() + static_cast<qsizetype>(cut.index) + 1,
                                    std::move(tail));
     changed();
@@ -201,9 +202,7 @@ int RichEditDocument::fontNumber(const QString &name)
 int removeCharacterShading(RtfNode &node)
 {
     auto &c = node.children;
-    const auto shading = [](const RtfNode &n) {
-        return n.kind == RtfNode::Kind::Word && n.word == "chcbpat" && n.hasParam && n.param >= 1;
-    };
+    const auto shading = [](const RtfNode &n) { return n.isWord("chcbpat") && n.hasParam && n.param >= 1; };
     const auto kept = std::remove_if(c.begin(), c.end(), shading);
     int removed = static_cast<int>(c.end() - kept);
     c.erase(kept, c.end());

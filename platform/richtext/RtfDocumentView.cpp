@@ -235,7 +235,7 @@ private:
             }
             if (n.word == "\\" || n.word == "{" || n.word == "}") {
                 textStarts(state);
-                m_bytes.append(n.word);
+                m_bytes.append(QByteArrayView(n.word));
             } else if (n.word == "~") {
                 textStarts(state);
                 addChar(QChar(0x00A0));
@@ -467,6 +467,87 @@ private:
     int m_cellStart = 0;
     bool m_tableOpen = false;
 };
+
+namespace {
+
+// The page words of the first section, read along the same path as the
+// view's walk (the same destinations skipped, a field's shown result only)
+// up to the first \sect; nothing else of the view is built.
+class FirstSectionReader
+{
+public:
+    // False once the first section has ended.
+    bool walk(const RtfNode &group)
+    {
+        for (const RtfNode &n : group.children) {
+            if (n.isGroup()) {
+                if (!subGroup(n))
+                    return false;
+            } else if (n.kind == RtfNode::Kind::Word && !word(n)) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    RtfSection section;
+
+private:
+    bool subGroup(const RtfNode &g)
+    {
+        const QByteArray dest = g.destination();
+        bool footer = false;
+        RtfHeaderFooterType type = RtfHeaderFooterType::Odd;
+        if (dest == "fonttbl" || dest == "stylesheet" || dest == "colortbl" ||
+            headerFooterKind(dest, footer, type) || dest == "bkmkstart" || dest == "bkmkend" ||
+            dest == "pict")
+            return true;
+        if (dest == "field") {
+            for (const RtfNode &c : g.children)
+                if (c.isGroup() && c.destination() == "fldrslt" && !walk(c))
+                    return false;
+            return true;
+        }
+        if (dest != "shppict" && (g.isIgnorableDestination() || isSkippedDestination(dest)))
+            return true;
+        return walk(g);
+    }
+
+    bool word(const RtfNode &n)
+    {
+        const QByteArray &w = n.word;
+        // Every word asked for starts with one of these; most words do not.
+        if (w.isEmpty() || !QByteArrayView("lmps").contains(w.front()))
+            return true;
+        if (w == "sect")
+            return false;
+        if (w == "landscape" || w == "lndscpsxn")
+            section.landscape = true;
+        else if (w == "paperw" || w == "pgwsxn")
+            section.pageWidth = n.param;
+        else if (w == "paperh" || w == "pghsxn")
+            section.pageHeight = n.param;
+        else if (w == "margl" || w == "marglsxn")
+            section.marginLeft = n.param;
+        else if (w == "margr" || w == "margrsxn")
+            section.marginRight = n.param;
+        else if (w == "margt" || w == "margtsxn")
+            section.marginTop = n.param;
+        else if (w == "margb" || w == "margbsxn")
+            section.marginBottom = n.param;
+        return true;
+    }
+};
+
+} // namespace
+
+RtfSection firstSectionOf(const RtfNode &root)
+{
+    FirstSectionReader reader;
+    if (const RtfNode *doc = documentGroup(root))
+        reader.walk(*doc);
+    return reader.section;
+}
 
 RtfDocumentView::RtfDocumentView(const RtfNode &root)
 {

@@ -177,6 +177,10 @@ private:
     QString m_text;
 };
 
+// The page setup of the document's first section, as the view would show
+// it, without building the view.
+RtfSection firstSectionOf(const RtfNode &root);
+
 // The document group of a tree: the first group that starts with \rtf.
 RtfNode *documentGroup(RtfNode &root);
 const RtfNode *documentGroup(const RtfNode &root);

@@ -1,6 +1,8 @@
 #include "RtfTableGrid.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <iterator>
 
 namespace RichText {
 
@@ -13,7 +15,9 @@ struct SourceCell
     Nodes properties; // cl* words and their border words, without merge and padding words
     int paddingLeft = 0;
     int paddingRight = 0;
-    Nodes content;
+    // Indices of the content among the group's children: the rebuild
+    // moves it over rather than copying whole fields and groups.
+    std::vector<size_t> content;
     int span = 1;
 };
 
@@ -26,7 +30,8 @@ struct SourceRow
     QList<SourceCell> cells; // merged cells folded into their first cell
     int cellCount = 0;       // grid cells as written, merged ones included
     int leftIndent = 0;
-    Nodes trailing; // between the last \cell and \row
+    std::vector<size_t> trailing; // between the last \cell and \row
+    QList<int> takes;             // grid columns per cell, once the table's grid is known
 };
 
 bool isBlankText(const RtfNode &n)
@@ -106,14 +111,14 @@ bool readRow(const Nodes &children, size_t begin, SourceRow &row)
         return false;
 
     // The content: one stretch per \cell.
-    QList<Nodes> contents;
-    Nodes current;
+    QList<std::vector<size_t>> contents;
+    std::vector<size_t> current;
     for (size_t i = defEnd; i < rowEnd; ++i) {
         if (children[i].isWord("cell")) {
-            contents.append(current);
+            contents.append(std::move(current));
             current.clear();
         } else {
-            current.push_back(children[i]);
+            current.push_back(i);
         }
     }
     if (contents.size() != defs.size())
@@ -125,12 +130,13 @@ bool readRow(const Nodes &children, size_t begin, SourceRow &row)
             SourceCell &owner = row.cells.back();
             ++owner.span;
             // A merged-away cell normally holds nothing; any text it has stays.
-            if (!std::all_of(contents[i].begin(), contents[i].end(), isBlankText))
+            if (!std::all_of(contents[i].begin(), contents[i].end(),
+                             [&](size_t k) { return isBlankText(children[k]); }))
                 owner.content.insert(owner.content.end(), contents[i].begin(), contents[i].end());
             continue;
         }
         SourceCell c;
-        c.properties = defs[i].properties;
+        c.properties = std::move(defs[i].properties);
         c.paddingLeft = defs[i].paddingLeft;
         c.paddingRight = defs[i].paddingRight;
         c.content = contents[i];
@@ -153,53 +159,111 @@ bool onlyRowGlue(const Nodes &children, size_t from, size_t to)
     return true;
 }
 
-Nodes writeRow(const SourceRow &row, int columnCount, const TableGridOptions &options)
+// The words rebuilt rows are made of, made once per rebuild: the rows'
+// nodes share their bytes instead of allocating every word again.
+struct GridWords
 {
-    Nodes out;
-    out.push_back(RtfNode::controlWord("trowd"));
-    out.insert(out.end(), row.rowProperties.begin(), row.rowProperties.end());
-    QList<int> spans;
-    for (const SourceCell &c : row.cells)
-        spans.append(c.span);
-    const QList<int> takes = gridColumnsForRow(columnCount, spans);
+    explicit GridWords(int defaultPadding)
+        : clpadl(RtfNode::controlWord("clpadl", defaultPadding)),
+          clpadr(RtfNode::controlWord("clpadr", defaultPadding))
+    {}
+
+    RtfNode trowd = RtfNode::controlWord("trowd");
+    RtfNode clmgf = RtfNode::controlWord("clmgf");
+    RtfNode clmrg = RtfNode::controlWord("clmrg");
+    RtfNode clpadl;
+    RtfNode clpadfl = RtfNode::controlWord("clpadfl", 3);
+    RtfNode clpadr;
+    RtfNode clpadfr = RtfNode::controlWord("clpadfr", 3);
+    RtfNode cellx = RtfNode::controlWord("cellx", 0);
+    RtfNode cell = RtfNode::controlWord("cell");
+    RtfNode row = RtfNode::controlWord("row");
+};
+
+// The word of prototype with another parameter, sharing the word's bytes.
+RtfNode withParam(const RtfNode &prototype, int param)
+{
+    if (prototype.param == param)
+        return prototype;
+    RtfNode n = prototype;
+    n.param = param;
+    char digits[16];
+    const int length = std::snprintf(digits, sizeof digits, "%d", param);
+    QByteArray raw;
+    raw.reserve(n.word.size() + length + 2);
+    raw.append('\\').append(n.word).append(digits, length).append(' ');
+    n.raw = std::move(raw);
+    return n;
+}
+
+// Appends the rebuilt row to out, moving its content out of children,
+// which the caller then drops.
+bool isWidthWord(const RtfNode &n)
+{
+    return n.word.startsWith("clftsWidth") || n.word.startsWith("clwWidth");
+}
+
+// How many nodes writeRow() makes of the row.
+size_t rebuiltSize(const SourceRow &row)
+{
+    size_t size = 2 + row.rowProperties.size() + row.trailing.size(); // \trowd ... \row
+    for (int i = 0; i < row.cells.size(); ++i) {
+        const SourceCell &c = row.cells[i];
+        const size_t takes = static_cast<size_t>(qMax(1, row.takes[i]));
+        const size_t borders = static_cast<size_t>(std::count_if(
+            c.properties.begin(), c.properties.end(), [](const RtfNode &p) { return !isWidthWord(p); }));
+        size += (takes > 1 ? 1 : 0) + c.properties.size() + (takes - 1) * (1 + borders) + 5 * takes;
+        size += c.content.size() + qMax<size_t>(1, takes);
+    }
+    return size;
+}
+
+void writeRow(SourceRow &row, Nodes &children, int columnCount, const TableGridOptions &options,
+              const GridWords &words, Nodes &out)
+{
+    const auto moveOut = [&](const std::vector<size_t> &indices) {
+        for (const size_t k : indices)
+            out.push_back(std::move(children[k]));
+    };
+    out.push_back(words.trowd);
+    std::move(row.rowProperties.begin(), row.rowProperties.end(), std::back_inserter(out));
+    const QList<int> &takes = row.takes;
     const auto gridX = [&](int column) {
         return row.leftIndent +
                static_cast<int>(static_cast<qint64>(options.tableWidth) * column / qMax(1, columnCount));
     };
     int column = 0;
     for (int i = 0; i < row.cells.size(); ++i) {
-        const SourceCell &c = row.cells[i];
+        SourceCell &c = row.cells[i];
         Nodes borders;
         for (const RtfNode &p : c.properties)
-            if (!p.word.startsWith("clftsWidth") && !p.word.startsWith("clwWidth"))
+            if (!isWidthWord(p))
                 borders.push_back(p);
         for (int k = 0; k < takes[i]; ++k) {
             if (k == 0) {
                 if (takes[i] > 1)
-                    out.push_back(RtfNode::controlWord("clmgf"));
-                out.insert(out.end(), c.properties.begin(), c.properties.end());
+                    out.push_back(words.clmgf);
+                // The properties' one use; the borders were copied above.
+                std::move(c.properties.begin(), c.properties.end(), std::back_inserter(out));
             } else {
-                out.push_back(RtfNode::controlWord("clmrg"));
+                out.push_back(words.clmrg);
                 out.insert(out.end(), borders.begin(), borders.end());
             }
-            out.push_back(
-                RtfNode::controlWord("clpadl", c.paddingLeft ? c.paddingLeft : options.defaultPadding));
-            out.push_back(RtfNode::controlWord("clpadfl", 3));
-            out.push_back(
-                RtfNode::controlWord("clpadr", c.paddingRight ? c.paddingRight : options.defaultPadding));
-            out.push_back(RtfNode::controlWord("clpadfr", 3));
-            out.push_back(RtfNode::controlWord("cellx", gridX(++column)));
+            out.push_back(withParam(words.clpadl, c.paddingLeft ? c.paddingLeft : options.defaultPadding));
+            out.push_back(words.clpadfl);
+            out.push_back(withParam(words.clpadr, c.paddingRight ? c.paddingRight : options.defaultPadding));
+            out.push_back(words.clpadfr);
+            out.push_back(withParam(words.cellx, gridX(++column)));
         }
     }
     for (int i = 0; i < row.cells.size(); ++i) {
-        out.insert(out.end(), row.cells[i].content.begin(), row.cells[i].content.end());
-        out.push_back(RtfNode::controlWord("cell"));
+        moveOut(row.cells[i].content);
+        out.push_back(words.cell);
         for (int k = 1; k < takes[i]; ++k)
-            out.push_back(RtfNode::controlWord("cell"));
+            out.push_back(words.cell);
     }
-    out.insert(out.end(), row.trailing.begin(), row.trailing.end());
-    out.push_back(RtfNode::controlWord("row"));
-    return out;
+    moveOut(row.trailing);
+    out.push_back(words.row);
 }
 
 } // namespace
@@ -282,30 +346,43 @@ QList<QList<TableRowSpan>> tableRowSpans(const RtfNode &documentGroup)
 int rebuildTablesOnGrid(RtfNode &documentGroup, const TableGridOptions &options)
 {
     Nodes &children = documentGroup.children;
-    const QList<QList<SourceRow>> tables = readTables(children);
+    QList<QList<SourceRow>> tables = readTables(children);
     if (tables.isEmpty())
         return 0;
-    // One pass that copies everything outside the rows and writes each row
+    // One pass that moves everything outside the rows and writes each row
     // rebuilt: editing the children in place would move the rest of the
-    // document once per row.
-    Nodes rebuilt;
-    rebuilt.reserve(children.size() + children.size() / 4);
-    size_t next = 0;
-    for (const QList<SourceRow> &rows : std::as_const(tables)) {
+    // document once per row. Sized first, so the nodes move only once.
+    QList<int> columnCounts;
+    size_t size = children.size();
+    for (QList<SourceRow> &rows : tables) {
         int columnCount = 0;
-        for (const SourceRow &r : rows)
+        for (const SourceRow &r : std::as_const(rows))
             columnCount = qMax(columnCount, r.cellCount);
-        for (const SourceRow &r : rows) {
+        columnCounts.append(columnCount);
+        for (SourceRow &r : rows) {
+            QList<int> spans;
+            for (const SourceCell &c : std::as_const(r.cells))
+                spans.append(c.span);
+            r.takes = gridColumnsForRow(columnCount, spans);
+            size = size - (r.end - r.begin) + rebuiltSize(r);
+        }
+    }
+    const GridWords words(options.defaultPadding);
+    Nodes rebuilt;
+    rebuilt.reserve(size);
+    size_t next = 0;
+    for (int t = 0; t < tables.size(); ++t) {
+        const int columnCount = columnCounts.at(t);
+        for (SourceRow &r : tables[t]) {
             for (; next < r.begin; ++next)
                 rebuilt.push_back(std::move(children[next]));
-            Nodes row = writeRow(r, columnCount, options);
-            rebuilt.insert(rebuilt.end(), std::make_move_iterator(row.begin()),
-                           std::make_move_iterator(row.end()));
+            writeRow(r, children, columnCount, options, words, rebuilt);
             next = r.end;
         }
     }
     for (; next < children.size(); ++next)
         rebuilt.push_back(std::move(children[next]));
+    Q_ASSERT(rebuilt.size() == size);
     children = std::move(rebuilt);
     return static_cast<int>(tables.size());
 }

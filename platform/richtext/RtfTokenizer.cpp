@@ -124,7 +124,7 @@ RtfToken RtfTokenizer::controlAt(qsizetype start)
         ++k;
     t.raw = m_in.sliced(start, k - start);
     m_pos = k;
-    if (t.word == "bin") {
+    if (t.word.size() == 3 && t.word[0] == 'b' && t.word[1] == 'i' && t.word[2] == 'n') {
         const qint64 length = t.hasParam ? qMax(0, t.param) : 0;
         if (length > m_limits.maxBinBytes)
             return fail(QStringLiteral("Binary data of %1 bytes is longer than allowed.").arg(length));

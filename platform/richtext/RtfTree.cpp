@@ -3,6 +3,14 @@
 #include "CodePage.h"
 #include "RtfTokenizer.h"
 
+#include <QHash>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <iterator>
+#include <string_view>
+
 namespace RichText {
 
 namespace {
@@ -23,6 +31,10 @@ bool wouldExtendWord(char c)
 // Writes leaves, adding a delimiter space where an edit put text right after
 // a control word that had none. Untouched input never needs one: the
 // tokenizer would have read that space as the word's delimiter.
+//
+// Leaves of a parsed tree lie side by side in their shared source, so runs
+// of them go out as one append: the writer holds the stretch still to be
+// written and extends it while the next bytes start where it ends.
 class Writer
 {
 public:
@@ -32,10 +44,10 @@ public:
     {
         switch (n.kind) {
         case RtfNode::Kind::Group:
-            put("{");
+            put(QByteArrayView("{", 1));
             for (const RtfNode &c : n.children)
                 node(c);
-            put("}");
+            put(QByteArrayView("}", 1));
             break;
         case RtfNode::Kind::Word:
             put(n.raw);
@@ -43,10 +55,17 @@ public:
             break;
         case RtfNode::Kind::Binary:
             put(n.raw);
-            m_out.append(n.data);
+            append(n.data);
             break;
         default: put(n.raw); break;
         }
+    }
+
+    void flush()
+    {
+        if (m_end != m_begin)
+            m_out.append(m_begin, m_end - m_begin);
+        m_begin = m_end = nullptr;
     }
 
 private:
@@ -55,13 +74,26 @@ private:
         if (bytes.isEmpty())
             return;
         if (m_openWord && wouldExtendWord(bytes.front()))
-            m_out.append(' ');
+            append(QByteArrayView(" ", 1));
         m_openWord = false;
-        m_out.append(bytes);
+        append(bytes);
+    }
+
+    void append(QByteArrayView bytes)
+    {
+        if (bytes.isEmpty())
+            return;
+        if (bytes.data() != m_end) {
+            flush();
+            m_begin = bytes.data();
+        }
+        m_end = bytes.data() + bytes.size();
     }
 
     QByteArray &m_out;
     bool m_openWord = false;
+    const char *m_begin = nullptr;
+    const char *m_end = nullptr;
 };
 
 bool isSkippedInText(const QByteArray &dest)
@@ -162,7 +194,7 @@ private:
                 break;
             }
             if (n.word == "\\" || n.word == "{" || n.word == "}")
-                m_bytes.append(n.word);
+                m_bytes.append(QByteArrayView(n.word));
             else if (n.word == "~")
                 add(QChar(0x00A0));
             else if (n.word == "_")
@@ -219,23 +251,27 @@ RtfNode RtfNode::group(std::vector<RtfNode> children)
     return n;
 }
 
-RtfNode RtfNode::controlWord(const QByteArray &word)
+RtfNode RtfNode::controlWord(QByteArrayView word)
 {
     RtfNode n;
     n.kind = Kind::Word;
-    n.word = word;
-    n.raw = '\\' + word + ' ';
+    n.word = word.toByteArray();
+    n.raw.reserve(word.size() + 2);
+    n.raw.append('\\').append(word).append(' ');
     return n;
 }
 
-RtfNode RtfNode::controlWord(const QByteArray &word, int param)
+RtfNode RtfNode::controlWord(QByteArrayView word, int param)
 {
     RtfNode n;
     n.kind = Kind::Word;
-    n.word = word;
+    n.word = word.toByteArray();
     n.param = param;
     n.hasParam = true;
-    n.raw = '\\' + word + QByteArray::number(param) + ' ';
+    char digits[16];
+    const int length = std::snprintf(digits, sizeof digits, "%d", param);
+    n.raw.reserve(word.size() + length + 2);
+    n.raw.append('\\').append(word).append(digits, length).append(' ');
     return n;
 }
 
@@ -342,48 +378,187 @@ bool RtfNode::operator==(const RtfNode &other) const
     return true;
 }
 
+namespace {
+
+// Words and symbols most documents use, as literals: a node's word that
+// is one of these refers to the literal, so copying and dropping nodes
+// counts no references for it (the bulk of a document's leaves).
+constexpr std::string_view kCommonWords[] = {
+    "*",         "-",         "\\",         "_",          "additive",    "ansi",      "ansicpg",
+    "author",    "b",         "bin",        "bkmkend",    "bkmkstart",   "blue",      "brdrcf",
+    "brdrdb",    "brdrnone",  "brdrs",      "brdrw",      "bullet",      "caps",      "cb",
+    "cell",      "cellx",     "cf",         "charrsid",   "chcbpat",     "chshdng",   "clbrdrb",
+    "clbrdrl",   "clbrdrr",   "clbrdrt",    "clcbpat",    "clftsWidth",  "clmgf",     "clmrg",
+    "clpadb",    "clpadfb",   "clpadfl",    "clpadfr",    "clpadft",     "clpadl",    "clpadr",
+    "clpadt",    "clshdng",   "clvertalb",  "clvertalc",  "clvertalt",   "clwWidth",  "colortbl",
+    "creatim",   "cs",        "dbch",       "deff",       "deflang",     "deflangfe", "ds",
+    "dy",        "emdash",    "emfblip",    "endash",     "expnd",       "f",         "fcharset",
+    "fdecor",    "fi",        "field",      "fldinst",    "fldlock",     "fldrslt",   "fmodern",
+    "fnil",      "fonttbl",   "footer",     "footerf",    "footerl",     "footerr",   "fprq",
+    "froman",    "fs",        "fscript",    "fswiss",     "ftech",       "generator", "green",
+    "gutter",    "header",    "headerf",    "headerl",    "headerr",     "hich",      "highlight",
+    "hr",        "i",         "info",       "insrsid",    "intbl",       "jpegblip",  "kerning",
+    "landscape", "lang",      "langfe",     "langnp",     "ldblquote",   "li",        "line",
+    "lnbrk",     "lndscpsxn", "loch",       "lquote",     "ltrch",       "ltrpar",    "margb",
+    "margbsxn",  "margl",     "marglsxn",   "margr",      "margrsxn",    "margt",     "margtsxn",
+    "min",       "mo",        "nonshppict", "nosupersub", "nowidctlpar", "operator",  "outl",
+    "page",      "paperh",    "paperw",     "par",        "pararsid",    "pard",      "pghsxn",
+    "pgwsxn",    "pich",      "pichgoal",   "picscalex",  "picscaley",   "pict",      "picw",
+    "picwgoal",  "plain",     "pngblip",    "qc",         "qj",          "ql",        "qr",
+    "rdblquote", "red",       "revtim",     "ri",         "row",         "rquote",    "rsidtbl",
+    "rtf",       "rtlch",     "rtlpar",     "s",          "sa",          "sb",        "sbasedon",
+    "scaps",     "sect",      "sectd",      "shad",       "shppict",     "sl",        "slmult",
+    "snext",     "strike",    "stylesheet", "sub",        "super",       "tab",       "title",
+    "tqc",       "tqdec",     "tqr",        "trbrdrb",    "trbrdrh",     "trbrdrl",   "trbrdrr",
+    "trbrdrt",   "trbrdrv",   "trgaph",     "trleft",     "trowd",       "trqc",      "trql",
+    "trqr",      "trrh",      "ts",         "tx",         "u",           "uc",        "ul",
+    "ulnone",    "v",         "viewkind",   "viewscale",  "widctlpar",   "wmetafile", "wpfldparam",
+    "yr",        "{",         "}",          "~",
+};
+static_assert(std::is_sorted(std::begin(kCommonWords), std::end(kCommonWords)));
+
+QByteArray commonWord(QByteArrayView word)
+{
+    const std::string_view key(word.data(), size_t(word.size()));
+    const auto found = std::lower_bound(std::begin(kCommonWords), std::end(kCommonWords), key);
+    if (found == std::end(kCommonWords) || *found != key)
+        return {};
+    return QByteArray::fromRawData(found->data(), qsizetype(found->size()));
+}
+
+// Leaves of a parsed tree share the one copy of the source: a leaf's bytes
+// (and \bin data) are a QByteArray over its own stretch of that buffer,
+// counted on the buffer, so a leaf costs no allocation and stays valid
+// wherever it is copied or moved (another document, a rebuilt table).
+// Growing such a slice makes Qt allocate as far as its offset in the
+// source, so the tree's own code replaces leaf bytes rather than growing
+// them. Control words, which callers combine and keep as keys, are never
+// slices: common ones refer to literals, the rest to a small table of exact
+// copies (a document uses few distinct words).
+class SharedSource
+{
+public:
+    explicit SharedSource(QByteArrayView rtf) : m_buffer(rtf.data(), rtf.size()) {}
+
+    QByteArrayView bytes() const { return m_buffer; }
+
+    QByteArray slice(QByteArrayView part)
+    {
+        if (part.isEmpty())
+            return {};
+        QByteArray::DataPointer &owner = m_buffer.data_ptr();
+        owner.d_ptr()->ref();
+        return QByteArray(
+            QByteArray::DataPointer(owner.d_ptr(), const_cast<char *>(part.data()), part.size()));
+    }
+
+    QByteArray word(QByteArrayView word)
+    {
+        if (word.isEmpty())
+            return {};
+        // Most words repeat what a recent word of the same shape was: a
+        // small cache answers those before the table.
+        const size_t slot =
+            (size_t(word.size()) * 31 + uchar(word.front()) * 7 + uchar(word.back())) % std::size(m_recent);
+        QByteArray &recent = m_recent[slot];
+        if (recent.size() == word.size() && std::memcmp(recent.constData(), word.data(), word.size()) == 0)
+            return recent;
+        if (QByteArray common = commonWord(word); !common.isEmpty()) {
+            recent = common;
+            return common;
+        }
+        const auto known = m_words.constFind(word);
+        if (known != m_words.cend()) {
+            recent = *known;
+            return recent;
+        }
+        const QByteArray copy = word.toByteArray();
+        m_words.insert(QByteArrayView(copy), copy);
+        recent = copy;
+        return copy;
+    }
+
+private:
+    QByteArray m_buffer;
+    // Keys view the bytes of their values.
+    QHash<QByteArrayView, QByteArray> m_words;
+    QByteArray m_recent[256];
+};
+
+RtfNode::Kind leafKind(RtfToken::Kind kind)
+{
+    switch (kind) {
+    case RtfToken::Kind::Word: return RtfNode::Kind::Word;
+    case RtfToken::Kind::Symbol: return RtfNode::Kind::Symbol;
+    case RtfToken::Kind::Hex: return RtfNode::Kind::Hex;
+    case RtfToken::Kind::Binary: return RtfNode::Kind::Binary;
+    default: return RtfNode::Kind::Text;
+    }
+}
+
+} // namespace
+
 RtfParseResult parseRtf(QByteArrayView rtf, const RtfLimits &limits)
 {
     RtfParseResult result;
-    RtfTokenizer tokens(rtf, limits);
-    std::vector<RtfNode> stack;
-    stack.push_back(RtfNode::group());
+    if (rtf.size() > limits.maxTotalBytes) {
+        result.error = RtfTokenizer(rtf, limits).error();
+        return result;
+    }
+    SharedSource source(rtf);
+    RtfTokenizer tokens(source.bytes(), limits);
+    // The children of each open group gather in a buffer kept per depth, so
+    // they grow without moving once the first groups of that depth have
+    // sized it; a closed small group takes its children in one exact
+    // allocation, a large one the buffer itself unless that is mostly empty.
+    constexpr size_t kCopiedChildren = 64;
+    constexpr qsizetype kReservedNodes = 1 << 20;
+    std::vector<std::vector<RtfNode>> open(1);
+    size_t depth = 0;
     for (RtfToken t = tokens.next(); t.kind != RtfToken::Kind::End; t = tokens.next()) {
         switch (t.kind) {
         case RtfToken::Kind::GroupStart:
-            if (static_cast<int>(stack.size()) > limits.maxDepth) {
+            if (static_cast<qint64>(depth) + 1 > limits.maxDepth) {
                 result.error =
                     QStringLiteral("The rich text nests groups deeper than %1.").arg(limits.maxDepth);
                 return result;
             }
-            stack.push_back(RtfNode::group());
+            if (++depth == open.size()) {
+                open.emplace_back();
+                // The document group holds most of a document's nodes: sized
+                // from the source (a node takes several bytes), it grows
+                // without a chain of ever larger copies.
+                if (depth == 1)
+                    open.back().reserve(static_cast<size_t>(qMin<qsizetype>(rtf.size() / 8, kReservedNodes)));
+            }
             break;
         case RtfToken::Kind::GroupEnd: {
-            if (stack.size() < 2) {
+            if (depth == 0) {
                 result.error = QStringLiteral("The rich text closes a group it never opened.");
                 return result;
             }
-            RtfNode done = std::move(stack.back());
-            stack.pop_back();
-            stack.back().children.push_back(std::move(done));
+            std::vector<RtfNode> &gathered = open[depth];
+            RtfNode done = RtfNode::group();
+            if (gathered.size() > kCopiedChildren && gathered.capacity() / 2 <= gathered.size()) {
+                done.children = std::move(gathered);
+                gathered = {};
+            } else {
+                done.children.reserve(gathered.size());
+                std::move(gathered.begin(), gathered.end(), std::back_inserter(done.children));
+                gathered.clear();
+            }
+            open[--depth].push_back(std::move(done));
             break;
         }
         default: {
-            RtfNode n;
-            switch (t.kind) {
-            case RtfToken::Kind::Word: n.kind = RtfNode::Kind::Word; break;
-            case RtfToken::Kind::Symbol: n.kind = RtfNode::Kind::Symbol; break;
-            case RtfToken::Kind::Hex: n.kind = RtfNode::Kind::Hex; break;
-            case RtfToken::Kind::Binary: n.kind = RtfNode::Kind::Binary; break;
-            default: n.kind = RtfNode::Kind::Text; break;
-            }
-            n.word = t.word.toByteArray();
+            RtfNode &n = open[depth].emplace_back();
+            n.kind = leafKind(t.kind);
+            n.word = source.word(t.word);
             n.param = t.param;
             n.hasParam = t.hasParam;
-            n.raw = t.raw.toByteArray();
+            n.raw = source.slice(t.raw);
             if (t.kind == RtfToken::Kind::Binary)
-                n.data = t.data.toByteArray();
-            stack.back().children.push_back(std::move(n));
+                n.data = source.slice(t.data);
             break;
         }
         }
@@ -392,18 +567,20 @@ RtfParseResult parseRtf(QByteArrayView rtf, const RtfLimits &limits)
         result.error = tokens.error();
         return result;
     }
-    if (stack.size() != 1) {
+    if (depth != 0) {
         result.error = QStringLiteral("The rich text ends inside an open group.");
         return result;
     }
-    result.root = std::move(stack.front());
+    result.root = RtfNode::group(std::move(open.front()));
     result.ok = true;
     return result;
 }
 
 void writeNode(const RtfNode &node, QByteArray &out)
 {
-    Writer(out).node(node);
+    Writer w(out);
+    w.node(node);
+    w.flush();
 }
 
 QByteArray writeRtf(const RtfNode &root)
@@ -412,6 +589,7 @@ QByteArray writeRtf(const RtfNode &root)
     Writer w(out);
     for (const RtfNode &c : root.children)
         w.node(c);
+    w.flush();
     return out;
 }
 

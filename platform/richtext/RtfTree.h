@@ -4,6 +4,8 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <cstring>
+#include <string>
 #include <vector>
 
 // A lossless tree of a rich-text (RTF) document: groups, control words with
@@ -39,15 +41,22 @@ struct RtfNode
 
     static RtfNode group(std::vector<RtfNode> children = {});
     // \word or \wordN, written with a delimiter space.
-    static RtfNode controlWord(const QByteArray &word);
-    static RtfNode controlWord(const QByteArray &word, int param);
+    static RtfNode controlWord(QByteArrayView word);
+    static RtfNode controlWord(QByteArrayView word, int param);
     static RtfNode symbol(char c);
     // The nodes that show value: text runs, escaped \\ { }, \par for a
     // line feed, \tab, and \uN? for characters outside ASCII.
     static std::vector<RtfNode> textNodes(const QString &value);
 
     bool isGroup() const { return kind == Kind::Group; }
-    bool isWord(const char *name) const { return kind == Kind::Word && word == name; }
+    // Inline with the length first: the tree's walks ask this of every node.
+    bool isWord(const char *name) const
+    {
+        if (kind != Kind::Word)
+            return false;
+        const size_t length = std::char_traits<char>::length(name);
+        return size_t(word.size()) == length && std::memcmp(word.constData(), name, length) == 0;
+    }
     // The group's destination word: the first control word, after an
     // optional \*; empty for a plain group.
     QByteArray destination() const;

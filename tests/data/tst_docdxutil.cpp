@@ -299,6 +299,11 @@ void TestDocDXUtil::unreadableTextLeavesDocument()
     QVERIFY(!util.SetDocumentRtfText("{\\rtf1 {unclosed"));
     QVERIFY(!util.SetDocumentRtfText(QString(500, QLatin1Char('{')) + QString(500, QLatin1Char('}'))));
     QCOMPARE(util.GetDocumentRtfText(), QStringLiteral("{\\rtf1 keep}"));
+    // Text outside ASCII goes through code page 1252 both ways, the euro
+    // sign (0x80 there, not Latin-1) included; what 1252 lacks reads as '?'.
+    QVERIFY(util.SetDocumentRtfText(QStringLiteral("{\\rtf1 caf\u00e9 \u20ac5 \u0141}")));
+    QCOMPARE(util.GetDocumentRtfText(), QStringLiteral("{\\rtf1 caf\u00e9 \u20ac5 ?}"));
+    QCOMPARE(util.GetDocument().view().paragraphs().at(0).text, QStringLiteral("caf\u00e9 \u20ac5 ?"));
     util.ClearDocument();
     QCOMPARE(util.GetDocument().view().paragraphs().size(), 1);
     QVERIFY(util.GetDocumentRtfText().contains(QLatin1String("Times New Roman")));

@@ -375,6 +375,27 @@ void TestDocTemplateClient::copyFromAnotherTemplate()
         QVERIFY2(text.contains(kFormat2Field), qPrintable(text));
     }
     QCOMPARE(withText, 3);
+
+    // Saved, the copies belong to this template (the rows come in the
+    // file's column order, the parent link last); the source keeps its own.
+    QVERIFY(t->SaveData(false));
+    const auto count = [this](const QString &sql, const QString &templ) {
+        return readValue(m_file, sql.arg(templ)).toInt();
+    };
+    const QString sections =
+        QStringLiteral("select count(*) from DocSections where DocTemplateMain_GUID = '%1'");
+    const QString texts =
+        QStringLiteral("select count(*) from DocTextSection t join DocSections s on "
+                       "t.DocSections_Guid = s.DocSections_Guid where s.DocTemplateMain_GUID = '%1'");
+    QCOMPARE(count(sections, V0), 3);
+    QCOMPARE(count(sections, V2), 4);
+    QCOMPARE(count(texts, V0), 2);
+    QCOMPARE(count(texts, V2), 3);
+    // The order as the source shows it: its load renumbered 2, 4, 6 to 1, 3, 5.
+    QCOMPARE(count(QStringLiteral("select count(*) from DocSections where DocTemplateMain_GUID = '%1' and "
+                                  "Description = 'Section 6' and DisplayOrder = 5 and SectionCode = 1"),
+                   V2),
+             1);
 }
 
 void TestDocTemplateClient::copyFromWrongClass()

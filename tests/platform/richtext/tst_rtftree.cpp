@@ -19,11 +19,15 @@ private Q_SLOTS:
     void limits_data();
     void limits();
     void editedTreeWritesDelimiters();
+    void leavesOutliveTheirSource();
+    void writerSkipsWhatWasRemoved();
     void plainText();
     void viewParagraphsAndCharacters();
     void viewTables();
     void viewFieldsBookmarksPictures();
     void viewHeadersSectionsStyles();
+    void firstSectionMatchesTheView_data();
+    void firstSectionMatchesTheView();
     void gridColumns_data();
     void gridColumns();
 };
@@ -129,6 +133,50 @@ void TestRtfTree::editedTreeWritesDelimiters()
         doc.push_back(std::move(n));
     QCOMPARE(writeRtf(r.root), QByteArray("{\\rtf1\\b Hello\\par \\{a\\}\\\\ \\u8364 ?}"));
     QCOMPARE(plainTextOf(r.root.children.front()), QStringLiteral("Hello\n{a}\\ \u20ac"));
+}
+
+void TestRtfTree::leavesOutliveTheirSource()
+{
+    std::vector<RtfNode> kept;
+    RtfNode copy;
+    {
+        QByteArray rtf("{\\rtf1\\b Bold {\\pict\\bin3 abc}\\par}");
+        const RtfParseResult r = parseRtf(rtf);
+        QVERIFY(r.ok);
+        copy = r.root;
+        kept = r.root.children.front().children;
+        // The caller's buffer may change or go; the tree has its own copy.
+        rtf.fill('x');
+    }
+    QCOMPARE(writeRtf(copy), QByteArray("{\\rtf1\\b Bold {\\pict\\bin3 abc}\\par}"));
+    QCOMPARE(kept.at(2).raw, QByteArray("Bold "));
+    QCOMPARE(kept.at(3).children.at(1).data, QByteArray("abc"));
+
+    // Editing a leaf of one copy leaves every other copy as it was.
+    kept.at(2).raw.append("er");
+    kept.at(1).word[0] = 'i';
+    QCOMPARE(kept.at(2).raw, QByteArray("Bold er"));
+    QCOMPARE(copy.children.front().children.at(2).raw, QByteArray("Bold "));
+    QVERIFY(copy.children.front().children.at(1).isWord("b"));
+    QCOMPARE(writeRtf(copy), QByteArray("{\\rtf1\\b Bold {\\pict\\bin3 abc}\\par}"));
+}
+
+void TestRtfTree::writerSkipsWhatWasRemoved()
+{
+    // Leaves side by side in the source go out as one run; a removed or
+    // replaced leaf must break that run at the right place.
+    RtfParseResult r = parseRtf("{\\rtf1 one\\b two\\i three\\par}");
+    QVERIFY(r.ok);
+    auto &doc = r.root.children.front().children;
+    doc.erase(doc.begin() + 2); // "\\b " with its delimiter
+    QCOMPARE(writeRtf(r.root), QByteArray("{\\rtf1 onetwo\\i three\\par}"));
+    doc[3] = RtfNode::controlWord("ul", -2); // "\\i " -> "\\ul-2 "
+    QCOMPARE(writeRtf(r.root), QByteArray("{\\rtf1 onetwo\\ul-2 three\\par}"));
+    std::swap(doc[2], doc[4]);
+    QCOMPARE(writeRtf(r.root), QByteArray("{\\rtf1 onethree\\ul-2 two\\par}"));
+    QByteArray one;
+    writeNode(doc[4], one);
+    QCOMPARE(one, QByteArray("two"));
 }
 
 void TestRtfTree::plainText()
@@ -253,6 +301,38 @@ void TestRtfTree::viewHeadersSectionsStyles()
     QCOMPARE(v.headerFooter(1, true, RtfHeaderFooterType::Odd)->text, QStringLiteral("Next foot"));
     QVERIFY(!v.headerFooter(0, true, RtfHeaderFooterType::Odd));
     QCOMPARE(v.text(), QStringLiteral("Body\nMore\n"));
+}
+
+void TestRtfTree::firstSectionMatchesTheView_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::newRow("document words") << QByteArray(
+        "{\\rtf1\\paperw15840\\paperh12240\\margl1000\\margr900\\margt720\\margb700\\landscape x}");
+    QTest::newRow("defaults") << QByteArray("{\\rtf1 x\\par}");
+    QTest::newRow("section words and a later section")
+        << QByteArray("{\\rtf1\\pgwsxn11000\\marglsxn500 a\\sect\\pgwsxn9000\\landscape b}");
+    QTest::newRow("inside a plain group and a shown field result")
+        << QByteArray("{\\rtf1{\\margr100 a}{\\field{\\*\\fldinst{\\margl1 X}}{\\fldrslt{\\margl2 X}}}}");
+    QTest::newRow("skipped destinations")
+        << QByteArray("{\\rtf1{\\header\\paperw1 h}{\\*\\gen\\paperw2}{\\info\\paperw3}"
+                      "{\\pict\\paperw4 00}{\\*\\shppict{\\pict 00}\\paperh5}{\\fonttbl\\margl6}}");
+    QTest::newRow("no document group") << QByteArray("plain \\paperw1");
+}
+
+void TestRtfTree::firstSectionMatchesTheView()
+{
+    QFETCH(QByteArray, rtf);
+    const RtfParseResult r = parseRtf(rtf);
+    QVERIFY(r.ok);
+    const RtfSection expected = RtfDocumentView(r.root).sections().value(0);
+    const RtfSection got = firstSectionOf(r.root);
+    QCOMPARE(got.landscape, expected.landscape);
+    QCOMPARE(got.pageWidth, expected.pageWidth);
+    QCOMPARE(got.pageHeight, expected.pageHeight);
+    QCOMPARE(got.marginLeft, expected.marginLeft);
+    QCOMPARE(got.marginRight, expected.marginRight);
+    QCOMPARE(got.marginTop, expected.marginTop);
+    QCOMPARE(got.marginBottom, expected.marginBottom);
 }
 
 void TestRtfTree::gridColumns_data()
