@@ -21,7 +21,7 @@ template <typename Entry> class LatestRequests
 public:
     explicit LatestRequests(int capacity) : m_slots(size_t(std::max(0, capacity))) {}
 
-    // fill(Entry &) overwrites the oldest entry (use overwrite() for its
+    // fill(Entry &) overwrites the oldest entry (use RequestLog::overwrite() for its
     // fields); nothing is kept when the capacity is 0.
     template <typename Fill> void add(Fill &&fill)
     {
@@ -58,6 +58,8 @@ private:
     size_t m_count = 0;
 };
 
+namespace RequestLog {
+
 // Copies into the buffer `to` has (resize never gives capacity back), so
 // that a slot once grown allocates no more.
 inline void overwrite(QByteArray &to, const char *data, qsizetype size)
@@ -79,3 +81,5 @@ inline void overwrite(QString &to, const std::string &utf8)
     to.resize(0);
     to.append(QString::fromUtf8(utf8.data(), qsizetype(utf8.size())));
 }
+
+} // namespace RequestLog

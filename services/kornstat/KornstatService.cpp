@@ -81,13 +81,13 @@ struct KornstatService::Impl
         }
         // Only the latest: a service that runs for months keeps no history.
         m_log.add([&](RecordedRequest &r) {
-            overwrite(r.method, req.method);
-            overwrite(r.path, req.path);
+            RequestLog::overwrite(r.method, req.method);
+            RequestLog::overwrite(r.path, req.path);
             r.query.resize(0);
             r.query.append(query);
-            overwrite(r.soapAction, req.get_header_value("SOAPAction"));
-            overwrite(r.contentType, req.get_header_value("Content-Type"));
-            overwrite(r.body, body);
+            RequestLog::overwrite(r.soapAction, req.get_header_value("SOAPAction"));
+            RequestLog::overwrite(r.contentType, req.get_header_value("Content-Type"));
+            RequestLog::overwrite(r.body, body);
             r.status = res.status;
         });
     }

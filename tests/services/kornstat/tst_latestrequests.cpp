@@ -58,18 +58,18 @@ void TestLatestRequests::aReusedSlotHoldsOnlyTheNewEntry()
 {
     LatestRequests<Entry> log(1);
     log.add([](Entry &e) {
-        overwrite(e.path, std::string("/a/long/path/\xc3\xa4"));
-        overwrite(e.body, QByteArray(5000, 'x'));
+        RequestLog::overwrite(e.path, std::string("/a/long/path/\xc3\xa4"));
+        RequestLog::overwrite(e.body, QByteArray(5000, 'x'));
     });
     log.add([](Entry &e) {
-        overwrite(e.path, std::string("/\xc3\xb6"));
-        overwrite(e.body, std::string("short"));
+        RequestLog::overwrite(e.path, std::string("/\xc3\xb6"));
+        RequestLog::overwrite(e.body, std::string("short"));
     });
     QCOMPARE(log.list().first().path, QStringLiteral("/\u00f6"));
     QCOMPARE(log.list().first().body, QByteArray("short"));
     log.add([](Entry &e) {
-        overwrite(e.path, std::string());
-        overwrite(e.body, QByteArray());
+        RequestLog::overwrite(e.path, std::string());
+        RequestLog::overwrite(e.body, QByteArray());
     });
     QVERIFY(log.list().first().path.isEmpty());
     QVERIFY(log.list().first().body.isEmpty());
@@ -78,10 +78,10 @@ void TestLatestRequests::aReusedSlotHoldsOnlyTheNewEntry()
 void TestLatestRequests::aListTakenEarlierIsNotChangedByLaterEntries()
 {
     LatestRequests<Entry> log(2);
-    log.add([](Entry &e) { overwrite(e.body, QByteArray("first")); });
-    log.add([](Entry &e) { overwrite(e.body, QByteArray("second")); });
+    log.add([](Entry &e) { RequestLog::overwrite(e.body, QByteArray("first")); });
+    log.add([](Entry &e) { RequestLog::overwrite(e.body, QByteArray("second")); });
     const QList<Entry> before = log.list();
-    log.add([](Entry &e) { overwrite(e.body, QByteArray("third")); });
+    log.add([](Entry &e) { RequestLog::overwrite(e.body, QByteArray("third")); });
     QCOMPARE(before.at(0).body, QByteArray("first"));
     QCOMPARE(before.at(1).body, QByteArray("second"));
     QCOMPARE(log.list().at(0).body, QByteArray("second"));
