@@ -379,6 +379,19 @@ void expensiveQueries(const ServiceProcess &svc)
     }
 }
 
+// 0 to 4095 characters, every size once in each 4,096 requests but spread
+// over them, so that any few hundred requests (as many as the service's log
+// keeps) have the sizes of all: the service does the same work around
+// request 1,000 as around request 100,000, and the memory compared at these
+// points is that of the same load.
+int padding(int i)
+{
+    int reversed = 0; // the 12 low bits of i in reverse order
+    for (int bit = 0; bit < 12; ++bit)
+        reversed |= ((i >> bit) & 1) << (11 - bit);
+    return reversed;
+}
+
 void manyRequests(const ServiceProcess &svc, int total)
 {
     constexpr int kThreads = 8;
@@ -395,7 +408,7 @@ void manyRequests(const ServiceProcess &svc, int total)
                 i % 10 == 0
                     ? getRecords(QStringLiteral("select * from ThermoChartResults where ReportID = %1")
                                      .arg(900000 + i % 300))
-                    : echo(QStringLiteral("request %1 ").arg(i) + QString(i % 4096, QLatin1Char('y')));
+                    : echo(QStringLiteral("request %1 ").arg(i) + QString(padding(i), QLatin1Char('y')));
             const auto res = http.Post(KornstatService::kSoapPath, headers, body.toStdString(), "text/xml");
             if (res && res->status == 200)
                 ++answered;

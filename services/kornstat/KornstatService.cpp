@@ -2,6 +2,7 @@
 
 #include "KornstatSoapDispatcher.h"
 #include "KornstatStore.h"
+#include "LatestRequests.h"
 
 #include <QMutex>
 #include <QMutexLocker>
@@ -55,8 +56,7 @@ struct KornstatService::Impl
     // Every connection has a thread of its own; the database work of only
     // so many runs at once.
     std::counting_semaphore<> m_turns;
-    mutable QMutex m_logMutex;
-    QList<RecordedRequest> m_log;
+    LatestRequests<RecordedRequest> m_log{m_options.requestLogSize};
 
     // Holds a turn for the length of a scope.
     class Turn
@@ -73,23 +73,23 @@ struct KornstatService::Impl
 
     void record(const httplib::Request &req, const httplib::Response &res, const QByteArray &body)
     {
-        RecordedRequest r;
-        r.method = QString::fromStdString(req.method);
-        r.path = QString::fromStdString(req.path);
-        QStringList query;
-        for (const auto &p : req.params)
-            query << QString::fromStdString(p.first + "=" + p.second);
-        r.query = query.join(QLatin1Char('&'));
-        r.soapAction = QByteArray::fromStdString(req.get_header_value("SOAPAction"));
-        r.contentType = QByteArray::fromStdString(req.get_header_value("Content-Type"));
-        r.body = body;
-        r.status = res.status;
-        QMutexLocker lock(&m_logMutex);
+        QString query;
+        for (const auto &p : req.params) {
+            if (!query.isEmpty())
+                query += QLatin1Char('&');
+            query += QString::fromStdString(p.first + "=" + p.second);
+        }
         // Only the latest: a service that runs for months keeps no history.
-        while (!m_log.isEmpty() && m_log.size() >= m_options.requestLogSize)
-            m_log.removeFirst();
-        if (m_options.requestLogSize > 0)
-            m_log.append(r);
+        m_log.add([&](RecordedRequest &r) {
+            RequestLog::overwrite(r.method, req.method);
+            RequestLog::overwrite(r.path, req.path);
+            r.query.resize(0);
+            r.query.append(query);
+            RequestLog::overwrite(r.soapAction, req.get_header_value("SOAPAction"));
+            RequestLog::overwrite(r.contentType, req.get_header_value("Content-Type"));
+            RequestLog::overwrite(r.body, body);
+            r.status = res.status;
+        });
     }
 
     void handleSoap(const httplib::Request &req, const QByteArray &body, httplib::Response &res)
@@ -186,6 +186,5 @@ QString KornstatService::baseUrl() const
 
 QList<KornstatService::RecordedRequest> KornstatService::requests() const
 {
-    QMutexLocker lock(&m_impl->m_logMutex);
-    return m_impl->m_log;
+    return m_impl->m_log.list();
 }
