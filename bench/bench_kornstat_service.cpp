@@ -19,6 +19,7 @@
 #include "bench_main.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -253,9 +254,20 @@ void BM_ClientRoundTrip(benchmark::State &state)
     QNetworkAccessManager nam;
     NetworkSoapTransport transport(nam);
     const QUrl url(service.soapUrl());
+    // Where the time goes: each step's total, reported per round trip.
+    enum Step { Store, ReadBack, Trigger, Fetch, Parse, StepCount };
+    static constexpr const char *kStepNames[StepCount] = {"store_ms", "readback_ms", "trigger_ms", "fetch_ms",
+                                                          "parse_ms"};
+    qint64 stepNanoseconds[StepCount] = {};
+    QElapsedTimer stepTimer;
+    const auto lap = [&](Step step) {
+        stepNanoseconds[step] += stepTimer.nsecsElapsed();
+        stepTimer.restart();
+    };
     int n = 0;
     for (auto _ : state) {
         ++n;
+        stepTimer.start();
         const QDateTime stamp = QDateTime(QDate(2024, 1, 1), QTime(0, 0), Qt::UTC).addSecs(n);
         FieldDefs defs = {FieldDef(QStringLiteral("RecDate"), FieldType::DateTime),
                           FieldDef(QStringLiteral("IP"), FieldType::String, 50),
@@ -273,6 +285,7 @@ void BM_ClientRoundTrip(benchmark::State &state)
                                     {Soap::Parameter::string(QStringLiteral("ProviderName"),
                                                              QStringLiteral("dspvdrMatchingOptions")),
                                      packet, Soap::Parameter::integer(QStringLiteral("MaxErrors"), 0)}));
+        lap(Store);
         auto getRecords = [&](const QString &provider, const QString &sql) {
             return call(transport, url,
                         Soap::buildRequest(QStringLiteral("SAS_GetRecords"),
@@ -296,6 +309,7 @@ void BM_ClientRoundTrip(benchmark::State &state)
             break;
         }
         const int id = rows->cell(rows->order().front(), 0).toInt();
+        lap(ReadBack);
         QNetworkRequest trigger(QUrl(service.triggerUrl() + QString::number(id)));
         trigger.setHeader(QNetworkRequest::ContentTypeHeader,
                           QByteArray("application/x-www-form-urlencoded"));
@@ -304,10 +318,12 @@ void BM_ClientRoundTrip(benchmark::State &state)
         QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
         loop.exec();
         reply->deleteLater();
+        lap(Trigger);
         r = getRecords(
             QStringLiteral("dsprvdrPercentileResults"),
             QStringLiteral("select * from ThermoChartResults where ReportID = %1 order by LineNumber")
                 .arg(id));
+        lap(Fetch);
         const auto lines =
             r.ok ? DataPacketXml::read(*r.message.value(QStringLiteral("return"))->toBase64(), &why)
                  : nullptr;
@@ -315,8 +331,11 @@ void BM_ClientRoundTrip(benchmark::State &state)
             state.SkipWithError("lines missing");
             break;
         }
+        lap(Parse);
     }
     service.stop();
+    for (int step = 0; step < StepCount; ++step)
+        state.counters[kStepNames[step]] = n > 0 ? double(stepNanoseconds[step]) / 1e6 / n : 0.0;
 }
 BENCHMARK(BM_ClientRoundTrip)->Unit(benchmark::kMillisecond);
 
