@@ -30,6 +30,8 @@
 #include <algorithm>
 #include <map>
 
+#include <sys/resource.h>
+
 namespace {
 
 QList<ReportLineSpec> specsOf(const DemoData::ReportDef &r)
@@ -193,6 +195,16 @@ void BM_TriggerHeldPopulation(benchmark::State &state)
 }
 BENCHMARK(BM_TriggerHeldPopulation)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+// CPU time of the whole process, client and service threads together: on a
+// loaded machine a steadier measure of the work than the wall clock.
+double processCpuMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return (double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3) +
+           (double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3);
+}
+
 SoapCallResult call(NetworkSoapTransport &transport, const QUrl &url, const QByteArray &body)
 {
     auto reply = transport.post(url, Soap::kSoapAction, body);
@@ -226,6 +238,7 @@ void BM_EchoRoundTrip(benchmark::State &state)
     const QByteArray body = Soap::buildRequest(
         QStringLiteral("EchoString"),
         {Soap::Parameter::string(QStringLiteral("aInputString"), QStringLiteral("myKornstat"))});
+    const double cpuBefore = processCpuMs();
     for (auto _ : state) {
         const SoapCallResult r = call(transport, url, body);
         if (!r.ok) {
@@ -233,6 +246,8 @@ void BM_EchoRoundTrip(benchmark::State &state)
             break;
         }
     }
+    state.counters["process_cpu_ms"] =
+        benchmark::Counter(processCpuMs() - cpuBefore, benchmark::Counter::kAvgIterations);
     service.stop();
 }
 BENCHMARK(BM_EchoRoundTrip)->Unit(benchmark::kMillisecond);
@@ -265,6 +280,7 @@ void BM_ClientRoundTrip(benchmark::State &state)
         stepTimer.restart();
     };
     int n = 0;
+    const double cpuBefore = processCpuMs();
     for (auto _ : state) {
         ++n;
         stepTimer.start();
@@ -333,6 +349,8 @@ void BM_ClientRoundTrip(benchmark::State &state)
         }
         lap(Parse);
     }
+    state.counters["process_cpu_ms"] =
+        benchmark::Counter(processCpuMs() - cpuBefore, benchmark::Counter::kAvgIterations);
     service.stop();
     for (int step = 0; step < StepCount; ++step)
         state.counters[kStepNames[step]] = n > 0 ? double(stepNanoseconds[step]) / 1e6 / n : 0.0;
