@@ -19,6 +19,7 @@
 #include "bench_main.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -28,6 +29,8 @@
 
 #include <algorithm>
 #include <map>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -192,6 +195,16 @@ void BM_TriggerHeldPopulation(benchmark::State &state)
 }
 BENCHMARK(BM_TriggerHeldPopulation)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+// CPU time of the whole process, client and service threads together: on a
+// loaded machine a steadier measure of the work than the wall clock.
+double processCpuMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return (double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3) +
+           (double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3);
+}
+
 SoapCallResult call(NetworkSoapTransport &transport, const QUrl &url, const QByteArray &body)
 {
     auto reply = transport.post(url, Soap::kSoapAction, body);
@@ -225,6 +238,7 @@ void BM_EchoRoundTrip(benchmark::State &state)
     const QByteArray body = Soap::buildRequest(
         QStringLiteral("EchoString"),
         {Soap::Parameter::string(QStringLiteral("aInputString"), QStringLiteral("myKornstat"))});
+    const double cpuBefore = processCpuMs();
     for (auto _ : state) {
         const SoapCallResult r = call(transport, url, body);
         if (!r.ok) {
@@ -232,6 +246,8 @@ void BM_EchoRoundTrip(benchmark::State &state)
             break;
         }
     }
+    state.counters["process_cpu_ms"] =
+        benchmark::Counter(processCpuMs() - cpuBefore, benchmark::Counter::kAvgIterations);
     service.stop();
 }
 BENCHMARK(BM_EchoRoundTrip)->Unit(benchmark::kMillisecond);
@@ -253,9 +269,21 @@ void BM_ClientRoundTrip(benchmark::State &state)
     QNetworkAccessManager nam;
     NetworkSoapTransport transport(nam);
     const QUrl url(service.soapUrl());
+    // Where the time goes: each step's total, reported per round trip.
+    enum Step { Store, ReadBack, Trigger, Fetch, Parse, StepCount };
+    static constexpr const char *kStepNames[StepCount] = {"store_ms", "readback_ms", "trigger_ms", "fetch_ms",
+                                                          "parse_ms"};
+    qint64 stepNanoseconds[StepCount] = {};
+    QElapsedTimer stepTimer;
+    const auto lap = [&](Step step) {
+        stepNanoseconds[step] += stepTimer.nsecsElapsed();
+        stepTimer.restart();
+    };
     int n = 0;
+    const double cpuBefore = processCpuMs();
     for (auto _ : state) {
         ++n;
+        stepTimer.start();
         const QDateTime stamp = QDateTime(QDate(2024, 1, 1), QTime(0, 0), Qt::UTC).addSecs(n);
         FieldDefs defs = {FieldDef(QStringLiteral("RecDate"), FieldType::DateTime),
                           FieldDef(QStringLiteral("IP"), FieldType::String, 50),
@@ -273,6 +301,7 @@ void BM_ClientRoundTrip(benchmark::State &state)
                                     {Soap::Parameter::string(QStringLiteral("ProviderName"),
                                                              QStringLiteral("dspvdrMatchingOptions")),
                                      packet, Soap::Parameter::integer(QStringLiteral("MaxErrors"), 0)}));
+        lap(Store);
         auto getRecords = [&](const QString &provider, const QString &sql) {
             return call(transport, url,
                         Soap::buildRequest(QStringLiteral("SAS_GetRecords"),
@@ -296,6 +325,7 @@ void BM_ClientRoundTrip(benchmark::State &state)
             break;
         }
         const int id = rows->cell(rows->order().front(), 0).toInt();
+        lap(ReadBack);
         QNetworkRequest trigger(QUrl(service.triggerUrl() + QString::number(id)));
         trigger.setHeader(QNetworkRequest::ContentTypeHeader,
                           QByteArray("application/x-www-form-urlencoded"));
@@ -304,10 +334,12 @@ void BM_ClientRoundTrip(benchmark::State &state)
         QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
         loop.exec();
         reply->deleteLater();
+        lap(Trigger);
         r = getRecords(
             QStringLiteral("dsprvdrPercentileResults"),
             QStringLiteral("select * from ThermoChartResults where ReportID = %1 order by LineNumber")
                 .arg(id));
+        lap(Fetch);
         const auto lines =
             r.ok ? DataPacketXml::read(*r.message.value(QStringLiteral("return"))->toBase64(), &why)
                  : nullptr;
@@ -315,8 +347,13 @@ void BM_ClientRoundTrip(benchmark::State &state)
             state.SkipWithError("lines missing");
             break;
         }
+        lap(Parse);
     }
+    state.counters["process_cpu_ms"] =
+        benchmark::Counter(processCpuMs() - cpuBefore, benchmark::Counter::kAvgIterations);
     service.stop();
+    for (int step = 0; step < StepCount; ++step)
+        state.counters[kStepNames[step]] = n > 0 ? double(stepNanoseconds[step]) / 1e6 / n : 0.0;
 }
 BENCHMARK(BM_ClientRoundTrip)->Unit(benchmark::kMillisecond);
 

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace Soap {
 
@@ -65,7 +66,24 @@ void writeEnvelopeStart(QXmlStreamWriter &w)
     w.writeStartElement(QString::fromLatin1(kEnvelopeNs), QStringLiteral("Body"));
 }
 
-void writeParameter(QXmlStreamWriter &w, const Parameter &p)
+// Base64 text goes into the message as bytes after the writer is done: its
+// alphabet needs no escaping, and a data packet of a few hundred kilobytes
+// is not worth widening to UTF-16 and escaping character by character. The
+// writer leaves the element empty at `at`; `text` is spliced in there.
+struct Splice
+{
+    qsizetype at = 0;
+    QByteArray text;
+};
+
+struct Output
+{
+    QByteArray bytes;
+    std::vector<Splice> splices;
+    bool splicing = true; // false: every text goes through the writer
+};
+
+void writeParameter(QXmlStreamWriter &w, const Parameter &p, Output &out)
 {
     // rpc/encoded parameters are unqualified.
     w.writeStartElement(p.name);
@@ -78,9 +96,13 @@ void writeParameter(QXmlStreamWriter &w, const Parameter &p)
         w.writeAttribute(QString::fromLatin1(kXsiNs), QStringLiteral("type"),
                          QStringLiteral("SOAP-ENC:Array"));
         for (const Parameter &item : p.items)
-            writeParameter(w, item);
+            writeParameter(w, item, out);
     } else if (p.nil) {
         w.writeAttribute(QString::fromLatin1(kXsiNs), QStringLiteral("nil"), QStringLiteral("true"));
+    } else if (p.type == Type::Base64Binary && out.splicing) {
+        w.writeAttribute(QString::fromLatin1(kXsiNs), QStringLiteral("type"), typeName(p.type));
+        w.writeCharacters(QString()); // closes the start tag
+        out.splices.push_back({out.bytes.size(), p.value.toByteArray().toBase64()});
     } else {
         w.writeAttribute(QString::fromLatin1(kXsiNs), QStringLiteral("type"), typeName(p.type));
         writeText(w, xsdText(p));
@@ -100,20 +122,52 @@ QByteArray unwritableMessage()
                                {}});
 }
 
-QByteArray buildOperation(const QString &element, const QList<Parameter> &parameters,
-                          const QString &namespaceUri)
+// The message with its splices still out; false when the writer failed.
+bool writeOperation(const QString &element, const QList<Parameter> &parameters, const QString &namespaceUri,
+                    Output &out)
 {
-    QByteArray out;
-    QXmlStreamWriter w(&out);
+    QXmlStreamWriter w(&out.bytes);
     writeEnvelopeStart(w);
     w.writeAttribute(QString::fromLatin1(kEnvelopeNs), QStringLiteral("encodingStyle"),
                      QString::fromLatin1(kEncodingNs));
     w.writeNamespace(namespaceUri, QStringLiteral("NS1"));
     w.writeStartElement(namespaceUri, element);
     for (const Parameter &p : parameters)
-        writeParameter(w, p);
+        writeParameter(w, p, out);
     w.writeEndDocument();
-    return w.hasError() ? unwritableMessage() : out;
+    return !w.hasError();
+}
+
+QByteArray buildOperation(const QString &element, const QList<Parameter> &parameters,
+                          const QString &namespaceUri)
+{
+    Output out;
+    if (!writeOperation(element, parameters, namespaceUri, out))
+        return unwritableMessage();
+    // Each place must be where its element ends; a writer that held text
+    // back would have written it later, and then the text goes in the long way.
+    qsizetype extra = 0;
+    for (const Splice &s : out.splices) {
+        if (!QByteArrayView(out.bytes).sliced(s.at).startsWith("</")) {
+            Output plain;
+            plain.splicing = false;
+            return writeOperation(element, parameters, namespaceUri, plain) ? plain.bytes
+                                                                            : unwritableMessage();
+        }
+        extra += s.text.size();
+    }
+    if (out.splices.empty())
+        return out.bytes;
+    QByteArray message;
+    message.reserve(out.bytes.size() + extra);
+    qsizetype from = 0;
+    for (const Splice &s : out.splices) {
+        message.append(QByteArrayView(out.bytes).sliced(from, s.at - from));
+        message.append(s.text);
+        from = s.at;
+    }
+    message.append(QByteArrayView(out.bytes).sliced(from));
+    return message;
 }
 
 bool isTrue(QStringView v)
@@ -428,9 +482,17 @@ std::optional<QByteArray> Value::toBase64() const
 {
     if (nil)
         return std::nullopt;
-    QByteArray compact = text.toLatin1();
-    compact.replace(' ', QByteArray()).replace('\r', QByteArray()).replace('\n', QByteArray());
-    compact.replace('\t', QByteArray());
+    // One pass: other toolkits break base64 into lines. A character outside
+    // Latin-1 becomes one the decoder refuses.
+    QByteArray compact(text.size(), Qt::Uninitialized);
+    char *to = compact.data();
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == ' ' || u == '\r' || u == '\n' || u == '\t')
+            continue;
+        *to++ = u < 0x100 ? char(u) : '?';
+    }
+    compact.truncate(to - compact.constData());
     const auto decoded = QByteArray::fromBase64Encoding(compact, QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
         return std::nullopt;

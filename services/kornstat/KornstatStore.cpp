@@ -166,14 +166,15 @@ QList<ReportLineSpec> KornstatStore::reportLines(int enterprise, int reportCode,
     Lease db(*this, true, error);
     if (!db)
         return lines;
-    Sqlite::Statement st;
-    if (!st.prepare(
-            *db,
-            QStringLiteral("SELECT LineNumber, LineTitle, LineVariableCode, SectionNumber, DecimalPoints, "
-                           "SortAscending FROM SvcReportLines WHERE Enterprise = ? AND ReportCode = ? "
-                           "ORDER BY LineNumber"),
-            error))
+    Sqlite::CachedStatement cached(
+        *db,
+        QStringLiteral("SELECT LineNumber, LineTitle, LineVariableCode, SectionNumber, DecimalPoints, "
+                       "SortAscending FROM SvcReportLines WHERE Enterprise = ? AND ReportCode = ? "
+                       "ORDER BY LineNumber"),
+        error);
+    if (!cached)
         return lines;
+    Sqlite::Statement &st = *cached;
     st.bind(1, qint64(enterprise));
     st.bind(2, qint64(reportCode));
     while (st.step()) {
@@ -202,11 +203,12 @@ std::shared_ptr<const Population> KornstatStore::population(QString *error)
     snapshot.adopt();
     qint64 version = 0;
     {
-        Sqlite::Statement st;
-        if (!st.prepare(*db, QStringLiteral("SELECT Version FROM SvcPopulationVersion WHERE Id = 1"), error))
+        Sqlite::CachedStatement st(
+            *db, QStringLiteral("SELECT Version FROM SvcPopulationVersion WHERE Id = 1"), error);
+        if (!st)
             return nullptr;
-        if (st.step())
-            version = st.columnInt(0);
+        if (st->step())
+            version = st->columnInt(0);
     }
     // Kept in memory until the stored population is replaced, here or by
     // another process.
@@ -228,13 +230,14 @@ KornstatStore::TriggerResult KornstatStore::runReport(qint64 id, QString *error)
         Lease db(*this, true, error);
         if (!db)
             return TriggerResult::Failed;
-        Sqlite::Statement st;
-        if (!st.prepare(*db, QStringLiteral("SELECT * FROM KornstatUserQuery WHERE Id = ?"), error))
+        Sqlite::CachedStatement st(*db, QStringLiteral("SELECT * FROM KornstatUserQuery WHERE Id = ?"),
+                                   error);
+        if (!st)
             return TriggerResult::Failed;
-        st.bind(1, id);
-        if (!st.step())
+        st->bind(1, id);
+        if (!st->step())
             return TriggerResult::NotFound;
-        request = readRow(st);
+        request = readRow(*st);
     }
     const RequestFilter filter = RequestFilter::fromRow(request);
     int reportCode = filter.reportType();
@@ -257,25 +260,28 @@ KornstatStore::TriggerResult KornstatStore::runReport(qint64 id, QString *error)
     Transaction transaction(*db);
     if (!transaction.begin(error))
         return TriggerResult::Failed;
-    Sqlite::Statement del, ins, upd;
-    QStringList cols, marks;
-    for (const FieldDef &f : KornstatTables::resultFields()) {
-        if (f.inKey)
-            continue;
-        cols << f.name;
-        marks << QStringLiteral("?");
-    }
-    if (!del.prepare(*db, QStringLiteral("DELETE FROM ThermoChartResults WHERE ReportID = ?"), error) ||
-        !ins.prepare(*db,
-                     QStringLiteral("INSERT INTO ThermoChartResults (%1) VALUES (%2)")
-                         .arg(cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-                     error) ||
-        !upd.prepare(
-            *db,
-            QStringLiteral("UPDATE KornstatUserQuery SET StartTime = ?, DoneTime = ?, RunComplete = 1, "
-                           "PossibleError = ?, Filename = ? WHERE Id = ?"),
-            error))
+    static const QString insertLine = [] {
+        QStringList cols, marks;
+        for (const FieldDef &f : KornstatTables::resultFields()) {
+            if (f.inKey)
+                continue;
+            cols << f.name;
+            marks << QStringLiteral("?");
+        }
+        return QStringLiteral("INSERT INTO ThermoChartResults (%1) VALUES (%2)")
+            .arg(cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+    }();
+    Sqlite::CachedStatement deleteLines(
+        *db, QStringLiteral("DELETE FROM ThermoChartResults WHERE ReportID = ?"), error);
+    Sqlite::CachedStatement insertLines(*db, insertLine, error);
+    Sqlite::CachedStatement updateRequest(
+        *db,
+        QStringLiteral("UPDATE KornstatUserQuery SET StartTime = ?, DoneTime = ?, RunComplete = 1, "
+                       "PossibleError = ?, Filename = ? WHERE Id = ?"),
+        error);
+    if (!deleteLines || !insertLines || !updateRequest)
         return TriggerResult::Failed;
+    Sqlite::Statement &del = *deleteLines, &ins = *insertLines, &upd = *updateRequest;
     bool done = false;
     del.bind(1, id);
     del.step(&done);

@@ -345,9 +345,11 @@ bool KornstatStore::applyUpdates(const QString &provider, const RowStore &delta,
     if (!transaction.begin(&error))
         return refuse(error, false);
     *result = {};
-    Sqlite::Statement ins;
-    if (!ins.prepare(*db, plan.sql, &error))
+    // The text is ours: the delta picks only which whitelisted columns it names.
+    Sqlite::CachedStatement insert(*db, plan.sql, &error);
+    if (!insert)
         return refuse(error, false);
+    Sqlite::Statement &ins = *insert;
     for (int id : plan.rows) {
         QString rowError = bindRow(ins, delta, id, plan);
         int code = 0;

@@ -6,6 +6,11 @@
 
 namespace Sqlite {
 
+namespace {
+// Our own statements are a few dozen at most; beyond that, idle ones go.
+constexpr size_t kMaxCachedStatements = 64;
+} // namespace
+
 Database::~Database()
 {
     close();
@@ -34,6 +39,9 @@ bool Database::open(const QString &fileName, Mode mode, QString *error)
 
 void Database::close()
 {
+    // Statements first: a connection with statements left does not close.
+    m_cached.clear();
+    m_uncached.clear();
     if (m_db) {
         sqlite3_close_v2(m_db);
         m_db = nullptr;
@@ -79,6 +87,46 @@ void Database::setStopCheck(StopCheck stopCheck)
         sqlite3_progress_handler(m_db, 500, &Database::progressThunk, this);
     else
         sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
+}
+
+Statement *Database::takeCached(const QString &sql, QString *error)
+{
+    if (const auto found = m_cached.find(sql); found != m_cached.end() && !found->second.inUse) {
+        found->second.inUse = true;
+        return found->second.statement.get();
+    }
+    auto statement = std::make_unique<Statement>();
+    if (!statement->prepare(*this, sql, error))
+        return nullptr;
+    if (m_cached.size() >= kMaxCachedStatements)
+        std::erase_if(m_cached, [](const auto &entry) { return !entry.second.inUse; });
+    // The same text twice at once: the second one is the caller's alone.
+    const auto [at, inserted] = m_cached.try_emplace(sql);
+    if (!inserted || m_cached.size() > kMaxCachedStatements) {
+        if (inserted)
+            m_cached.erase(at);
+        m_uncached.push_back(std::move(statement));
+        return m_uncached.back().get();
+    }
+    at->second = {std::move(statement), true};
+    return at->second.statement.get();
+}
+
+void Database::giveBackCached(Statement *statement)
+{
+    statement->reset();
+    for (auto it = m_uncached.begin(); it != m_uncached.end(); ++it) {
+        if (it->get() == statement) {
+            m_uncached.erase(it);
+            return;
+        }
+    }
+    for (auto &[sql, cached] : m_cached) {
+        if (cached.statement.get() == statement) {
+            cached.inUse = false;
+            return;
+        }
+    }
 }
 
 bool Database::wasInterrupted() const

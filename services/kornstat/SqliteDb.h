@@ -6,6 +6,8 @@
 
 #include <functional>
 #include <memory>
+#include <unordered_map>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -51,13 +53,28 @@ public:
     // The last step ended because the stop check asked it to.
     bool wasInterrupted() const;
 
+    // A statement of our own text, prepared once per connection and kept
+    // with it for the next call (CachedStatement hands it out and back).
+    // Never for text a request supplies: what the authorizer decides is
+    // decided while a statement is prepared.
+    Statement *takeCached(const QString &sql, QString *error);
+    void giveBackCached(Statement *statement);
+
 private:
+    struct Cached
+    {
+        std::unique_ptr<Statement> statement;
+        bool inUse = false;
+    };
+
     static int authorizerThunk(void *self, int action, const char *a, const char *b, const char *db,
                                const char *trigger);
     static int progressThunk(void *self);
     sqlite3 *m_db = nullptr;
     Authorizer m_authorizer;
     StopCheck m_stopCheck;
+    std::unordered_map<QString, Cached> m_cached;
+    std::vector<std::unique_ptr<Statement>> m_uncached; // handed out beyond the cache
 };
 
 // One prepared statement.
@@ -99,6 +116,32 @@ public:
 private:
     Database *m_db = nullptr;
     sqlite3_stmt *m_stmt = nullptr;
+};
+
+// A connection's cached statement for the length of a scope, reset when
+// the scope ends: a statement left on a row would keep its read open, and
+// the next call on the connection would see the database of that moment.
+class CachedStatement
+{
+public:
+    CachedStatement(Database &db, const QString &sql, QString *error)
+        : m_db(db), m_statement(db.takeCached(sql, error))
+    {}
+    ~CachedStatement()
+    {
+        if (m_statement)
+            m_db.giveBackCached(m_statement);
+    }
+    CachedStatement(const CachedStatement &) = delete;
+    CachedStatement &operator=(const CachedStatement &) = delete;
+
+    explicit operator bool() const { return m_statement != nullptr; }
+    Statement &operator*() const { return *m_statement; }
+    Statement *operator->() const { return m_statement; }
+
+private:
+    Database &m_db;
+    Statement *m_statement;
 };
 
 } // namespace Sqlite

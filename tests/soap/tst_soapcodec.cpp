@@ -19,6 +19,9 @@ private Q_SLOTS:
     void requestEnvelopeHasTheWireShape();
     void typedValuesRoundTrip();
     void textIsEscaped();
+    void base64ValuesKeepTheirPlaces();
+    void base64TextAcceptsLineBreaksOnly_data();
+    void base64TextAcceptsLineBreaksOnly();
     void responseMatchesChildrenByLocalName();
     void nilValues();
     void faultBuildAndParse();
@@ -104,6 +107,64 @@ void TestSoapCodec::textIsEscaped()
     QVERIFY(p.ok);
     QCOMPARE(p.message.values.size(), 1);
     QCOMPARE(p.message.value("SerialNumber")->text, hostile);
+}
+
+void TestSoapCodec::base64ValuesKeepTheirPlaces()
+{
+    // Packets of every size, one empty and one inside an array, between
+    // other values: each comes back whole and in its own element.
+    QByteArray large(300 * 1024, Qt::Uninitialized);
+    for (qsizetype i = 0; i < large.size(); ++i)
+        large[i] = char((i * 131) % 251);
+    const QByteArray small("<DATAPACKET Version=\"2.0\"/>");
+    Parameter packet = Parameter::base64(QStringLiteral("Delta"), small);
+    packet.varArrayType = 8209;
+    const QByteArray xml = buildRequest(
+        QStringLiteral("Op"),
+        {packet, Parameter::string(QStringLiteral("s"), QStringLiteral("a & b")),
+         Parameter::base64(QStringLiteral("empty"), QByteArray()),
+         Parameter::array(QStringLiteral("list"), {Parameter::base64(QStringLiteral("item"), large),
+                                                   Parameter::integer(QStringLiteral("n"), 7)}),
+         Parameter::base64(QStringLiteral("last"), QByteArray("\xff\x00", 2))});
+    QVERIFY(xml.contains("<Delta xmlns:NS2=\"" + QByteArray(kVariantTypesNs) +
+                         "\" NS2:VarArrayType=\"8209\" xsi:type=\"xsd:base64Binary\">" + small.toBase64() +
+                         "</Delta>"));
+    QVERIFY(xml.contains("<empty xsi:type=\"xsd:base64Binary\"></empty>"));
+    const ParseResult p = parse(xml, Limits{});
+    QVERIFY2(p.ok, qPrintable(p.error));
+    QCOMPARE(p.message.values.size(), 5);
+    QCOMPARE(*p.message.value("Delta")->toBase64(), small);
+    QCOMPARE(p.message.value("s")->text, QStringLiteral("a & b"));
+    QCOMPARE(*p.message.value("empty")->toBase64(), QByteArray());
+    const Value *list = p.message.value("list");
+    QVERIFY(list && list->children.size() == 2);
+    QCOMPARE(*list->children[0].toBase64(), large);
+    QCOMPARE(list->children[1].toInt(), std::optional<qint32>(7));
+    QCOMPARE(*p.message.value("last")->toBase64(), QByteArray("\xff\x00", 2));
+}
+
+void TestSoapCodec::base64TextAcceptsLineBreaksOnly_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("valid");
+    QTest::newRow("plain") << QStringLiteral("PERBVEFQQUNLRVQvPg==") << true;
+    QTest::newRow("lines and tabs") << QStringLiteral("PERBVEFQ\r\nQUNLRVQv\n\tPg==  ") << true;
+    QTest::newRow("outside the alphabet") << QStringLiteral("PERBVEFQ*UNLRVQvPg==") << false;
+    QTest::newRow("Latin-1 letter") << QStringLiteral("PERBVEFQ\u00e9UNLRVQvPg==") << false;
+    // Would become a letter of the alphabet if only its low byte were kept.
+    QTest::newRow("beyond Latin-1") << QStringLiteral("PERBVEFQ\u0151UNLRVQvPg==") << false;
+}
+
+void TestSoapCodec::base64TextAcceptsLineBreaksOnly()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, valid);
+    Value v;
+    v.text = text;
+    const std::optional<QByteArray> decoded = v.toBase64();
+    QCOMPARE(decoded.has_value(), valid);
+    if (valid)
+        QCOMPARE(*decoded, QByteArray("<DATAPACKET/>"));
 }
 
 void TestSoapCodec::responseMatchesChildrenByLocalName()
