@@ -7,7 +7,8 @@
 //   the same rows, turns each cell into its text with the plainest standard
 //   conversions and appends it to one buffer (target: within 1.5x);
 // - import against the bare QXmlStreamReader pass over the packet plus the
-//   row store's appends of the same values (target: within 1.2x).
+//   row store's appends of the same values, texts made anew as any reader
+//   must make them (target: within 1.2x).
 // Every benchmark runs three rounds and reports min and median.
 #include "DataPacketXml.h"
 #include "DataProvider.h"
@@ -366,6 +367,11 @@ void ImportFloorTokenizerPlusAppends(benchmark::State &state)
         for (int id : source.order()) {
             const QVariant *from = source.row(id);
             std::vector<QVariant> values(from, from + source.fieldCount());
+            // A reader makes its texts anew: no import can share them.
+            for (QVariant &v : values)
+                if (v.typeId() == QMetaType::QString)
+                    v = QString(static_cast<const QString *>(v.constData())->constData(),
+                                static_cast<const QString *>(v.constData())->size());
             store->appendLoggedRow(std::move(values), RowStatus::Unmodified);
         }
         store->touch();

@@ -230,6 +230,14 @@ bool isPlainUtf8(QByteArrayView body)
     return declared.isEmpty() || declared.compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) == 0;
 }
 
+bool isAscii(QByteArrayView bytes)
+{
+    uchar high = 0;
+    for (const char c : bytes)
+        high |= uchar(c);
+    return high < 0x80;
+}
+
 // decode()'s checks over UTF-8 in pieces of a bounded size, never the whole
 // document as text. Pieces end before a byte that starts a character, so no
 // valid character is split and an invalid one stays invalid in its piece.
@@ -243,13 +251,17 @@ bool checkUtf8(QByteArrayView body, const Limits &limits, QString *error)
         qsizetype to = std::min(from + kPiece, body.size());
         while (to < body.size() && to > from + 1 && (uchar(body[to]) & 0xC0) == 0x80)
             --to;
-        QChar *end = decoder.appendToBuffer(buffer.data(), body.sliced(from, to - from));
+        const QByteArrayView piece = body.sliced(from, to - from);
+        from = to;
+        // Most pieces are plain ASCII: nothing in them to decode or pair.
+        if (isAscii(piece))
+            continue;
+        QChar *end = decoder.appendToBuffer(buffer.data(), piece);
         if (decoder.hasError()) {
             *error = QStringLiteral("the document is not valid UTF-8");
             return false;
         }
         unpaired = unpaired || hasUnpairedSurrogate(QStringView(buffer.constData(), end));
-        from = to;
     }
     if (unpaired) {
         *error = QStringLiteral("the document holds an unpaired surrogate");

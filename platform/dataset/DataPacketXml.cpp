@@ -10,6 +10,7 @@
 #include <QSaveFile>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -668,7 +669,8 @@ std::shared_ptr<RowStore> DataPacketXml::read(const QByteArray &xml, QString *er
             KornstatText::tr("The data packet is larger than %1 bytes and is refused.").arg(limits.maxBytes);
         return nullptr;
     }
-    if (xml.trimmed().isEmpty()) {
+    // Not xml.trimmed(): that copies the whole packet to look at its first bytes.
+    if (std::all_of(xml.cbegin(), xml.cend(), [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); })) {
         *err = KornstatText::tr("The data packet is empty.");
         return nullptr;
     }
