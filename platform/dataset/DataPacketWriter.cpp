@@ -35,7 +35,11 @@ public:
     }
     void commit(char *end) { m_pos = end; }
 
-    void put(char c) { *room(1) = c, ++m_pos; }
+    void put(char c)
+    {
+        *room(1) = c;
+        ++m_pos;
+    }
     void put(const char *s, qsizetype n)
     {
         std::memcpy(room(n), s, size_t(n));
@@ -94,6 +98,12 @@ TypeSpec specFor(FieldType t)
     return {"string", nullptr};
 }
 
+template <size_t N> char *copyLiteral(char *p, const char (&s)[N])
+{
+    std::memcpy(p, s, N - 1);
+    return p + N - 1;
+}
+
 char *putDigits(char *p, int value, int width)
 {
     for (int i = width - 1; i >= 0; --i, value /= 10)
@@ -128,7 +138,7 @@ bool isFourDigitYear(QDate d)
 class Writer
 {
 public:
-    Writer(qsizetype capacity) : m_out(capacity) {}
+    explicit Writer(qsizetype capacity) : m_out(capacity) {}
 
     QByteArray packet(const RowStore &store, bool deltaOnly, QString *error)
     {
@@ -419,13 +429,13 @@ private:
             const char16_t c = s[i];
             if (c < 0x80) {
                 switch (c) {
-                case u'&': std::memcpy(p, "&amp;", 5), p += 5; break;
-                case u'<': std::memcpy(p, "&lt;", 4), p += 4; break;
-                case u'>': std::memcpy(p, "&gt;", 4), p += 4; break;
-                case u'"': std::memcpy(p, "&quot;", 6), p += 6; break;
-                case u'\t': std::memcpy(p, "&#9;", 4), p += 4; break;
-                case u'\n': std::memcpy(p, "&#10;", 5), p += 5; break;
-                case u'\r': std::memcpy(p, "&#13;", 5), p += 5; break;
+                case u'&': p = copyLiteral(p, "&amp;"); break;
+                case u'<': p = copyLiteral(p, "&lt;"); break;
+                case u'>': p = copyLiteral(p, "&gt;"); break;
+                case u'"': p = copyLiteral(p, "&quot;"); break;
+                case u'\t': p = copyLiteral(p, "&#9;"); break;
+                case u'\n': p = copyLiteral(p, "&#10;"); break;
+                case u'\r': p = copyLiteral(p, "&#13;"); break;
                 default:
                     if (c < 0x20)
                         m_refused = true;

@@ -248,6 +248,14 @@ bool parseValue(QStringView text, FieldType t, QVariant *out)
     case FieldType::String:
     case FieldType::Memo:
     case FieldType::Guid: *out = text.toString(); return true;
+    case FieldType::Boolean:
+        if (text.compare(u"TRUE", Qt::CaseInsensitive) == 0 || text == u"1" || text == u"-1")
+            *out = true;
+        else if (text.compare(u"FALSE", Qt::CaseInsensitive) == 0 || text == u"0")
+            *out = false;
+        else
+            return false;
+        return true;
     case FieldType::Integer:
     case FieldType::SmallInt: {
         qlonglong n = 0;

@@ -85,14 +85,15 @@ QByteArray firstRow(int count, int state)
            " RowState=\"" + QByteArray::number(state) + "\"";
 }
 
-// A packet of one Float, DateTime, Date and Time field with the given
-// attributes on its one row.
+// A packet of one field of each type that has a fixed text form, with the
+// given attributes on its one row.
 QByteArray valuePacket(const QByteArray &attributes)
 {
     return "<DATAPACKET Version=\"2.0\"><METADATA><FIELDS><FIELD attrname=\"F\" fieldtype=\"r8\"/>"
            "<FIELD attrname=\"I\" fieldtype=\"i4\"/><FIELD attrname=\"S\" fieldtype=\"i2\"/>"
            "<FIELD attrname=\"W\" fieldtype=\"dateTime\"/><FIELD attrname=\"D\" fieldtype=\"date\"/>"
-           "<FIELD attrname=\"T\" fieldtype=\"time\"/></FIELDS><PARAMS/></METADATA><ROWDATA><ROW " +
+           "<FIELD attrname=\"T\" fieldtype=\"time\"/><FIELD attrname=\"B\" "
+           "fieldtype=\"boolean\"/></FIELDS><PARAMS/></METADATA><ROWDATA><ROW " +
            attributes + "/></ROWDATA></DATAPACKET>";
 }
 
@@ -283,6 +284,13 @@ void TestDataPacketValues::readerAcceptsWhatItAcceptedBefore_data()
     for (const char *text : {"-32768", "32767", "32768", "-32769", "999999999"})
         QTest::addRow("S=%s", text) << QByteArray("S=\"") + text + "\"" << viaToLongLong(text, -32768, 32767);
 
+    for (const char *text : {"TRUE", "true", "1", "-1"})
+        QTest::addRow("B=%s", text) << QByteArray("B=\"") + text + "\"" << QVariant(true);
+    for (const char *text : {"FALSE", "False", "0"})
+        QTest::addRow("B=%s", text) << QByteArray("B=\"") + text + "\"" << QVariant(false);
+    for (const char *text : {"yes", "2", "", " TRUE"})
+        QTest::addRow("B=%s", text) << QByteArray("B=\"") + text + "\"" << QVariant();
+
     const QDate leap(2024, 2, 29);
     QTest::newRow("date") << QByteArray("D=\"20240229\"") << QVariant(leap);
     QTest::newRow("date, year 1") << QByteArray("D=\"00010101\"") << QVariant(QDate(1, 1, 1));
@@ -321,7 +329,7 @@ void TestDataPacketValues::readerAcceptsWhatItAcceptedBefore()
     }
     QVERIFY2(store, qPrintable(error));
     const QVariant *row = store->row(store->order().front());
-    const int field = int(QByteArray("FISWDT").indexOf(attribute[0]));
+    const int field = int(QByteArray("FISWDTB").indexOf(attribute[0]));
     QCOMPARE(row[field].typeId(), expected.typeId());
     if (expected.typeId() == QMetaType::Double)
         QCOMPARE(bitsOf(row[field]), bitsOf(expected));
