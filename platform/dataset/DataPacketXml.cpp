@@ -228,7 +228,7 @@ bool quickDouble(QStringView text, double *out)
     return true;
 }
 
-// -?d{1,9}: within any int range check below, without the locale's parser.
+// -?d{1,9}, which always fits a qlonglong: read without the locale's parser.
 bool quickInt(QStringView text, qlonglong *out)
 {
     const qsizetype sign = !text.isEmpty() && text[0] == u'-' ? 1 : 0;
