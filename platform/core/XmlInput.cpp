@@ -141,8 +141,14 @@ template <typename View> bool checkTags(View text, const Limits &limits, QString
         for (; i < n; ++i) {
             const char16_t c = unit(text, i);
             if (quote != 0) {
-                if (c == quote)
-                    quote = 0;
+                // Inside a value: on to its closing quote in one search.
+                const qsizetype close = find(text, quote, i);
+                if (close < 0) {
+                    i = n;
+                    break;
+                }
+                i = close;
+                quote = 0;
             } else if (c == u'"' || c == u'\'') {
                 quote = c;
             } else if (c == u'=') {
