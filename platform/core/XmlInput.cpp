@@ -2,6 +2,8 @@
 
 #include <QStringDecoder>
 
+#include <algorithm>
+
 namespace XmlInput {
 
 namespace {
@@ -74,46 +76,79 @@ bool isUnpairedSurrogate(QStringView text, qsizetype i)
     return false;
 }
 
+// What checkTags needs of the decoded text and of UTF-8 bytes alike: every
+// character it looks for is ASCII, and no byte of a longer UTF-8 sequence is.
+QLatin1String literal(QStringView, const char *s)
+{
+    return QLatin1String(s);
+}
+QByteArrayView literal(QByteArrayView, const char *s)
+{
+    return QByteArrayView(s);
+}
+char16_t unit(QStringView text, qsizetype i)
+{
+    return text[i].unicode();
+}
+char16_t unit(QByteArrayView text, qsizetype i)
+{
+    return uchar(text[i]);
+}
+qsizetype find(QStringView text, char16_t c, qsizetype from)
+{
+    return text.indexOf(QChar(c), from);
+}
+qsizetype find(QByteArrayView text, char16_t c, qsizetype from)
+{
+    return text.indexOf(char(c), from);
+}
+
 // One pass over the text: counts the attributes of every start tag (an '='
 // outside a quoted value) and refuses document type declarations. Comments,
 // CDATA sections and processing instructions are passed over whole.
-bool checkTags(const QString &text, const Limits &limits, QString *error)
+template <typename View> bool checkTags(View text, const Limits &limits, QString *error)
 {
     const qsizetype n = text.size();
     qsizetype i = 0;
     while (i < n) {
-        i = text.indexOf(u'<', i);
+        i = find(text, u'<', i);
         if (i < 0)
             return true;
-        const QStringView rest = QStringView(text).mid(i);
-        if (rest.startsWith(QLatin1String("<!--"))) {
-            const qsizetype end = text.indexOf(QLatin1String("-->"), i + 4);
+        const View rest = text.sliced(i);
+        if (rest.startsWith(literal(text, "<!--"))) {
+            const qsizetype end = text.indexOf(literal(text, "-->"), i + 4);
             i = end < 0 ? n : end + 3;
             continue;
         }
-        if (rest.startsWith(QLatin1String("<![CDATA["))) {
-            const qsizetype end = text.indexOf(QLatin1String("]]>"), i + 9);
+        if (rest.startsWith(literal(text, "<![CDATA["))) {
+            const qsizetype end = text.indexOf(literal(text, "]]>"), i + 9);
             i = end < 0 ? n : end + 3;
             continue;
         }
-        if (rest.startsWith(QLatin1String("<!"))) {
+        if (rest.startsWith(literal(text, "<!"))) {
             *error = QStringLiteral("document type declarations are not accepted");
             return false;
         }
-        if (rest.startsWith(QLatin1String("<?"))) {
-            const qsizetype end = text.indexOf(QLatin1String("?>"), i + 2);
+        if (rest.startsWith(literal(text, "<?"))) {
+            const qsizetype end = text.indexOf(literal(text, "?>"), i + 2);
             i = end < 0 ? n : end + 2;
             continue;
         }
         // A start or end tag: to its '>' outside quotes.
         int attributes = 0;
-        QChar quote;
+        char16_t quote = 0;
         ++i;
         for (; i < n; ++i) {
-            const QChar c = text[i];
-            if (!quote.isNull()) {
-                if (c == quote)
-                    quote = QChar();
+            const char16_t c = unit(text, i);
+            if (quote != 0) {
+                // Inside a value: on to its closing quote in one search.
+                const qsizetype close = find(text, quote, i);
+                if (close < 0) {
+                    i = n;
+                    break;
+                }
+                i = close;
+                quote = 0;
             } else if (c == u'"' || c == u'\'') {
                 quote = c;
             } else if (c == u'=') {
@@ -170,9 +205,96 @@ std::optional<QString> decode(const QByteArray &xml, const Limits &limits, QStri
             return std::nullopt;
         }
     }
-    if (!checkTags(text, limits, err))
+    if (!checkTags(QStringView(text), limits, err))
         return std::nullopt;
     return text;
+}
+
+namespace {
+
+bool hasUnpairedSurrogate(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (isUnpairedSurrogate(text, i))
+            return true;
+    return false;
+}
+
+// Whether the UTF-8 body may go to a reader as bytes: it starts with its
+// first tag (so the reader guesses no other encoding from its first bytes)
+// and an XML declaration, if any, names UTF-8. Anything odd takes decode().
+bool isPlainUtf8(QByteArrayView body)
+{
+    if (body.size() < 2 || body[0] != '<' || body[1] == '\0')
+        return false;
+    if (!body.startsWith("<?xml"))
+        return true;
+    const qsizetype end = body.first(std::min<qsizetype>(body.size(), 4096)).indexOf("?>");
+    if (end < 0)
+        return false;
+    const QString declared = declaredEncoding(QString::fromUtf8(body.first(end + 2)));
+    return declared.isEmpty() || declared.compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) == 0;
+}
+
+bool isAscii(QByteArrayView bytes)
+{
+    uchar high = 0;
+    for (const char c : bytes)
+        high |= uchar(c);
+    return high < 0x80;
+}
+
+// decode()'s checks over UTF-8 in pieces of a bounded size, never the whole
+// document as text. Pieces end before a byte that starts a character, so no
+// valid character is split and an invalid one stays invalid in its piece.
+bool checkUtf8(QByteArrayView body, const Limits &limits, QString *error)
+{
+    constexpr qsizetype kPiece = 64 * 1024;
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString buffer(decoder.requiredSpace(kPiece + 4), Qt::Uninitialized);
+    bool unpaired = false;
+    for (qsizetype from = 0; from < body.size();) {
+        qsizetype to = std::min(from + kPiece, body.size());
+        while (to < body.size() && to > from + 1 && (uchar(body[to]) & 0xC0) == 0x80)
+            --to;
+        const QByteArrayView piece = body.sliced(from, to - from);
+        from = to;
+        // Most pieces are plain ASCII: nothing in them to decode or pair.
+        if (isAscii(piece))
+            continue;
+        QChar *end = decoder.appendToBuffer(buffer.data(), piece);
+        if (decoder.hasError()) {
+            *error = QStringLiteral("the document is not valid UTF-8");
+            return false;
+        }
+        unpaired = unpaired || hasUnpairedSurrogate(QStringView(buffer.constData(), end));
+    }
+    if (unpaired) {
+        *error = QStringLiteral("the document holds an unpaired surrogate");
+        return false;
+    }
+    return checkTags(body, limits, error);
+}
+
+} // namespace
+
+std::optional<Document> prepare(const QByteArray &xml, const Limits &limits, QString *error)
+{
+    QString dummy;
+    QString *err = error ? error : &dummy;
+    qsizetype bom = 0;
+    if (detect(xml, &bom) == Detected::Utf8) {
+        const QByteArrayView body = QByteArrayView(xml).sliced(bom);
+        if (isPlainUtf8(body)) {
+            if (!checkUtf8(body, limits, err))
+                return std::nullopt;
+            return Document{xml, {}, false};
+        }
+    }
+    std::optional<QString> text = decode(xml, limits, err);
+    if (!text)
+        return std::nullopt;
+    return Document{{}, std::move(*text), true};
 }
 
 bool isXmlText(QStringView text)

@@ -31,6 +31,21 @@ struct Limits
 // wrapped messages) when it is refused.
 std::optional<QString> decode(const QByteArray &xml, const Limits &limits, QString *error);
 
+// A document checked exactly as decode() checks it, in the form a
+// QXmlStreamReader is best built over. A reader given a QString turns it
+// back into UTF-8 and decodes that again, so a large UTF-8 document would be
+// decoded three times and held three times over; UTF-8 that starts with its
+// first tag and declares UTF-8 or no encoding is therefore checked in
+// pieces and handed on as the bytes themselves (isText false), which a
+// reader decodes once and reads as UTF-8. Anything else is the decoded text.
+struct Document
+{
+    QByteArray bytes;
+    QString text;
+    bool isText = false;
+};
+std::optional<Document> prepare(const QByteArray &xml, const Limits &limits, QString *error);
+
 // True when every character of text can stand in an XML 1.0 document:
 // no unpaired surrogate, no control character other than tab, line feed and
 // carriage return, no U+FFFE or U+FFFF.

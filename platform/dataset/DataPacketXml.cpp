@@ -1,5 +1,7 @@
 #include "DataPacketXml.h"
 
+#include "DataPacketWriter.h"
+
 #include "KornstatText.h"
 #include "XmlInput.h"
 
@@ -7,60 +9,17 @@
 #include <QHash>
 #include <QSaveFile>
 #include <QXmlStreamReader>
-#include <QXmlStreamWriter>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace {
-enum RowStateFlag { StateOriginal = 1, StateDeleted = 2, StateInserted = 4, StateModified = 8 };
-
-// Field names such as "5030" or "Crop Name" are not XML names: in rows they
-// are written with the offending characters as _xHHHH_, as other XML
-// serialisers do; the field list keeps the real name.
-QString xmlName(const QString &name)
-{
-    QString out;
-    for (int i = 0; i < name.size(); ++i) {
-        const QChar c = name[i];
-        const bool start = c.isLetter() || c == u'_';
-        const bool ok = i == 0 ? start : (start || c.isDigit() || c == u'-' || c == u'.');
-        const bool escapeUnderscore = c == u'_' && i + 1 < name.size() && name[i + 1] == u'x';
-        if (ok && !escapeUnderscore && c.unicode() < 0x80)
-            out += c;
-        else
-            out += QStringLiteral("_x%1_")
-                       .arg(c.unicode(), 4, 16, QLatin1Char('0'))
-                       .toUpper()
-                       .replace(u'X', u'x');
-    }
-    return out.isEmpty() ? QStringLiteral("_x0000_") : out;
-}
-
-struct TypeSpec
-{
-    const char *fieldType;
-    const char *subType;
-};
-
-TypeSpec specFor(FieldType t)
-{
-    switch (t) {
-    case FieldType::String: return {"string", nullptr};
-    case FieldType::Guid: return {"string", "Guid"};
-    case FieldType::Integer: return {"i4", nullptr};
-    case FieldType::SmallInt: return {"i2", nullptr};
-    case FieldType::Boolean: return {"boolean", nullptr};
-    case FieldType::Float: return {"r8", nullptr};
-    case FieldType::Currency: return {"r8", "Money"};
-    case FieldType::DateTime: return {"dateTime", nullptr};
-    case FieldType::Date: return {"date", nullptr};
-    case FieldType::Time: return {"time", nullptr};
-    case FieldType::Memo: return {"bin.hex", "Text"};
-    case FieldType::Blob: return {"bin.hex", "Binary"};
-    case FieldType::DataSet: return {"nested", nullptr};
-    }
-    return {"string", nullptr};
-}
+using DataPacketWriter::StateDeleted;
+using DataPacketWriter::StateInserted;
+using DataPacketWriter::StateModified;
+using DataPacketWriter::StateOriginal;
+using DataPacketWriter::xmlName;
 
 bool typeFor(const QString &fieldType, const QString &subType, FieldType *out)
 {
@@ -91,23 +50,9 @@ bool typeFor(const QString &fieldType, const QString &subType, FieldType *out)
     return true;
 }
 
-QString valueText(const QVariant &v, FieldType t)
-{
-    switch (t) {
-    case FieldType::Boolean: return v.toBool() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-    case FieldType::Integer:
-    case FieldType::SmallInt: return QString::number(v.toInt());
-    case FieldType::Float:
-    case FieldType::Currency: return QString::number(v.toDouble(), 'g', 17);
-    case FieldType::DateTime: return v.toDateTime().toString(QStringLiteral("yyyyMMddTHH:mm:sszzz"));
-    case FieldType::Date: return v.toDate().toString(QStringLiteral("yyyyMMdd"));
-    case FieldType::Time: return v.toTime().toString(QStringLiteral("HH:mm:sszzz"));
-    case FieldType::Blob: return QString::fromLatin1(v.toByteArray().toBase64());
-    default: return v.toString();
-    }
-}
-
-bool parseValue(const QString &text, FieldType t, QVariant *out)
+// Any text other writers may give: whitespace, signs, ISO dates and the
+// like, as QString and QDate/QTime read them.
+bool parseValueGenerally(const QString &text, FieldType t, QVariant *out)
 {
     auto digitsOnly = [](QStringView s) {
         for (QChar c : s)
@@ -195,127 +140,167 @@ bool parseValue(const QString &text, FieldType t, QVariant *out)
     return false;
 }
 
-// --- writing ---------------------------------------------------------------------
-
-void writeFields(QXmlStreamWriter &w, const FieldDefs &defs)
+// Fixed-width ASCII digits at text[pos, pos + count), or -1.
+int fixedDigits(QStringView text, qsizetype pos, int count)
 {
-    w.writeStartElement(QStringLiteral("FIELDS"));
-    for (const FieldDef &d : defs) {
-        const TypeSpec spec = specFor(d.type);
-        w.writeStartElement(QStringLiteral("FIELD"));
-        w.writeAttribute(QStringLiteral("attrname"), d.name);
-        w.writeAttribute(QStringLiteral("fieldtype"), QString::fromLatin1(spec.fieldType));
-        if ((d.type == FieldType::String || d.type == FieldType::Guid) && d.size > 0)
-            w.writeAttribute(QStringLiteral("WIDTH"), QString::number(d.size));
-        if (d.required)
-            w.writeAttribute(QStringLiteral("required"), QStringLiteral("true"));
-        if (spec.subType)
-            w.writeAttribute(QStringLiteral("SUBTYPE"), QString::fromLatin1(spec.subType));
-        if (d.linkField)
-            w.writeAttribute(QStringLiteral("linkfield"), QStringLiteral("true"));
-        else if (d.hidden)
-            w.writeAttribute(QStringLiteral("hidden"), QStringLiteral("true"));
-        if (d.type == FieldType::DataSet) {
-            writeFields(w, d.children);
-            w.writeEmptyElement(QStringLiteral("PARAMS"));
-        }
-        for (const FieldDef::Param &p : d.params) {
-            w.writeEmptyElement(QStringLiteral("PARAM"));
-            w.writeAttribute(QStringLiteral("Name"), p.name);
-            w.writeAttribute(QStringLiteral("Value"), p.value);
-            if (!p.type.isEmpty())
-                w.writeAttribute(QStringLiteral("Type"), p.type);
-            if (p.roundtrip)
-                w.writeAttribute(QStringLiteral("Roundtrip"), QStringLiteral("True"));
-        }
-        w.writeEndElement();
+    int value = 0;
+    for (int i = 0; i < count; ++i) {
+        const char16_t c = text[pos + i].unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        value = value * 10 + (c - u'0');
     }
-    w.writeEndElement();
+    return value;
 }
 
-void writeRows(QXmlStreamWriter &w, const RowStore &store, const QString &rowName, bool deltaOnly);
+// The forms a packet writer gives are read by hand below; each answers false
+// for anything else, which then goes to the general parsers, so that what is
+// accepted, and as what, is decided by them alone.
 
-void writeOneRow(QXmlStreamWriter &w, const RowStore &store, const QString &rowName, int id,
-                 const std::vector<QVariant> &values, int state, bool withNested, bool deltaOnly)
+// yyyyMMdd
+bool quickDate(QStringView text, QDate *out)
 {
-    const FieldDefs &defs = store.fieldDefs();
-    w.writeStartElement(rowName);
-    for (size_t i = 0; i < defs.size(); ++i) {
-        if (defs[i].type == FieldType::DataSet || !values[i].isValid())
-            continue;
-        w.writeAttribute(xmlName(defs[i].name), valueText(values[i], defs[i].type));
-    }
-    if (state)
-        w.writeAttribute(QStringLiteral("RowState"), QString::number(state));
-    if (withNested) {
-        for (size_t k = 0; k < store.nestedFields().size(); ++k) {
-            const auto &detail = store.nested(id, int(k));
-            if (!detail || (deltaOnly && detail->changeCount() == 0))
-                continue;
-            const QString name = xmlName(defs[size_t(store.nestedFields()[k])].name);
-            w.writeStartElement(name);
-            writeRows(w, *detail, QStringLiteral("ROW") + name, deltaOnly);
-            w.writeEndElement();
-        }
-    }
-    w.writeEndElement();
+    if (text.size() != 8)
+        return false;
+    const int y = fixedDigits(text, 0, 4), m = fixedDigits(text, 4, 2), d = fixedDigits(text, 6, 2);
+    if (y < 0 || m < 0 || d < 0 || !QDate::isValid(y, m, d))
+        return false;
+    *out = QDate(y, m, d);
+    return true;
 }
 
-bool hasNestedChanges(const RowStore &store, int id)
+// HH:mm:ss or HH:mm:sszzz
+bool quickTime(QStringView text, QTime *out)
 {
-    for (size_t k = 0; k < store.nestedFields().size(); ++k)
-        if (const auto &d = store.nested(id, int(k)); d && d->changeCount() > 0)
+    if ((text.size() != 8 && text.size() != 11) || text[2] != u':' || text[5] != u':')
+        return false;
+    const int h = fixedDigits(text, 0, 2), m = fixedDigits(text, 3, 2), s = fixedDigits(text, 6, 2);
+    const int ms = text.size() == 11 ? fixedDigits(text, 8, 3) : 0;
+    if (h < 0 || m < 0 || s < 0 || ms < 0 || !QTime::isValid(h, m, s, ms))
+        return false;
+    *out = QTime(h, m, s, ms);
+    return true;
+}
+
+// -?d+(.d+)?([eE][+-]?d+)?, read with std::from_chars (correctly rounded,
+// like QString::toDouble, so any number of digits reads back bit for bit).
+bool quickDouble(QStringView text, double *out)
+{
+    constexpr qsizetype kMaxChars = 64;
+    const qsizetype n = text.size();
+    if (n == 0 || n > kMaxChars)
+        return false;
+    char buf[kMaxChars];
+    qsizetype i = 0;
+    auto digits = [&] {
+        const qsizetype from = i;
+        while (i < n && text[i].unicode() >= u'0' && text[i].unicode() <= u'9') {
+            buf[i] = char(text[i].unicode());
+            ++i;
+        }
+        return i > from;
+    };
+    auto take = [&](char16_t c) {
+        if (i < n && text[i].unicode() == c) {
+            buf[i++] = char(c);
             return true;
-    return false;
-}
-
-void writeRows(QXmlStreamWriter &w, const RowStore &store, const QString &rowName, bool deltaOnly)
-{
-    for (int id : store.order()) {
-        switch (store.status(id)) {
-        case RowStatus::Unmodified:
-            if (!deltaOnly || hasNestedChanges(store, id))
-                writeOneRow(w, store, rowName, id, store.rowValues(id), 0, true, deltaOnly);
-            break;
-        case RowStatus::Inserted:
-            writeOneRow(w, store, rowName, id, store.rowValues(id), StateInserted, true, deltaOnly);
-            break;
-        case RowStatus::Deleted:
-            writeOneRow(w, store, rowName, id, store.originalValues(id), StateDeleted, true, deltaOnly);
-            break;
-        case RowStatus::Modified:
-            writeOneRow(w, store, rowName, id, store.originalValues(id), StateOriginal, false, deltaOnly);
-            writeOneRow(w, store, rowName, id, store.rowValues(id), StateModified, true, deltaOnly);
-            break;
         }
+        return false;
+    };
+    take(u'-');
+    if (!digits())
+        return false;
+    if (take(u'.') && !digits())
+        return false;
+    if (take(u'e') || take(u'E')) {
+        if (!take(u'-'))
+            take(u'+');
+        if (!digits())
+            return false;
     }
+    if (i != n)
+        return false;
+    double d = 0;
+    const auto [end, ec] = std::from_chars(buf, buf + n, d);
+    if (ec != std::errc() || end != buf + n || !std::isfinite(d))
+        return false;
+    *out = d;
+    return true;
 }
 
-QByteArray writePacket(const RowStore &store, bool deltaOnly, QString *error)
+// -?d{1,9}, which always fits a qlonglong: read without the locale's parser.
+bool quickInt(QStringView text, qlonglong *out)
 {
-    QByteArray out;
-    QXmlStreamWriter w(&out);
-    w.writeStartDocument(QStringLiteral("1.0"), true);
-    w.writeStartElement(QStringLiteral("DATAPACKET"));
-    w.writeAttribute(QStringLiteral("Version"), QStringLiteral("2.0"));
-    w.writeStartElement(QStringLiteral("METADATA"));
-    writeFields(w, store.fieldDefs());
-    w.writeEmptyElement(QStringLiteral("PARAMS"));
-    w.writeEndElement();
-    w.writeStartElement(QStringLiteral("ROWDATA"));
-    writeRows(w, store, QStringLiteral("ROW"), deltaOnly);
-    w.writeEndElement();
-    w.writeEndElement();
-    w.writeEndDocument();
-    // The writer stops at a character XML cannot hold (an unpaired surrogate,
-    // a control character): what it wrote is no packet, so none is given.
-    if (w.hasError()) {
-        if (error)
-            *error = KornstatText::tr("The data packet cannot be written: a value holds a character "
-                                      "that XML cannot carry.");
-        return {};
+    const qsizetype sign = !text.isEmpty() && text[0] == u'-' ? 1 : 0;
+    const qsizetype count = text.size() - sign;
+    if (count < 1 || count > 9)
+        return false;
+    const int v = fixedDigits(text, sign, int(count));
+    if (v < 0)
+        return false;
+    *out = sign ? -qlonglong(v) : qlonglong(v);
+    return true;
+}
+
+bool parseValue(QStringView text, FieldType t, QVariant *out)
+{
+    switch (t) {
+    case FieldType::String:
+    case FieldType::Memo:
+    case FieldType::Guid: *out = text.toString(); return true;
+    case FieldType::Boolean:
+        if (text.compare(u"TRUE", Qt::CaseInsensitive) == 0 || text == u"1" || text == u"-1")
+            *out = true;
+        else if (text.compare(u"FALSE", Qt::CaseInsensitive) == 0 || text == u"0")
+            *out = false;
+        else
+            return false;
+        return true;
+    case FieldType::Integer:
+    case FieldType::SmallInt: {
+        qlonglong n = 0;
+        if (!quickInt(text, &n))
+            break;
+        if (n < (t == FieldType::SmallInt ? -32768 : -2147483648LL) ||
+            n > (t == FieldType::SmallInt ? 32767 : 2147483647LL))
+            return false;
+        *out = int(n);
+        return true;
     }
-    return out;
+    case FieldType::Float:
+    case FieldType::Currency: {
+        double d = 0;
+        if (!quickDouble(text, &d))
+            break;
+        *out = d;
+        return true;
+    }
+    case FieldType::DateTime: {
+        QDate d;
+        QTime tm;
+        if (text.size() < 9 || text[8] != u'T' || !quickDate(text.first(8), &d) ||
+            !quickTime(text.sliced(9), &tm))
+            break;
+        *out = QDateTime(d, tm, Qt::UTC);
+        return true;
+    }
+    case FieldType::Date: {
+        QDate d;
+        if (!quickDate(text, &d))
+            break;
+        *out = d;
+        return true;
+    }
+    case FieldType::Time: {
+        QTime tm;
+        if (!quickTime(text, &tm))
+            break;
+        *out = tm;
+        return true;
+    }
+    default: break;
+    }
+    return parseValueGenerally(text.toString(), t, out);
 }
 
 // --- reading -----------------------------------------------------------------------
@@ -323,7 +308,11 @@ QByteArray writePacket(const RowStore &store, bool deltaOnly, QString *error)
 class PacketReader
 {
 public:
-    PacketReader(const QString &xml, const DataPacketXml::Limits &limits) : m_r(xml), m_limits(limits) {}
+    PacketReader(const XmlInput::Document &document, const DataPacketXml::Limits &limits)
+        : m_reader(document.isText ? std::make_unique<QXmlStreamReader>(document.text)
+                                   : std::make_unique<QXmlStreamReader>(document.bytes)),
+          m_limits(limits)
+    {}
 
     std::shared_ptr<RowStore> read(QString *error)
     {
@@ -544,6 +533,9 @@ private:
             fieldOf.insert(xmlName(d.name), qsizetype(attrNames.size()));
             attrNames.push_back(xmlName(d.name));
         }
+        // Rows nearly always give their attributes in the same order: the
+        // field of each position in the last row is tried first.
+        std::vector<size_t> lastOrder;
         std::vector<QVariant> pendingOriginal;
         bool havePending = false;
         while (ok()) {
@@ -563,6 +555,7 @@ private:
             }
             std::vector<QVariant> values(defs.size());
             int state = 0;
+            size_t position = 0;
             for (const auto &a : m_r.attributes()) {
                 const QStringView n = a.name();
                 if (n == u"RowState") {
@@ -573,14 +566,21 @@ private:
                         fail(KornstatText::tr("bad RowState \"%1\"").arg(a.value().left(16).toString()));
                     continue;
                 }
-                const size_t f = size_t(fieldOf.value(n.toString(), qsizetype(attrNames.size())));
+                size_t f = position < lastOrder.size() ? lastOrder[position] : attrNames.size();
+                if (f == attrNames.size() || attrNames[f] != n) {
+                    f = size_t(fieldOf.value(n.toString(), qsizetype(attrNames.size())));
+                    if (position >= lastOrder.size())
+                        lastOrder.resize(position + 1, attrNames.size());
+                    lastOrder[position] = f;
+                }
+                ++position;
                 if (f == attrNames.size() || defs[f].type == FieldType::DataSet) {
                     fail(KornstatText::tr("row %1 has the unknown field \"%2\"")
                              .arg(m_rowCount)
                              .arg(n.left(64).toString()));
                     return;
                 }
-                if (!parseValue(a.value().toString(), defs[f].type, &values[f])) {
+                if (!parseValue(a.value(), defs[f].type, &values[f])) {
                     fail(KornstatText::tr("row %1: \"%2\" is not a %3 value for field \"%4\"")
                              .arg(m_rowCount)
                              .arg(a.value().left(64).toString(), FieldTypes::name(defs[f].type),
@@ -610,8 +610,10 @@ private:
                 const RowStatus status = state == StateInserted  ? RowStatus::Inserted
                                          : state == StateDeleted ? RowStatus::Deleted
                                                                  : RowStatus::Unmodified;
-                id = store.appendLoggedRow(values, status,
-                                           status == RowStatus::Deleted ? values : std::vector<QVariant>());
+                std::vector<QVariant> originals;
+                if (status == RowStatus::Deleted)
+                    originals = values;
+                id = store.appendLoggedRow(std::move(values), status, std::move(originals));
             }
             // Nested rows, then the end of this row.
             while (ok()) {
@@ -637,7 +639,8 @@ private:
         }
     }
 
-    QXmlStreamReader m_r;
+    std::unique_ptr<QXmlStreamReader> m_reader;
+    QXmlStreamReader &m_r = *m_reader;
     const DataPacketXml::Limits &m_limits;
     QString m_error;
     int m_depth = 0;
@@ -657,12 +660,12 @@ QByteArray DataPacketXml::write(const ClientDataSet &dataSet, QString *error)
 
 QByteArray DataPacketXml::write(const RowStore &store, QString *error)
 {
-    return writePacket(store, false, error);
+    return DataPacketWriter::write(store, false, error);
 }
 
 QByteArray DataPacketXml::writeDelta(const RowStore &store, QString *error)
 {
-    return writePacket(store, true, error);
+    return DataPacketWriter::write(store, true, error);
 }
 
 std::shared_ptr<RowStore> DataPacketXml::read(const QByteArray &xml, QString *error, const Limits &limits)
@@ -674,17 +677,18 @@ std::shared_ptr<RowStore> DataPacketXml::read(const QByteArray &xml, QString *er
             KornstatText::tr("The data packet is larger than %1 bytes and is refused.").arg(limits.maxBytes);
         return nullptr;
     }
-    if (xml.trimmed().isEmpty()) {
+    // Not xml.trimmed(): that copies the whole packet to look at its first bytes.
+    if (std::all_of(xml.cbegin(), xml.cend(), [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); })) {
         *err = KornstatText::tr("The data packet is empty.");
         return nullptr;
     }
     QString why;
-    const std::optional<QString> text = XmlInput::decode(xml, {limits.maxAttributes}, &why);
-    if (!text) {
+    const std::optional<XmlInput::Document> document = XmlInput::prepare(xml, {limits.maxAttributes}, &why);
+    if (!document) {
         *err = KornstatText::tr("The data packet cannot be read: %1.").arg(why);
         return nullptr;
     }
-    PacketReader reader(*text, limits);
+    PacketReader reader(*document, limits);
     return reader.read(err);
 }
 
