@@ -1,10 +1,8 @@
 #include "CropDataGathering.h"
 
 #include "ClientDataSet.h"
-#include "KornstatText.h"
 #include "Messenger.h"
 #include "ZephNumberUtils.h"
-#include "dmHdbClient.h"
 #include "dmMSTFileClient.h"
 
 #include <QDebug>
@@ -12,40 +10,6 @@
 #include <algorithm>
 #include <array>
 #include <exception>
-
-int FarmSqlRows::column(const QString &name) const
-{
-    for (int i = 0; i < columns.size(); ++i) {
-        if (columns.at(i).compare(name, Qt::CaseInsensitive) == 0)
-            return i;
-    }
-    return -1;
-}
-
-FarmSqlRows HistoryFarmSql::select(const QString &sql, const QVariantMap &params)
-{
-    ClientDataSet &ds = *m_history.cdsGeneric;
-    ds.close();
-    ds.params().clear();
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
-        ds.params().setValue(it.key(), it.value());
-    ds.setCommandText(sql);
-    ds.open();
-    FarmSqlRows out;
-    for (const FieldDef &f : ds.fieldDefs())
-        out.columns << f.name;
-    const int n = ds.fieldCount();
-    for (ds.first(); !ds.eof(); ds.next()) {
-        QVariantList row;
-        row.reserve(n);
-        for (int i = 0; i < n; ++i)
-            row << ds.value(i);
-        out.rows.push_back(std::move(row));
-    }
-    ds.close();
-    ds.params().clear();
-    return out;
-}
 
 namespace CropData {
 
@@ -101,14 +65,7 @@ const Contribution *contributionOf(int code)
     return nullptr;
 }
 
-// The direct-expense items whose total is the inputs' sum item.
-constexpr std::array<int, 5> kInputItems = {5781, 5791, 5801, 5821, 5831};
-
-double number(const QVariantList &row, int column)
-{
-    // A NULL or missing column counts as 0, as the farm figures always did.
-    return column < 0 || column >= row.size() || row.at(column).isNull() ? 0.0 : row.at(column).toDouble();
-}
+using FarmGathering::number;
 
 // The rows' column positions of the item rules and the totals, looked up
 // once per statement.
@@ -122,14 +79,12 @@ struct Columns
 void addExpenseItems(FarmSql &farm, const QString &sql, const QVariantMap &params, int codeOffset,
                      std::vector<rOneCropDataItem> &items, double *inputsTotal)
 {
-    const FarmSqlRows rows = farm.select(sql, params);
-    for (const QVariantList &row : rows.rows) {
+    for (const FarmGathering::CodeSum &line : FarmGathering::codeSums(farm, sql, params)) {
         rOneCropDataItem item;
-        item.ItemHistCode = row.value(0).toInt() + codeOffset;
-        item.ItemTotal = number(row, 1);
+        item.ItemHistCode = line.code + codeOffset;
+        item.ItemTotal = line.total;
         item.bSortAscending = true;
-        if (inputsTotal &&
-            std::find(kInputItems.begin(), kInputItems.end(), item.ItemHistCode) != kInputItems.end())
+        if (inputsTotal && FarmGathering::isInputItem(item.ItemHistCode))
             *inputsTotal += item.ItemTotal;
         items.push_back(item);
     }
@@ -151,12 +106,6 @@ double reportValue(const rOneCropDataItem &item, const CropGathering &g)
 }
 
 } // namespace
-
-QString reportVarsSql()
-{
-    return QStringLiteral("Select * from PercentileReportVars where ReportCode = :reportCode "
-                          "order by SectionNumber, DisplayOrder");
-}
 
 std::vector<rOneCropDataItem> readReportVars(TdmMSTFileClient &masterLists)
 {
@@ -318,14 +267,6 @@ GatherResult gather(std::vector<rOneCropDataItem> vars, FarmSql &farm, const Cro
     for (rOneCropDataItem &item : g.items)
         item.ReportValue = reportValue(item, g);
     return r;
-}
-
-QString unknownCodesMessage(const QList<int> &codes)
-{
-    QStringList texts;
-    for (const int c : codes)
-        texts << QString::number(c);
-    return KornstatText::tr("Whoops, unknown code ") + texts.join(QStringLiteral(", "));
 }
 
 GatherResult GatherFarmerData(TdmMSTFileClient &masterLists, TdmHdbClient &history, const CropChoice &choice)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FarmSql.h"
 #include "ResultMerge.h"
 
 #include <QList>
@@ -45,45 +46,14 @@ struct CropGathering
     QList<int> unknownCodes; // variable codes the gathering has no rule for, once each
 };
 
-// The rows of one statement over the farm file, by position, with the
-// column names.
-struct FarmSqlRows
-{
-    QStringList columns;
-    std::vector<QVariantList> rows;
-    // The position of a column, compared without regard to case; -1 when
-    // there is none.
-    int column(const QString &name) const;
-};
-
-// Runs a statement with named parameters on the farm file; throws on
-// failure.
-class FarmSql
-{
-public:
-    virtual ~FarmSql() = default;
-    virtual FarmSqlRows select(const QString &sql, const QVariantMap &params) = 0;
-};
-
-// The farm history client's free query as a FarmSql.
-class HistoryFarmSql final : public FarmSql
-{
-public:
-    explicit HistoryFarmSql(TdmHdbClient &history) : m_history(history) {}
-    FarmSqlRows select(const QString &sql, const QVariantMap &params) override;
-
-private:
-    TdmHdbClient &m_history;
-};
-
 namespace CropData {
 
 // PercentileReportVars.ReportCode of every crop report.
 inline constexpr int kCropReportCode = 1000;
 // The item the direct expenses of the crop's inputs add up into.
-inline constexpr int kDirectInputsItem = 62001;
+using FarmGathering::kDirectInputsItem;
 
-QString reportVarsSql();
+using FarmGathering::reportVarsSql;
 // The variables of the crop report, in report order, without the two rows
 // that only mark where the expense lines go; empty when there are none.
 std::vector<rOneCropDataItem> readReportVars(TdmMSTFileClient &masterLists);
@@ -124,6 +94,6 @@ GatherResult gather(std::vector<rOneCropDataItem> vars, FarmSql &farm, const Cro
 // from the open farm file.
 GatherResult GatherFarmerData(TdmMSTFileClient &masterLists, TdmHdbClient &history, const CropChoice &choice);
 
-QString unknownCodesMessage(const QList<int> &codes);
+using FarmGathering::unknownCodesMessage;
 
 } // namespace CropData

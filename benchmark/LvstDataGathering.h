@@ -1,9 +1,11 @@
 #pragma once
 
-#include "CropDataGathering.h"
+#include "FarmSql.h"
+#include "ResultMerge.h" // rOneLvstDataItem
 
 #include <QList>
 #include <QString>
+#include <QVariantMap>
 
 #include <optional>
 #include <vector>
@@ -11,19 +13,6 @@
 class TDmSetFileClient;
 class TdmHdbClient;
 class TdmMSTFileClient;
-
-// The farm's own figure of one livestock report variable: the variable's
-// code, kind (1 direct, 2 overhead expense) and Lv_Genin column, its
-// summed amount and the figure compared with the group.
-struct rOneLvstDataItem
-{
-    int ItemHistCode = 0;
-    int ItemVarType = 0;
-    QString ItemVarName;
-    double ItemTotal = 0;
-    double ReportValue = 0;
-    bool bSortAscending = false;
-};
 
 // The livestock kind the user compares: one kind of the farm file in one
 // year, optionally narrowed to one enterprise.
@@ -68,9 +57,24 @@ class ILvstOtherOutputSource
 public:
     virtual ~ILvstOtherOutputSource() = default;
     // The other-information key of the kind with that report code, the
-    // contractee's when contractee; nothing when the kind is unknown.
+    // contractee's when contractee; nothing when the kind is unknown or has
+    // no such key.
     virtual std::optional<QString> otherInfoGuid(int reportCode, bool contractee) = 0;
+    // The kind's other-output lines in display order.
     virtual std::vector<OtherOutputRow> rows(const QString &guid) = 0;
+};
+
+// The setup database's livestock enterprises and their other-output lines.
+// A setup module whose lists are not open answers nothing.
+class SetupLvstOtherOutput final : public ILvstOtherOutputSource
+{
+public:
+    explicit SetupLvstOtherOutput(TDmSetFileClient &setup) : m_setup(setup) {}
+    std::optional<QString> otherInfoGuid(int reportCode, bool contractee) override;
+    std::vector<OtherOutputRow> rows(const QString &guid) override;
+
+private:
+    TDmSetFileClient &m_setup;
 };
 
 namespace LvstData {
@@ -80,5 +84,62 @@ namespace LvstData {
 int reportCode(int itemCode, int contractCode);
 // The code the farm file stores the item's rows under.
 int farmFileCode(int itemCode);
+
+// Which line kinds a report's variables ask for, and the variables that
+// are items of their own (ItemVarType 0).
+struct Classified
+{
+    bool feed = false;
+    bool direct = false;
+    bool overhead = false;
+    bool otherOutput = false;
+    std::vector<rOneLvstDataItem> items;
+};
+// vars: the report's variables, ItemVarType holding the VariableType and
+// ItemVarName the DbVariableName.
+Classified classify(const std::vector<rOneLvstDataItem> &vars);
+
+// The condition every statement of a gathering shares, its values bound.
+struct Condition
+{
+    QString text;
+    QVariantMap params;
+};
+Condition buildCondition(const LvstChoice &choice);
+QString lvstRowsSql(const Condition &w);
+QString directExpenseSql(const Condition &w);
+QString overheadExpenseSql(const Condition &w);
+QString feedSql(const Condition &w);
+QString otherOutputSql(const Condition &w);
+
+// The item an other-output line of the setup database becomes.
+inline constexpr int kOtherOutputBase = 57000;
+
+struct GatherResult
+{
+    enum class Failure { None, NoVariables, BadChoice, NoLvstRows, QueryFailed };
+    Failure failure = Failure::None;
+    QString detail; // why, for the log
+    LvstGathering data;
+    bool ok() const { return failure == Failure::None; }
+};
+
+// Sums the chosen livestock rows into the variables' items, appends the
+// direct (code + 1, and the inputs' sum item), overhead (code + 2), feed
+// and other-output items the variables ask for, and computes each item's
+// report value. Codes without a rule are collected in unknownCodes, their
+// items left at 0, and named in one message. The other-output source is
+// asked only when the variables have other-output codes.
+GatherResult gather(std::vector<rOneLvstDataItem> vars, FarmSql &farm, ILvstOtherOutputSource &other,
+                    const LvstChoice &choice);
+
+// The variables of the report with that code, in report order, as gather
+// takes them.
+std::vector<rOneLvstDataItem> readReportVars(TdmMSTFileClient &masterLists, int reportCode);
+
+// The gathering of a run: the variables from the master lists, the rows
+// from the open farm file, the other-output lines from the setup database.
+GatherResult GatherFarmerData(TdmMSTFileClient &masterLists, TdmHdbClient &history,
+                              ILvstOtherOutputSource &other, const LvstChoice &choice);
 
 } // namespace LvstData

@@ -32,11 +32,13 @@ DecileBounds currentBounds(ClientDataSet &results)
     return bounds;
 }
 
-int mergeItems(ClientDataSet &results, const std::vector<rOneCropDataItem> &items)
+namespace {
+
+template <typename Item> int mergeAll(ClientDataSet &results, const std::vector<Item> &items)
 {
     const QString codeField = QStringLiteral("LineVariableCode");
     int written = 0;
-    for (const rOneCropDataItem &item : items) {
+    for (const Item &item : items) {
         if (!results.locate(codeField, item.ItemHistCode))
             continue;
         results.edit();
@@ -48,6 +50,18 @@ int mergeItems(ClientDataSet &results, const std::vector<rOneCropDataItem> &item
     }
     results.first();
     return written;
+}
+
+} // namespace
+
+int mergeItems(ClientDataSet &results, const std::vector<rOneCropDataItem> &items)
+{
+    return mergeAll(results, items);
+}
+
+int mergeItems(ClientDataSet &results, const std::vector<rOneLvstDataItem> &items)
+{
+    return mergeAll(results, items);
 }
 
 } // namespace ResultMerge

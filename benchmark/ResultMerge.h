@@ -1,18 +1,32 @@
 #pragma once
 
+#include <QString>
+
 #include <array>
 #include <vector>
 
 class ClientDataSet;
 
-// The farm's own figure of one report variable of a crop or livestock
-// comparison, matched with the result line whose LineVariableCode is
+// The farm's own figure of one report variable of a crop comparison,
+// matched with the result line whose LineVariableCode is
 // ItemHistCode.
 struct rOneCropDataItem
 {
     int ItemHistCode = 0;
     double ItemTotal = 0;   // the summed farm amount
     double ReportValue = 0; // the figure compared with the group
+    bool bSortAscending = false;
+};
+
+// The livestock twin: also the variable's kind (1 direct, 2 overhead
+// expense, 0 otherwise) and the Lv_Genin column it sums.
+struct rOneLvstDataItem
+{
+    int ItemHistCode = 0;
+    int ItemVarType = 0;
+    QString ItemVarName;
+    double ItemTotal = 0;
+    double ReportValue = 0;
     bool bSortAscending = false;
 };
 
@@ -38,5 +52,6 @@ DecileBounds currentBounds(ClientDataSet &results);
 // nothing. Leaves the results on their first line; answers the lines
 // written.
 int mergeItems(ClientDataSet &results, const std::vector<rOneCropDataItem> &items);
+int mergeItems(ClientDataSet &results, const std::vector<rOneLvstDataItem> &items);
 
 } // namespace ResultMerge
