@@ -5,6 +5,7 @@
 #include "Messenger.h"
 #include "ZephNumberUtils.h"
 #include "dmMSTFileClient.h"
+#include "schema/FarmFileSchema.h"
 
 #include <algorithm>
 #include <array>
@@ -75,6 +76,30 @@ double reportValue(const rOneLvstDataItem &item, const LvstGathering &g, int per
     default: return SafeDivide(item.ItemTotal, perUnitCode == 0 ? g.FWgtDivisor : g.FHeadDivisor);
     }
 }
+
+// The Lv_Genin columns of the rows statement, each once. An item's column
+// name comes from the master lists, so only a column the farm-file schema
+// has reaches the statement, quoted; any other reads as 0.
+class RowColumns
+{
+public:
+    // The column's position in the statement; -1 when the schema has none.
+    int add(const QString &column)
+    {
+        const QString quoted = FarmFileSchema::quotedColumn(QStringLiteral("LV_GENIN"), column);
+        if (quoted.isEmpty())
+            return -1;
+        const qsizetype at = m_select.indexOf(quoted);
+        if (at >= 0)
+            return int(at);
+        m_select << quoted;
+        return int(m_select.size() - 1);
+    }
+    const QStringList &select() const { return m_select; }
+
+private:
+    QStringList m_select;
+};
 
 void appendSums(FarmSql &farm, const QString &sql, const Condition &w, int codeOffset, int varType,
                 std::vector<rOneLvstDataItem> &items, double *inputsTotal)
@@ -182,9 +207,10 @@ Condition buildCondition(const LvstChoice &choice)
     return w;
 }
 
-QString lvstRowsSql(const Condition &w)
+QString lvstRowsSql(const Condition &w, const QStringList &columns)
 {
-    return QStringLiteral("SELECT Lv_Genin.* FROM Lv_Genin, HdbMaindata WHERE ") + w.text;
+    return QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) +
+           QStringLiteral(" FROM Lv_Genin, HdbMaindata WHERE ") + w.text;
 }
 
 QString directExpenseSql(const Condition &w)
@@ -236,26 +262,32 @@ GatherResult gather(std::vector<rOneLvstDataItem> vars, FarmSql &farm, ILvstOthe
     LvstGathering &g = r.data;
     g.items = std::move(wanted.items);
     try {
-        const FarmSqlRows rows = farm.select(lvstRowsSql(w), w.params);
-        if (rows.rows.empty()) {
-            r.failure = Failure::NoLvstRows;
-            r.detail = QStringLiteral("no livestock rows for the choice");
-            return r;
-        }
-        const auto col = [&rows](const char *name) { return rows.column(QLatin1String(name)); };
-        const int weight = col("PerWeightDivisor"), head = col("PerHeadOrUnitDivisor"),
-                  cop = col("CopDivisor"), direct = col("TotalDirectExpenses"), total = col("TotalExpenses"),
-                  withOther = col("TotCostWithOtherRev"), withLabour = col("TotCostWithLabAndOthRev");
+        // Only the columns the gathering reads: a livestock row has some
+        // two hundred.
+        RowColumns columns;
+        const int weight = columns.add(QStringLiteral("PerWeightDivisor")),
+                  head = columns.add(QStringLiteral("PerHeadOrUnitDivisor")),
+                  cop = columns.add(QStringLiteral("CopDivisor")),
+                  direct = columns.add(QStringLiteral("TotalDirectExpenses")),
+                  total = columns.add(QStringLiteral("TotalExpenses")),
+                  withOther = columns.add(QStringLiteral("TotCostWithOtherRev")),
+                  withLabour = columns.add(QStringLiteral("TotCostWithLabAndOthRev"));
         std::vector<int> perItem;
         perItem.reserve(g.items.size());
         for (const rOneLvstDataItem &item : g.items) {
             if (isColumnItem(item.ItemHistCode)) {
-                perItem.push_back(rows.column(item.ItemVarName));
+                perItem.push_back(columns.add(item.ItemVarName));
             } else {
                 perItem.push_back(-1);
                 if (!g.unknownCodes.contains(item.ItemHistCode))
                     g.unknownCodes << item.ItemHistCode;
             }
+        }
+        const FarmSqlRows rows = farm.select(lvstRowsSql(w, columns.select()), w.params);
+        if (rows.rows.empty()) {
+            r.failure = Failure::NoLvstRows;
+            r.detail = QStringLiteral("no livestock rows for the choice");
+            return r;
         }
         for (const QVariantList &row : rows.rows) {
             ++g.FCountDivisor;

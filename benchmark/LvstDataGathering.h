@@ -106,7 +106,8 @@ struct Condition
     QVariantMap params;
 };
 Condition buildCondition(const LvstChoice &choice);
-QString lvstRowsSql(const Condition &w);
+// columns: quoted Lv_Genin columns.
+QString lvstRowsSql(const Condition &w, const QStringList &columns);
 QString directExpenseSql(const Condition &w);
 QString overheadExpenseSql(const Condition &w);
 QString feedSql(const Condition &w);

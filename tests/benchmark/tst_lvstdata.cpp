@@ -32,8 +32,8 @@ public:
     }
     std::vector<OtherOutputRow> rows(const QString &) override
     {
-        // Only 30 is compared: 35 is not on a ten, 40 is not in use for the
-        // comparison, 60 has no farm figure.
+        // 30 and 60 are compared (usage 0 and 2); 35 is not on a ten, 40 is
+        // not in use for the comparison.
         return {{30, 0, true}, {35, 0, false}, {40, 1, true}, {60, 2, false}};
     }
 
@@ -134,6 +134,7 @@ private Q_SLOTS:
     void rowChoice();
     void otherOutputOnlyWhenAsked();
     void unknownCodesGiveOneMessage();
+    void columnsOnlyFromTheSchema();
     void endsWithoutAWord_data();
     void endsWithoutAWord();
     void mergeWritesValueAndDecile();
@@ -193,7 +194,7 @@ void TestLvstData::initTestCase()
         QStringLiteral(
             "INSERT INTO LV_OTH_O (LV_OTH_O_Guid, LV_GENIN_Guid, ItemHistoricCode, ItemValue) VALUES "
             "('T1', 'L1', 30, 40), ('T2', 'L2', 30, 20), ('T3', 'L1', 35, 5), ('T4', 'L1', 40, 9), "
-            "('T5', 'L2', 50, 11), ('T6', 'D1', 30, 70)"),
+            "('T5', 'L2', 50, 11), ('T6', 'D1', 30, 70), ('T7', 'L2', 60, 6)"),
     };
     for (const QString &sql : rows)
         QVERIFY2(q.exec(sql), qPrintable(q.lastError().text()));
@@ -310,6 +311,7 @@ void TestLvstData::everyKindOfLine()
         {6002, 2, 20, 20.0 / 4000, true},  // overhead code + 2
         {300, 0, 200, 200.0 / 4000, true}, // feed
         {57030, 0, 60, 30, true},          // other output, per row
+        {57060, 0, 6, 3, false},
     };
     QCOMPARE(g.items.size(), std::size(expected));
     for (size_t i = 0; i < std::size(expected); ++i) {
@@ -413,6 +415,23 @@ void TestLvstData::unknownCodesGiveOneMessage()
     QCOMPARE(item(r.data, 52010)->ItemTotal, 6000.0);
 }
 
+void TestLvstData::columnsOnlyFromTheSchema()
+{
+    // A column name from the master lists reaches the statement only when
+    // the farm file has that column; otherwise its item reads 0.
+    const LvstData::GatherResult r =
+        gather({var(52010, 0, QStringLiteral("grossreturn")),
+                var(52020, 0, QStringLiteral("GrossReturn) FROM HdbMainData --")),
+                var(52030, 0, QStringLiteral("NoSuchColumn"))},
+               choiceOf(2020));
+    QVERIFY2(r.ok(), qPrintable(r.detail));
+    QCOMPARE(item(r.data, 52010)->ItemTotal, 6000.0);
+    QCOMPARE(item(r.data, 52020)->ItemTotal, 0.0);
+    QCOMPARE(item(r.data, 52030)->ItemTotal, 0.0);
+    QCOMPARE(r.data.FCountDivisor, 2);
+    QVERIFY(!m_farm->statements[0].contains(QLatin1String("--")));
+}
+
 void TestLvstData::endsWithoutAWord_data()
 {
     QTest::addColumn<bool>("withVars");
@@ -423,7 +442,7 @@ void TestLvstData::endsWithoutAWord_data()
     using F = LvstData::GatherResult::Failure;
     QTest::newRow("no variables") << false << 2020 << "" << false << int(F::NoVariables);
     QTest::newRow("no kind chosen") << true << 0 << "" << false << int(F::BadChoice);
-    QTest::newRow("rows query fails") << true << 2020 << "Lv_Genin.*" << false << int(F::QueryFailed);
+    QTest::newRow("rows query fails") << true << 2020 << "FROM Lv_Genin," << false << int(F::QueryFailed);
     QTest::newRow("direct expenses fail") << true << 2020 << "lv_direx" << false << int(F::QueryFailed);
     QTest::newRow("feed fails") << true << 2020 << "lv_fdexp" << false << int(F::QueryFailed);
     QTest::newRow("other output fails") << true << 2020 << "lv_oth_o" << false << int(F::QueryFailed);
