@@ -133,38 +133,96 @@ Spread spreadOf(int code)
     case 22130: return {60, 50, true, Range::NonNegative};
     case 22140: return {38, 18, false, Range::Percent};
     case 22150: return {310, 110, false, Range::NonNegative};
-    // crops (per acre unless named otherwise)
-    case 41010: return {280, 160, true, Range::NonNegative};
-    case 41030: return {165, 30, false, Range::NonNegative};
-    case 41050: return {4.6, 0.7, false, Range::NonNegative};
-    case 41130: return {780, 140, false, Range::NonNegative};
-    case 42020: return {410, 70, false, Range::NonNegative};
-    case 42030: return {370, 120, false};
-    case 43020: return {190, 50, false, Range::NonNegative};
-    case 43030: return {600, 90, false, Range::NonNegative};
-    case 43040: return {180, 130, false};
-    case 45010: return {2.5, 0.5, false, Range::NonNegative};
-    case 45020: return {3.7, 0.7, false, Range::NonNegative};
-    case 45070: return {2.2, 0.8, false, Range::NonNegative};
-    // dairy (per cow unless named otherwise)
-    case 51010: return {160, 90, true, Range::NonNegative};
-    case 51020: return {4300, 700, false, Range::NonNegative};
-    case 51030: return {2900, 450, false, Range::NonNegative};
-    case 51040: return {1400, 600, false};
-    case 51050: return {900, 250, false, Range::NonNegative};
-    case 51060: return {500, 650, false};
-    case 51070: return {38, 12, false, Range::NonNegative};
-    case 54010: return {14.5, 2.5, false, Range::NonNegative};
-    case 54020: return {19.5, 3.0, false, Range::NonNegative};
+    default: return {100, 25, false};
+    }
+}
+
+// Crops, per acre unless named otherwise: each crop its own yields, prices
+// and costs; organic fields yield less and sell dearer.
+Spread cropSpreadOf(int code, int cropCode, bool organic)
+{
+    struct CropSpreads
+    {
+        int crop;
+        Spread acres, yield, price, gross, direct, overDirect, overhead, total, net, directPerUnit,
+            totalPerUnit, labor;
+    };
+    using R = Range;
+    static const CropSpreads table[] = {
+        {125,
+         {280, 160, true, R::NonNegative},
+         {178, 28, false, R::NonNegative},
+         {4.6, 0.7, false, R::NonNegative},
+         {800, 140, false, R::NonNegative},
+         {420, 70, false, R::NonNegative},
+         {380, 120, false},
+         {190, 50, false, R::NonNegative},
+         {610, 90, false, R::NonNegative},
+         {190, 130, false},
+         {2.4, 0.5, false, R::NonNegative},
+         {3.5, 0.7, false, R::NonNegative},
+         {2.2, 0.8, false, R::NonNegative}},
+        {140,
+         {240, 140, true, R::NonNegative},
+         {54, 8, false, R::NonNegative},
+         {11.3, 1.2, false, R::NonNegative},
+         {610, 100, false, R::NonNegative},
+         {270, 50, false, R::NonNegative},
+         {340, 100, false},
+         {175, 45, false, R::NonNegative},
+         {445, 75, false, R::NonNegative},
+         {165, 110, false},
+         {5.0, 1.0, false, R::NonNegative},
+         {8.3, 1.5, false, R::NonNegative},
+         {1.5, 0.5, false, R::NonNegative}},
+        {150,
+         {170, 110, true, R::NonNegative},
+         {62, 11, false, R::NonNegative},
+         {6.4, 0.8, false, R::NonNegative},
+         {420, 90, false, R::NonNegative},
+         {235, 45, false, R::NonNegative},
+         {185, 80, false},
+         {150, 40, false, R::NonNegative},
+         {385, 70, false, R::NonNegative},
+         {35, 90, false},
+         {3.8, 0.8, false, R::NonNegative},
+         {6.2, 1.2, false, R::NonNegative},
+         {1.6, 0.5, false, R::NonNegative}},
+    };
+    const CropSpreads *c = &table[0];
+    for (const CropSpreads &t : table)
+        if (t.crop == cropCode)
+            c = &t;
+    // Organic: about three quarters of the yield at nearly twice the price,
+    // more labor and overhead per acre.
+    const auto organicOf = [organic](Spread sp, double factor) {
+        if (organic) {
+            sp.mean *= factor;
+            sp.sd *= factor;
+        }
+        return sp;
+    };
+    switch (code) {
+    case 41010: return organicOf(c->acres, 0.35);
+    case 41030: return organicOf(c->yield, 0.75);
+    case 41050: return organicOf(c->price, 1.9);
+    case 41130: return organicOf(c->gross, 1.4);
+    case 42020: return organicOf(c->direct, 0.85);
+    case 42030: return organicOf(c->overDirect, 2.0);
+    case 43020: return organicOf(c->overhead, 1.25);
+    case 43030: return organicOf(c->total, 1.0);
+    case 43040: return organicOf(c->net, 1.9);
+    case 45010: return organicOf(c->directPerUnit, 1.15);
+    case 45020: return organicOf(c->totalPerUnit, 1.35);
+    case 45070: return organicOf(c->labor, 1.5);
     default: return {100, 25, false};
     }
 }
 
 // A value that follows the farm's size and skill: skill moves good
 // variables up and bad ones (low is good) down.
-double valueFor(Sequence &seq, int code, bool highIsGood, double size, double skill, double yearFactor)
+double valueFor(Sequence &seq, const Spread &s, bool highIsGood, double size, double skill, double yearFactor)
 {
-    const Spread s = spreadOf(code);
     const double z = 0.55 * (highIsGood ? skill : -skill) + 0.85 * seq.normal();
     const double factor = s.scaled ? size : 1.0;
     double v = 0;
@@ -189,9 +247,15 @@ double valueFor(Sequence &seq, int code, bool highIsGood, double size, double sk
         break;
     }
     }
-    if (s.scaled && (code == 22080 || code == 22090 || code == 41010 || code == 51010 || code == 21140))
-        v = std::max(v, 10.0);
     return std::round(v * 100.0) / 100.0;
+}
+
+double valueFor(Sequence &seq, int code, bool highIsGood, double size, double skill, double yearFactor)
+{
+    double v = valueFor(seq, spreadOf(code), highIsGood, size, skill, yearFactor);
+    if (code == 22080 || code == 22090 || code == 21140)
+        v = std::max(v, 10.0);
+    return v;
 }
 
 int positionIn(double v, std::initializer_list<double> upperBounds)
@@ -203,6 +267,119 @@ int positionIn(double v, std::initializer_list<double> upperBounds)
         ++pos;
     }
     return pos;
+}
+
+// One livestock enterprise of a farm-year, per head: the parts drawn, the
+// totals and margins summed from them so that they agree.
+EnterpriseRecord livestockRecord(Sequence &seq, int code, int contractCode, double size, double skill,
+                                 double yearFactor)
+{
+    using R = Range;
+    EnterpriseRecord e;
+    e.enterprise = kEnterpriseLivestock;
+    e.historicCode = code;
+    e.contractCode = contractCode;
+    auto draw = [&](int variable, Spread sp, bool highIsGood) {
+        const double v = valueFor(seq, sp, highIsGood, size, skill, yearFactor);
+        if (variable)
+            e.values.insert(variable, v);
+        return v;
+    };
+    auto sum = [&](std::initializer_list<int> codes) {
+        double total = 0;
+        for (int c : codes)
+            total += e.values.value(c);
+        return total;
+    };
+    const bool dairy = code == kDairyLivestockCode;
+    double head = 0, otherRevenue = 0, laborCharge = 0;
+    QList<int> direct, overhead;
+    if (dairy) {
+        head = std::max(20.0, draw(57010, {160, 90, true, R::NonNegative}, true));
+        const double milk = draw(57020, {23000, 3000, false, R::NonNegative}, true);
+        draw(57030, {33, 7, false, R::Percent}, false);
+        e.weightPerHead = milk / 100.0;
+        draw(51020, {4300, 700, false, R::NonNegative}, true);
+        draw(5781, {780, 250, false, R::NonNegative}, false);
+        draw(5791, {640, 200, false, R::NonNegative}, false);
+        draw(5821, {230, 150, false, R::NonNegative}, false);
+        e.values.insert(62001, sum({5781, 5791, 5821}));
+        draw(6011, {40, 15, false, R::NonNegative}, false);
+        draw(6021, {170, 60, false, R::NonNegative}, false);
+        draw(6061, {600, 300, false, R::NonNegative}, false);
+        draw(310, {72, 18, false, R::NonNegative}, false);
+        draw(340, {5.5, 1.5, false, R::NonNegative}, false);
+        draw(360, {9, 2.5, false, R::NonNegative}, false);
+        draw(7062, {190, 70, false, R::NonNegative}, false);
+        draw(51070, {38, 12, false, R::NonNegative}, false);
+        otherRevenue = draw(0, {500, 150, false, R::NonNegative}, true);
+        laborCharge = draw(0, {350, 120, false, R::NonNegative}, false);
+        direct = {5781, 5791, 5821, 6011, 6021, 6031, 6041, 6051, 6061, 6071};
+        overhead = {7022, 7032, 7042, 7062};
+        const Spread perCow[] = {{230, 80, false, R::NonNegative},  {100, 35, false, R::NonNegative},
+                                 {250, 90, false, R::NonNegative},  {160, 50, false, R::NonNegative},
+                                 {400, 120, false, R::NonNegative}, {220, 90, false, R::NonNegative},
+                                 {80, 25, false, R::NonNegative}};
+        int i = 0;
+        for (int c : {6031, 6041, 6051, 6071, 7022, 7032, 7042})
+            draw(c, perCow[i++], false);
+    } else {
+        head = std::max(300.0, draw(0, {4500, 2500, true, R::NonNegative}, true));
+        draw(57040, {3.5, 1.2, false, R::NonNegative}, false);
+        draw(57050, {2.3, 0.25, false, R::NonNegative}, true);
+        e.weightPerHead = draw(0, {2.6, 0.2, false, R::NonNegative}, true);
+        if (contractCode == 1) {
+            const double fee = draw(55010, {23, 4, false, R::NonNegative}, true);
+            e.values.insert(51020, fee + draw(0, {1.0, 0.5, false, R::NonNegative}, true));
+        } else {
+            draw(51020, {98, 25, false, R::NonNegative}, true);
+            draw(5781, {38, 8, false, R::NonNegative}, false);
+            draw(5791, {17, 5, false, R::NonNegative}, false);
+            e.values.insert(62001, sum({5781, 5791}));
+            draw(320, {9.5, 1.5, false, R::NonNegative}, false);
+            direct = {5781, 5791};
+        }
+        const Spread perPig[] = {{1.6, 0.5, false, R::NonNegative}, {1.4, 0.5, false, R::NonNegative},
+                                 {2.0, 0.7, false, R::NonNegative}, {3.4, 1.0, false, R::NonNegative},
+                                 {4.5, 1.5, false, R::NonNegative}, {2.4, 0.9, false, R::NonNegative},
+                                 {1.1, 0.3, false, R::NonNegative}};
+        int i = 0;
+        for (int c : {6031, 6041, 6051, 6071, 7022, 7032, 7042})
+            draw(c, perPig[i++], false);
+        draw(51070, {0.3, 0.1, false, R::NonNegative}, false);
+        otherRevenue = draw(0, {1.0, 0.4, false, R::NonNegative}, true);
+        laborCharge = draw(0, {2.5, 0.8, false, R::NonNegative}, false);
+        direct += QList<int>{6031, 6041, 6051, 6071};
+        overhead = {7022, 7032, 7042};
+    }
+    const auto total = [&](const QList<int> &codes) {
+        double t = 0;
+        for (int c : codes)
+            t += e.values.value(c);
+        return std::round(t * 100.0) / 100.0;
+    };
+    const double directTotal = total(direct);
+    const double overheadTotal = total(overhead);
+    const double gross = e.values.value(51020);
+    e.values.insert(51030, directTotal);
+    e.values.insert(51040, gross - directTotal);
+    e.values.insert(51050, overheadTotal);
+    e.values.insert(51060, gross - directTotal - overheadTotal);
+    const double cwt = e.weightPerHead;
+    const auto perCwt = [cwt](double v) { return std::round(v / cwt * 100.0) / 100.0; };
+    e.values.insert(54010, perCwt(directTotal));
+    e.values.insert(54020, perCwt(directTotal + overheadTotal));
+    if (dairy) {
+        e.values.insert(54030, perCwt(directTotal + overheadTotal - otherRevenue));
+        e.values.insert(54040, perCwt(directTotal + overheadTotal - otherRevenue + laborCharge));
+    }
+    const QList<int> ranges = livestockSizeRanges(code);
+    int group = 1;
+    for (int bound : ranges)
+        if (head > bound)
+            ++group;
+    e.sizeGroup = group;
+    return e;
 }
 
 QHash<int, bool> directionOf()
@@ -344,8 +521,16 @@ const QList<EnterpriseItem> &livestockKinds()
 {
     static const QList<EnterpriseItem> list = {
         {kDairyLivestockCode, QStringLiteral("Dairy Cows")},
-        {kCombinedDairyCode, QStringLiteral("Dairy and Replacement Heifers")}};
+        {kCombinedDairyCode, QStringLiteral("Dairy and Replacement Heifers")},
+        {kHogLivestockCode, QStringLiteral("Finishing Feeder Pigs")}};
     return list;
+}
+
+QList<int> livestockSizeRanges(int livestockCode)
+{
+    if (livestockCode == kHogLivestockCode)
+        return {1000, 2500, 5000, 10000};
+    return {50, 100, 200, 500};
 }
 
 QList<FarmYear> generatePopulation(const PopulationOptions &options)
@@ -354,7 +539,6 @@ QList<FarmYear> generatePopulation(const PopulationOptions &options)
     const QHash<int, bool> direction = directionOf();
     const QList<int> farmCodes = variableCodes(kEnterpriseFarm);
     const QList<int> cropCodes = variableCodes(kEnterpriseCrop);
-    const QList<int> dairyCodes = variableCodes(kEnterpriseLivestock);
     const QList<int> yearList = years();
     const int yearsPerFarm = int(yearList.size());
 
@@ -386,6 +570,12 @@ QList<FarmYear> generatePopulation(const PopulationOptions &options)
         if (seq.chance(0.25))
             farmCrops.append(150);
         const bool dairy = farmType == 2;
+        // Finishing barns stand on hog farms, on half the mixed farms and on
+        // some crop farms; most of them grow pigs under contract.
+        const bool hogs =
+            farmType == 3 || (farmType == 5 && seq.chance(0.5)) || (farmType == 1 && seq.chance(0.2));
+        const int hogContract = seq.chance(0.6) ? 1 : 0;
+        const bool sharedDairy = seq.chance(0.1);
         for (int y = 0; y < yearCount; ++y) {
             FarmYear fy;
             fy.farmId = farmId;
@@ -420,24 +610,28 @@ QList<FarmYear> generatePopulation(const PopulationOptions &options)
                         e.specialSorts.append(201);
                     if (seq.chance(0.2))
                         e.specialSorts.append(202);
-                    for (int code : cropCodes)
-                        e.values.insert(
-                            code, valueFor(seq, code, direction.value(code, true), size, skill, yearFactor));
+                    for (int code : cropCodes) {
+                        double v = valueFor(seq, cropSpreadOf(code, cropCode, organic),
+                                            direction.value(code, true), size, skill, yearFactor);
+                        if (code == 41010)
+                            v = std::max(v, 10.0);
+                        e.values.insert(code, v);
+                    }
                     fy.enterprises.append(e);
                 }
                 if (dairy) {
-                    EnterpriseRecord e;
-                    e.enterprise = kEnterpriseLivestock;
-                    e.historicCode = kDairyLivestockCode;
+                    EnterpriseRecord e =
+                        livestockRecord(seq, kDairyLivestockCode, 2, size, skill, yearFactor);
+                    e.shared = sharedDairy;
                     if (seq.chance(0.2))
                         e.specialSorts.append(301);
                     if (seq.chance(0.3))
                         e.specialSorts.append(302);
-                    for (int code : dairyCodes)
-                        e.values.insert(
-                            code, valueFor(seq, code, direction.value(code, true), size, skill, yearFactor));
                     fy.enterprises.append(e);
                 }
+                if (hogs)
+                    fy.enterprises.append(
+                        livestockRecord(seq, kHogLivestockCode, hogContract, size, skill, yearFactor));
             }
             out.append(std::move(fy));
         }

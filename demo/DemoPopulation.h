@@ -79,6 +79,9 @@ const QList<CategoryItem> &farmCategories();
 const QList<SpecialSortItem> &specialSorts();
 const QList<EnterpriseItem> &crops();
 const QList<EnterpriseItem> &livestockKinds();
+// The upper bounds of size groups 1..4 of a livestock kind (group 5 lies
+// above the last), in its head unit: cows, pigs sold a year.
+QList<int> livestockSizeRanges(int livestockCode);
 
 // --- farm-years --------------------------------------------------------------
 
@@ -98,12 +101,24 @@ enum Characteristic {
     YearsFarming
 };
 
-// One crop or livestock enterprise of a farm-year.
+// One crop or livestock enterprise of a farm-year. Livestock values are per
+// head (cow, pig sold), except the cost-of-production lines (54010..54040,
+// per hundredweight) and the other-output lines (57001..61999, per
+// enterprise).
 struct EnterpriseRecord
 {
     int enterprise = 0;     // 5 crop, 6 livestock
     int historicCode = 0;   // crop or livestock code
     bool isOrganic = false; // crops only
+    // Livestock only: 0 contractor (independent), 1 contract grower, 2 no
+    // contract; gender type (-1 none); kept by a share arrangement; size
+    // group (1..5, livestockSizeRanges) and the hundredweights a head gives,
+    // by which the per-head values become per-hundredweight ones.
+    int contractCode = -1;
+    int genderType = -1;
+    bool shared = false;
+    int sizeGroup = 0;
+    double weightPerHead = 0;
     QList<int> specialSorts;
     QHash<int, double> values; // variable code -> value
 };

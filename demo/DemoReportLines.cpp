@@ -1,6 +1,7 @@
 #include "DemoReportLines.h"
 
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 namespace DemoData {
@@ -20,6 +21,7 @@ struct LineRow
     int section;
     bool highIsGood;
     int decimals;
+    int variableType = kVariableItem;
 };
 
 struct ReportRow
@@ -30,6 +32,92 @@ struct ReportRow
     const char *variableSetGuid; // nullptr: none
     std::vector<LineRow> lines;
 };
+
+// The program ranks the farm's expense and feed figures from the highest
+// amount whatever a variable says, so those lines do too; the other-output
+// lines follow the setup database's direction (SetupDbBuilder writes it from
+// these lines).
+std::vector<LineRow> dairyLines()
+{
+    const char *genin = "LV_GENIN";
+    const char *direx = "LV_DIREX";
+    const char *ovhex = "LV_OVHEX";
+    return {
+        {51020, "Gross return", genin, "GrossReturn", 1, High, 2},
+        {57010, "Average number of cows", "LV_OTH_O", "ItemValue", 1, High, 0},
+        {57020, "Milk sold per cow, lbs.", "LV_OTH_O", "ItemValue", 1, High, 0},
+        {57030, "Cull rate, percent", "LV_OTH_O", "ItemValue", 1, Low, 1},
+        {5781, "Purchased grain", direx, "ExpenseValue", 2, High, 2, kVariableDirect},
+        {5791, "Protein, vitamins, minerals", direx, "ExpenseValue", 2, High, 2, kVariableDirect},
+        {5821, "Purchased hay", direx, "ExpenseValue", 2, High, 2, kVariableDirect},
+        {62001, "Total purchased feed", direx, "ExpenseValue", 2, High, 2, kVariableDirect},
+        {6011, "Breeding fees", direx, "ExpenseValue", 2, High, 2, kVariableDirect},
+        {6021, "Veterinary", direx, "ExpenseValue", 2, High, 2, kVariableDirect},
+        {6031, "Supplies", direx, "ExpenseValue", 2, High, 2, kVariableDirect},
+        {6041, "Fuel & oil", direx, "ExpenseValue", 2, High, 2, kVariableDirect},
+        {6051, "Repairs", direx, "ExpenseValue", 2, High, 2, kVariableDirect},
+        {6061, "Hired labor", direx, "ExpenseValue", 2, High, 2, kVariableDirect},
+        {6071, "Utilities", direx, "ExpenseValue", 2, High, 2, kVariableDirect},
+        {51030, "Total direct expenses", genin, "TotalDirectExpenses", 2, Low, 2},
+        {51040, "Return over direct expense", genin, "ReturnOverDirectExpenses", 2, High, 2},
+        {7022, "Depreciation", ovhex, "ExpenseValue", 3, High, 2, kVariableOverhead},
+        {7032, "Interest", ovhex, "ExpenseValue", 3, High, 2, kVariableOverhead},
+        {7042, "Insurance", ovhex, "ExpenseValue", 3, High, 2, kVariableOverhead},
+        {7062, "Farm overhead", ovhex, "ExpenseValue", 3, High, 2, kVariableOverhead},
+        {51050, "Total overhead expenses", genin, "TotalOverheadExpenses", 3, Low, 2},
+        {51060, "Net return", genin, "NetReturnForEnterprise", 3, High, 2},
+        {51070, "Labor hours", genin, "TotalLaborHours", 3, Low, 2},
+        {310, "Corn fed, bu.", "LV_FDEXP", "FeedQuantity", 4, High, 2},
+        {340, "Hay fed, tons", "LV_FDEXP", "FeedQuantity", 4, High, 3},
+        {360, "Corn silage fed, tons", "LV_FDEXP", "FeedQuantity", 4, High, 3},
+        {54010, "Direct cost per unit", genin, "TotDirectCostPerUnit", 5, Low, 2},
+        {54020, "Total cost per unit", genin, "TotCostPerUnit", 5, Low, 2},
+        {54030, "Total cost less other revenue", genin, "TotCostWithOthRevPerUnit", 5, Low, 2},
+        {54040, "With labor, less other revenue", genin, "TotCostWithLabAndOthRevPU", 5, Low, 2},
+    };
+}
+
+// Finishing feeder pigs: the independent finisher buys the pigs and their
+// feed; the contract grower is paid for space and care and buys neither.
+std::vector<LineRow> hogLines(bool contractGrower)
+{
+    const char *genin = "LV_GENIN";
+    const char *direx = "LV_DIREX";
+    const char *ovhex = "LV_OVHEX";
+    std::vector<LineRow> lines = {
+        {51020, "Gross return", genin, "GrossReturn", 1, High, 2},
+        {57040, "Death loss, percent", "LV_OTH_O", "ItemValue", 1, Low, 1},
+        {57050, "Pigs sold per pig space", "LV_OTH_O", "ItemValue", 1, High, 2},
+    };
+    if (contractGrower) {
+        lines.push_back({55010, "Contract income", genin, "LvstContractIncome", 1, High, 2});
+    } else {
+        lines.push_back({5781, "Purchased grain", direx, "ExpenseValue", 2, High, 2, kVariableDirect});
+        lines.push_back(
+            {5791, "Protein, vitamins, minerals", direx, "ExpenseValue", 2, High, 2, kVariableDirect});
+        lines.push_back({62001, "Total purchased feed", direx, "ExpenseValue", 2, High, 2, kVariableDirect});
+    }
+    const std::vector<LineRow> rest = {
+        {6031, "Supplies", direx, "ExpenseValue", 2, High, 2, kVariableDirect},
+        {6041, "Fuel & oil", direx, "ExpenseValue", 2, High, 2, kVariableDirect},
+        {6051, "Repairs", direx, "ExpenseValue", 2, High, 2, kVariableDirect},
+        {6071, "Utilities", direx, "ExpenseValue", 2, High, 2, kVariableDirect},
+        {51030, "Total direct expenses", genin, "TotalDirectExpenses", 2, Low, 2},
+        {51040, "Return over direct expense", genin, "ReturnOverDirectExpenses", 2, High, 2},
+        {7022, "Depreciation", ovhex, "ExpenseValue", 3, High, 2, kVariableOverhead},
+        {7032, "Interest", ovhex, "ExpenseValue", 3, High, 2, kVariableOverhead},
+        {7042, "Insurance", ovhex, "ExpenseValue", 3, High, 2, kVariableOverhead},
+        {51050, "Total overhead expenses", genin, "TotalOverheadExpenses", 3, Low, 2},
+        {51060, "Net return", genin, "NetReturnForEnterprise", 3, High, 2},
+        {51070, "Labor hours", genin, "TotalLaborHours", 3, Low, 3},
+        {54010, "Direct cost per unit", genin, "TotDirectCostPerUnit", 5, Low, 2},
+        {54020, "Total cost per unit", genin, "TotCostPerUnit", 5, Low, 2},
+    };
+    lines.insert(lines.end(), rest.begin(), rest.end());
+    if (!contractGrower)
+        lines.insert(lines.end() - 2, {320, "Corn fed, bu.", "LV_FDEXP", "FeedQuantity", 4, High, 2});
+    return lines;
+}
 
 const std::vector<ReportRow> &reportRows()
 {
@@ -150,21 +238,10 @@ const std::vector<ReportRow> &reportRows()
              {45020, "Total expense per unit", "CP_GENIN", "TotalExpensePerUnit", 4, Low, 2},
              {45070, "Est. labor hours per acre", "CP_GENIN", "EstLaborHoursPerAcre", 4, Low, 2},
          }},
-        {kEnterpriseLivestock,
-         kDairyLivestockCode,
-         "Dairy Enterprise Analysis",
-         nullptr,
-         {
-             {51010, "Average number of cows", "LV_GENIN", "AverageNumberOfHead", 1, High, 0},
-             {51020, "Gross return per cow", "LV_GENIN", "GrossReturn", 1, High, 2},
-             {51030, "Direct expenses per cow", "LV_GENIN", "TotalDirectExpenses", 2, Low, 2},
-             {51040, "Return over direct expense", "LV_GENIN", "ReturnOverDirectExpenses", 2, High, 2},
-             {51050, "Overhead expenses per cow", "LV_GENIN", "TotalOverheadExpenses", 3, Low, 2},
-             {51060, "Net return per cow", "LV_GENIN", "NetReturnForEnterprise", 3, High, 2},
-             {51070, "Labor hours per cow", "LV_GENIN", "TotalLaborHours", 3, Low, 1},
-             {54010, "Direct cost per unit", "LV_GENIN", "TotDirectCostPerUnit", 4, Low, 2},
-             {54020, "Total cost per unit", "LV_GENIN", "TotCostPerUnit", 4, Low, 2},
-         }},
+        {kEnterpriseLivestock, kDairyLivestockCode, "Dairy Enterprise Analysis", nullptr, dairyLines()},
+        {kEnterpriseLivestock, kHogLivestockCode, "Finishing Feeder Pigs", nullptr, hogLines(false)},
+        {kEnterpriseLivestock, kHogContracteeReportCode, "Finishing Feeder Pigs, Contract Grower", nullptr,
+         hogLines(true)},
     };
     return rows;
 }
@@ -190,6 +267,7 @@ QList<ReportDef> buildReports()
             line.sectionNumber = l.section;
             line.sortAscending = l.highIsGood;
             line.decimals = l.decimals;
+            line.variableType = l.variableType;
             report.lines.append(line);
         }
         out.append(report);
@@ -205,13 +283,25 @@ const QList<ReportDef> &reports()
     return all;
 }
 
-const ReportDef *findReport(int enterprise, int reportType, int livestockCode)
+int livestockReportCode(int livestockCode, int contractCode)
+{
+    if (livestockCode == kCombinedDairyCode)
+        return kDairyLivestockCode;
+    static const int contracteeKinds[] = {2020, 2100, 2120, 2180, 2240, 2280, 2480,
+                                          2640, 3160, 3200, 3220, 3320, 3340};
+    if (contractCode == 1 && std::find(std::begin(contracteeKinds), std::end(contracteeKinds),
+                                       livestockCode) != std::end(contracteeKinds))
+        return livestockCode + 1;
+    return livestockCode;
+}
+
+const ReportDef *findReport(int enterprise, int reportType, int livestockCode, int contractCode)
 {
     int wanted = reportType;
     if (enterprise == kEnterpriseCrop)
         wanted = kCropReportCode;
     else if (enterprise == kEnterpriseLivestock)
-        wanted = livestockCode == kCombinedDairyCode ? kDairyLivestockCode : livestockCode;
+        wanted = livestockReportCode(livestockCode, contractCode);
     for (const ReportDef &r : reports()) {
         if (r.enterprise == enterprise && r.reportCode == wanted)
             return &r;

@@ -11,8 +11,10 @@
 //   - the master-list fixtures write one PercentileReportVars row per line
 //     (HistoricCode = variableCode, DbTableName/DbVariableName = the farm-file
 //     table and column the farm's own value is read from, SortAscending,
-//     DecimalPoints, SectionNumber, DisplayOrder = lineNumber), so the
-//     client's merge finds every line by its code;
+//     DecimalPoints, SectionNumber, DisplayOrder = lineNumber, VariableType),
+//     so the client's merge finds every line by its code; a livestock line
+//     of expense, feed or other-output rows names the table of those rows
+//     and their amount column;
 //   - the demo population generator gives every farm-year a value for every
 //     variable code listed here.
 namespace DemoData {
@@ -24,10 +26,20 @@ inline constexpr int kEnterpriseLivestock = 6;
 
 // PercentileReportVars.ReportCode of the crop report (every crop shares it).
 inline constexpr int kCropReportCode = 1000;
-// The livestock report of the demo: dairy. The combined dairy item (101)
-// asks for this report too.
+// The livestock reports of the demo: dairy, whose combined item (101) asks
+// for the dairy report too, and finishing feeder pigs, one report for the
+// independent finisher (2020) and one for the contract grower (2021, the
+// contractee's report code; the farm file keeps its rows under 2020).
 inline constexpr int kDairyLivestockCode = 2420;
 inline constexpr int kCombinedDairyCode = 101;
+inline constexpr int kHogLivestockCode = 2020;
+inline constexpr int kHogContracteeReportCode = 2021;
+
+// PercentileReportVars.VariableType of a livestock line: how the program
+// gathers the farm's own figure.
+inline constexpr int kVariableItem = 0;     // a column of the enterprise row
+inline constexpr int kVariableDirect = 1;   // direct expense rows (code = expense code + 1)
+inline constexpr int kVariableOverhead = 2; // overhead rows (code = expense code + 2)
 
 struct ReportLineDef
 {
@@ -41,7 +53,8 @@ struct ReportLineDef
     // (decile 1) to the lowest (decile 10). False: a low value is good;
     // decile 1 holds the lowest values. This is PercentileReportVars.SortAscending.
     bool sortAscending = true;
-    int decimals = 0; // DecimalPoints
+    int decimals = 0;                 // DecimalPoints
+    int variableType = kVariableItem; // VariableType
 };
 
 struct ReportDef
@@ -57,13 +70,19 @@ struct ReportDef
 };
 
 // Every report the demo offers: farm reports 2, 3 and 4, the one-page plan
-// (29), the crop report and the dairy report, in that order.
+// (29), the crop report and the livestock reports (dairy, finishing pigs,
+// contract-grown finishing pigs), in that order.
 const QList<ReportDef> &reports();
 
+// The report code of a livestock kind: 2420 for the combined dairy item
+// (101); the code + 1 for a contractee (contractCode 1) of the kinds whose
+// contract growers have a report of their own; else the code itself.
+int livestockReportCode(int livestockCode, int contractCode);
+
 // The report a request asks for: farm by (4, ReportType); crop by (5, any);
-// livestock by (6, LvstHistCode) with the combined dairy code 101 answered
-// by the dairy report. nullptr when there is none.
-const ReportDef *findReport(int enterprise, int reportType, int livestockCode = 0);
+// livestock by (6, livestockReportCode(LvstHistCode, contractCode)).
+// nullptr when there is none.
+const ReportDef *findReport(int enterprise, int reportType, int livestockCode = 0, int contractCode = -1);
 
 // Every variable code of the reports of one enterprise, ascending, without
 // repeats.

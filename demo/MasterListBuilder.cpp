@@ -644,7 +644,7 @@ void percentileRows(Writer &w)
                       {QStringLiteral("DbTableName"), line.tableName},
                       {QStringLiteral("DbVariableName"), line.columnName},
                       {QStringLiteral("VariableDescription"), line.description},
-                      {QStringLiteral("VariableType"), 0},
+                      {QStringLiteral("VariableType"), line.variableType},
                       {QStringLiteral("DecimalPoints"), line.decimals},
                       {QStringLiteral("WgtAveTypeCode"), 0},
                       {QStringLiteral("SortAscending"), line.sortAscending},

@@ -84,6 +84,21 @@ bool KornstatStore::open(QString *error)
     for (const QString &sql : KornstatTables::schemaStatements())
         if (!db->exec(sql, error))
             return false;
+    // A store written before the livestock attributes were kept gets them
+    // with their defaults; its next population fills them.
+    static const char *const livestockColumns[][2] = {{"ContractCode", "INTEGER NOT NULL DEFAULT -1"},
+                                                      {"GenderType", "INTEGER NOT NULL DEFAULT -1"},
+                                                      {"Shared", "INTEGER NOT NULL DEFAULT 0"},
+                                                      {"SizeGroup", "INTEGER NOT NULL DEFAULT 0"},
+                                                      {"WeightPerHead", "REAL"}};
+    for (const auto &column : livestockColumns) {
+        const QString name = QString::fromLatin1(column[0]);
+        if (!db->exec(QStringLiteral("SELECT %1 FROM SvcEnterprises LIMIT 0").arg(name), nullptr) &&
+            !db->exec(QStringLiteral("ALTER TABLE SvcEnterprises ADD COLUMN %1 %2")
+                          .arg(name, QString::fromLatin1(column[1])),
+                      error))
+            return false;
+    }
     return true;
 }
 
@@ -226,7 +241,7 @@ KornstatStore::TriggerResult KornstatStore::runReport(qint64 id, QString *error)
     if (filter.enterprise() == DemoData::kEnterpriseCrop)
         reportCode = DemoData::kCropReportCode;
     else if (filter.enterprise() == DemoData::kEnterpriseLivestock)
-        reportCode = filter.livestockCode();
+        reportCode = filter.livestockReportCode();
     const QList<ReportLineSpec> specs = reportLines(filter.enterprise(), reportCode, error);
     const std::shared_ptr<const Population> pop = population(error);
     if (!pop)

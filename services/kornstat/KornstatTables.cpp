@@ -162,7 +162,10 @@ QStringList schemaStatements()
         QStringLiteral(
             "CREATE TABLE IF NOT EXISTS SvcEnterprises (EnterpriseId INTEGER PRIMARY KEY, FarmYearId "
             "INTEGER NOT NULL, Enterprise INTEGER NOT NULL, HistoricCode INTEGER NOT NULL, IsOrganic "
-            "INTEGER NOT NULL DEFAULT 0, SpecialSorts TEXT)"),
+            "INTEGER NOT NULL DEFAULT 0, SpecialSorts TEXT, ContractCode INTEGER NOT NULL DEFAULT -1, "
+            "GenderType INTEGER NOT NULL DEFAULT -1, Shared INTEGER NOT NULL DEFAULT 0, SizeGroup INTEGER "
+            "NOT "
+            "NULL DEFAULT 0, WeightPerHead REAL)"),
         QStringLiteral(
             "CREATE TABLE IF NOT EXISTS SvcEnterpriseValues (EnterpriseId INTEGER NOT NULL, VariableCode "
             "INTEGER NOT NULL, Value REAL, PRIMARY KEY (EnterpriseId, VariableCode)) WITHOUT ROWID"),

@@ -157,7 +157,8 @@ bool Population::load(Sqlite::Database &db, QString *error)
         if (!st.prepare(db,
                         QStringLiteral(
                             "SELECT e.EnterpriseId, e.FarmYearId, e.Enterprise, e.HistoricCode, e.IsOrganic, "
-                            "e.SpecialSorts FROM SvcEnterprises e JOIN SvcFarmYears f ON f.FarmYearId = "
+                            "e.SpecialSorts, e.ContractCode, e.GenderType, e.Shared, e.SizeGroup, "
+                            "e.WeightPerHead FROM SvcEnterprises e JOIN SvcFarmYears f ON f.FarmYearId = "
                             "e.FarmYearId ORDER BY f.FarmId, f.Year, e.EnterpriseId"),
                         error))
             return false;
@@ -171,6 +172,11 @@ bool Population::load(Sqlite::Database &db, QString *error)
             r.historicCode = int(st.columnInt(3));
             r.isOrganic = st.columnInt(4) != 0;
             r.specialSorts = parseSorts(st.columnText(5));
+            r.contractCode = int(st.columnInt(6));
+            r.genderType = int(st.columnInt(7));
+            r.shared = st.columnInt(8) != 0;
+            r.sizeGroup = int(st.columnInt(9));
+            r.weightPerHead = st.isNull(10) ? 0.0 : st.columnDouble(10);
             enterpriseIndex.insert(int(st.columnInt(0)), int(p.m_enterprises.size()));
             p.m_enterprises.push_back(std::move(r));
         }
@@ -223,7 +229,8 @@ bool Population::save(Sqlite::Database &db, QString *error) const
         !ent.prepare(
             db,
             QStringLiteral("INSERT INTO SvcEnterprises (EnterpriseId, FarmYearId, Enterprise, HistoricCode, "
-                           "IsOrganic, SpecialSorts) VALUES (?, ?, ?, ?, ?, ?)"),
+                           "IsOrganic, SpecialSorts, ContractCode, GenderType, Shared, SizeGroup, "
+                           "WeightPerHead) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
             error) ||
         !entValue.prepare(db, QStringLiteral("INSERT INTO SvcEnterpriseValues VALUES (?, ?, ?)"), error))
         return fail();
@@ -271,6 +278,11 @@ bool Population::save(Sqlite::Database &db, QString *error) const
         ent.bind(4, qint64(e.historicCode));
         ent.bind(5, qint64(e.isOrganic ? 1 : 0));
         ent.bind(6, sortsText(e.specialSorts));
+        ent.bind(7, qint64(e.contractCode));
+        ent.bind(8, qint64(e.genderType));
+        ent.bind(9, qint64(e.shared ? 1 : 0));
+        ent.bind(10, qint64(e.sizeGroup));
+        ent.bind(11, e.weightPerHead);
         if (!run(ent))
             return fail();
     }

@@ -39,6 +39,15 @@ public:
         int historicCode = 0;
         bool isOrganic = false;
         std::vector<int> specialSorts;
+        // Livestock only: contract code (0 contractor, 1 contract grower,
+        // other values none), gender type (-1 none), share arrangement, size
+        // group (1..5) and the hundredweights a head gives, by which the
+        // per-head values become per-hundredweight ones (0: unknown).
+        int contractCode = -1;
+        int genderType = -1;
+        bool shared = false;
+        int sizeGroup = 0;
+        double weightPerHead = 0;
     };
 
     const std::vector<FarmYearRow> &farmYears() const { return m_farmYears; }

@@ -154,6 +154,30 @@ RequestFilter RequestFilter::fromRow(const QHash<QString, QVariant> &row)
     f.m_cropOrganic = value("CropIsOrganic").toInt() != 0;
     const int lvst = value("LvstHistCode").toInt();
     f.m_livestockCode = lvst == DemoData::kCombinedDairyCode ? DemoData::kDairyLivestockCode : lvst;
+    const QVariant contract = value("LvstContractCode");
+    f.m_contractCode = contract.isNull() ? -1 : contract.toInt();
+    f.m_livestockReportCode = DemoData::livestockReportCode(lvst, f.m_contractCode);
+    const QVariant perUnit = value("LvstPerUnitCode");
+    f.m_perWeight = !perUnit.isNull() && perUnit.toInt() == 0;
+    // "-1" is every gender (and the shared flag's True), so these lists
+    // have no "all" of their own: empty means no condition.
+    const auto codeList = [](const QVariant &text, bool minusOneIsAll) {
+        IntSet s;
+        const QString t = text.toString().trimmed();
+        if (t.isEmpty() || (minusOneIsAll && t == u"-1"))
+            return s;
+        s.all = false;
+        for (const QString &part : t.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            bool ok = false;
+            const int v = part.trimmed().toInt(&ok);
+            if (ok)
+                s.values.push_back(v);
+        }
+        return s;
+    };
+    f.m_genders = codeList(value("LvstGenderList"), true);
+    f.m_shares = codeList(value("LvstShareList"), false);
+    f.m_sizes = parseList(value("LvstSize"));
     f.m_years = parseList(value("Years"), true);
     f.m_states = parseList(value("State"));
     f.m_counties = parseList(value("County"));
@@ -203,7 +227,10 @@ bool RequestFilter::passes(const Population::EnterpriseRow &e) const
     if (m_enterprise == DemoData::kEnterpriseCrop) {
         if (e.historicCode != m_cropCode || e.isOrganic != m_cropOrganic)
             return false;
-    } else if (e.historicCode != m_livestockCode) {
+    } else if (e.historicCode != m_livestockCode ||
+               (m_contractCode >= 0 && m_contractCode <= 1 && e.contractCode != m_contractCode) ||
+               !m_genders.contains(e.genderType) || !m_shares.contains(e.shared ? -1 : 0) ||
+               !m_sizes.contains(e.sizeGroup)) {
         return false;
     }
     if (!m_entInclude.all && !hasAny(e.specialSorts, m_entInclude.values))
@@ -313,6 +340,12 @@ ResultLine computeLine(const ReportLineSpec &spec, const std::vector<double> &va
     return l;
 }
 
+bool isPerUnitLivestockLine(int variableCode)
+{
+    return !(variableCode >= 54010 && variableCode <= 54040) &&
+           !(variableCode > 57000 && variableCode < 62000);
+}
+
 std::vector<int> selectGroup(const RequestFilter &filter, const Population &population)
 {
     std::vector<int> out;
@@ -353,9 +386,17 @@ QList<ResultLine> computeReport(const RequestFilter &filter, const QList<ReportL
         values.clear();
         const std::vector<double> *column =
             farm ? population.farmValues(spec.variableCode) : population.enterpriseValues(spec.variableCode);
+        const bool perWeight = filter.enterprise() == DemoData::kEnterpriseLivestock && filter.perWeight() &&
+                               isPerUnitLivestockLine(spec.variableCode);
         if (column) {
-            for (int row : group)
-                values.push_back((*column)[size_t(row)]);
+            for (int row : group) {
+                double v = (*column)[size_t(row)];
+                if (perWeight) {
+                    const double weight = population.enterprises()[size_t(row)].weightPerHead;
+                    v = weight > 0 ? v / weight : std::numeric_limits<double>::quiet_NaN();
+                }
+                values.push_back(v);
+            }
         }
         out.append(computeLine(spec, values));
     }

@@ -44,9 +44,15 @@ public:
     int reportType() const { return m_reportType; }
     int cropCode() const { return m_cropCode; }
     bool cropOrganic() const { return m_cropOrganic; }
-    // The livestock code the population and the report are looked up with
-    // (the combined dairy code answered by the dairy code).
+    // The livestock code the population is looked up with (the combined
+    // dairy code answered by the dairy code).
     int livestockCode() const { return m_livestockCode; }
+    // The report of a livestock request: a contract grower's request
+    // (LvstContractCode 1) of a kind whose contract growers have a report of
+    // their own asks for that one (the code + 1).
+    int livestockReportCode() const { return m_livestockReportCode; }
+    // Livestock figures per hundredweight (LvstPerUnitCode 0) instead of per head.
+    bool perWeight() const { return m_perWeight; }
 
     bool passes(const Population::FarmYearRow &row) const;
     bool passes(const Population::EnterpriseRow &row) const;
@@ -66,6 +72,10 @@ private:
     int m_cropCode = 0;
     bool m_cropOrganic = false;
     int m_livestockCode = 0;
+    int m_livestockReportCode = 0;
+    int m_contractCode = -1; // -1: any
+    bool m_perWeight = false;
+    IntSet m_genders, m_shares, m_sizes;
     IntSet m_years, m_states, m_counties, m_businessTypes;
     std::array<IntSet, Population::kCharacteristics> m_characteristics;
     bool m_allGroups = true;
@@ -81,6 +91,12 @@ ResultLine noDataLine();
 // Count, median, decile means and bounds of one line over values given in
 // population order (NaN values are skipped). See the README.
 ResultLine computeLine(const ReportLineSpec &spec, const std::vector<double> &values);
+
+// True for a livestock line whose per-head value the hundredweights a head
+// give turn into a per-hundredweight one: every line but the
+// cost-of-production ones (54010..54040, already per hundredweight) and the
+// other-output ones (57001..61999, per enterprise).
+bool isPerUnitLivestockLine(int variableCode);
 
 // The rows of the request's group: farm-year indexes for a farm request,
 // enterprise indexes for a crop or livestock request.

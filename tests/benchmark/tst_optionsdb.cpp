@@ -516,23 +516,21 @@ void TestOptionsDb::sizeAndUnit_data()
     QTest::addColumn<QString>("unit");
     const QStringList sizes{"All", "1 - 50", "50 - 100", "100 - 200", "200 - 500", "over 500"};
     const QStringList before{"design item"};
-    QTest::newRow("dairy") << QStringList() << 2420 << sizes << QStringList{"per head", "per cwt"}
-                           << "per cwt";
-    QTest::newRow("combined dairy") << QStringList() << 101 << sizes << QStringList{"per head", "per cwt"}
-                                    << "per cwt";
+    QTest::newRow("dairy") << QStringList() << 2420 << sizes << QStringList{"Cwt.", "Cow"} << "Cow";
+    QTest::newRow("combined dairy") << QStringList() << 101 << sizes << QStringList{"Cwt.", "Cow"} << "Cow";
     QTest::newRow("unknown code: unchanged") << QStringList() << 4242 << before << before << "Unknown";
     QTest::newRow("not available: unchanged") << QStringList() << 2460 << before << before << "Unknown";
     QTest::newRow("no second unit, no last range")
         << QStringList{"UPDATE Livestock SET Range4 = NULL, Divisor2 = '' WHERE HistoricCode = 2420"} << 2420
-        << QStringList{"All", "1 - 50", "50 - 100", "100 - 200", "200 - 0", "over 0"}
-        << QStringList{"per head"} << "Unknown";
+        << QStringList{"All", "1 - 50", "50 - 100", "100 - 200", "200 - 0", "over 0"} << QStringList{"Cwt."}
+        << "Unknown";
     QTest::newRow("no first unit")
         << QStringList{"UPDATE Livestock SET Divisor1 = NULL WHERE HistoricCode = 2420"} << 2420 << sizes
-        << QStringList{"per cwt"} << "per cwt";
+        << QStringList{"Cow"} << "Cow";
     QTest::newRow("ranges stored as fractions")
         << QStringList{"UPDATE Livestock SET Range1 = 49.5, Range2 = 100.5 WHERE HistoricCode = 2420"} << 2420
         << QStringList{"All", "1 - 50", "50 - 100", "100 - 200", "200 - 500", "over 500"}
-        << QStringList{"per head", "per cwt"} << "per cwt";
+        << QStringList{"Cwt.", "Cow"} << "Cow";
 }
 
 void TestOptionsDb::sizeAndUnit()

@@ -141,19 +141,21 @@ void TestFarmFileHistory::historyQueriesSelectTheFarmsOwnAnalyses()
     // Fm_Genin.* brings every column of the table after the year.
     QCOMPARE(fm->fieldCount(), 1 + 42);
 
-    // Livestock: the dairy of every year; the beef cows are not marked for
-    // analysis and the 2024 analysis 5 row is not the farm's own.
+    // Livestock: the pigs, then the dairy, of every year; the beef cows are
+    // not marked for analysis and the 2024 analysis 5 row is not the farm's own.
     ClientDataSet *lv = farm.client->cdsLvGeneric;
-    QCOMPARE(lv->recordCount(), 6);
-    year = 2019;
-    for (lv->first(); !lv->eof(); lv->next(), ++year) {
-        QCOMPARE(lv->fieldByName(QStringLiteral("LivestockHistoricCode")).asInteger(),
-                 FarmFileBuilder::DairyCode);
-        QCOMPARE(lv->fieldByName(QStringLiteral("Year")).asInteger(), year);
-        QCOMPARE(lv->fieldByName(QStringLiteral("AverageNumberOfHead")).asFloat(),
-                 FarmFileBuilder::demoValue(QStringLiteral("LV_GENIN"), QStringLiteral("AverageNumberOfHead"),
-                                            year));
+    QCOMPARE(lv->recordCount(), 12);
+    lv->first();
+    for (int code : {FarmFileBuilder::HogCode, FarmFileBuilder::DairyCode}) {
+        for (year = 2019; year <= 2024; ++year, lv->next()) {
+            QCOMPARE(lv->fieldByName(QStringLiteral("LivestockHistoricCode")).asInteger(), code);
+            QCOMPARE(lv->fieldByName(QStringLiteral("Year")).asInteger(), year);
+            QCOMPARE(lv->fieldByName(QStringLiteral("AverageNumberOfHead")).asFloat(),
+                     FarmFileBuilder::demoValue(QStringLiteral("LV_GENIN"),
+                                                QStringLiteral("AverageNumberOfHead"), year, code));
+        }
     }
+    QVERIFY(lv->eof());
 }
 
 void TestFarmFileHistory::historyQueriesOrderCropsAndLivestock()
@@ -223,7 +225,47 @@ void TestFarmFileHistory::demoFarmHasAValueForEveryReportLine()
                 code = FarmFileBuilder::CornCode;
                 sql += QStringLiteral(" AND CropHistoricCode = :Code AND IsOrganic = 0");
             } else if (report.enterprise == DemoData::kEnterpriseLivestock) {
-                code = FarmFileBuilder::DairyCode;
+                // The contract growers' report reads the rows the farm keeps
+                // under the kind's own code.
+                code = report.reportCode == DemoData::kDairyLivestockCode ? FarmFileBuilder::DairyCode
+                                                                          : FarmFileBuilder::HogCode;
+                if (line.tableName.compare(u"LV_GENIN", Qt::CaseInsensitive) != 0) {
+                    // A line of the rows under the enterprise: the farm keeps
+                    // one row of its code a year when the enterprise has it.
+                    const auto detail = [](const QString &t) {
+                        return t == u"LV_FDEXP"   ? QStringLiteral("FeedCode")
+                               : t == u"LV_OTH_O" ? QStringLiteral("ItemHistoricCode")
+                                                  : QStringLiteral("ExpenseHistoricCode");
+                    };
+                    const int rowCode =
+                        line.variableCode > 57000 && line.variableCode < 62000 ? line.variableCode - 57000
+                        : line.variableType == DemoData::kVariableDirect       ? line.variableCode - 1
+                        : line.variableType == DemoData::kVariableOverhead     ? line.variableCode - 2
+                                                                               : line.variableCode;
+                    // 62001 sums the purchased-feed rows; the farm's pigs are
+                    // contract grown, so it has no rows of the finisher's own.
+                    if (line.variableCode == 62001 || report.reportCode == DemoData::kHogLivestockCode)
+                        continue;
+                    generic->close();
+                    generic->params().clear();
+                    generic->params().setValue(QStringLiteral("Code"), code);
+                    generic->params().setValue(QStringLiteral("RowCode"), rowCode);
+                    generic->setCommandText(
+                        QStringLiteral(
+                            "select HdbMainData.Year, %1 as FarmValue from HdbMainData, LV_GENIN, %2 "
+                            "where HdbMainData.HdbMainDataId = LV_GENIN.HdbMainDataId AND "
+                            "AnalysisType = 0 AND LV_GENIN.LV_GENIN_Guid = %2.LV_GENIN_Guid AND "
+                            "LivestockHistoricCode = :Code AND %3 = :RowCode order by Year")
+                            .arg(column, table, detail(line.tableName.toUpper())));
+                    generic->open();
+                    QVERIFY2(generic->recordCount() == 6, qPrintable(report.name + u' ' + line.description));
+                    for (generic->first(); !generic->eof(); generic->next())
+                        QCOMPARE(generic->fieldByName(QStringLiteral("FarmValue")).asFloat(),
+                                 FarmFileBuilder::demoValue(
+                                     line.tableName, QString::number(rowCode),
+                                     generic->fieldByName(QStringLiteral("Year")).asInteger(), code));
+                    continue;
+                }
                 sql += QStringLiteral(" AND LivestockHistoricCode = :Code");
             }
             generic->close();
@@ -282,9 +324,9 @@ void TestFarmFileHistory::loadNestsEverySectionUnderItsMainRow()
     QCOMPARE(cpDirex->recordCount(), 0);
 
     ClientDataSet *lvGenin = client.dataSet(QStringLiteral("cdsLv_Genin"));
-    QCOMPARE(lvGenin->recordCount(), 2);
+    QCOMPARE(lvGenin->recordCount(), 3); // the dairy, the pigs, the beef cows
     QVERIFY(lvGenin->locate(QStringLiteral("LivestockHistoricCode"), FarmFileBuilder::DairyCode));
-    QCOMPARE(client.dataSet(QStringLiteral("cdsLv_FdExp"))->recordCount(), 1);
+    QCOMPARE(client.dataSet(QStringLiteral("cdsLv_FdExp"))->recordCount(), 3);
 
     // A key no main row has: the load fails and loads nothing.
     QVERIFY(!client.LoadData(QStringLiteral("{00000000-0000-0000-0000-000000000000}")));

@@ -57,6 +57,11 @@ Population population(const QList<DemoData::FarmYear> &farmYears)
             er.historicCode = e.historicCode;
             er.isOrganic = e.isOrganic;
             er.specialSorts.assign(e.specialSorts.begin(), e.specialSorts.end());
+            er.contractCode = e.contractCode;
+            er.genderType = e.genderType;
+            er.shared = e.shared;
+            er.sizeGroup = e.sizeGroup;
+            er.weightPerHead = e.weightPerHead;
             const size_t row = enterprises.size();
             enterprises.push_back(std::move(er));
             for (auto it = e.values.cbegin(); it != e.values.cend(); ++it)

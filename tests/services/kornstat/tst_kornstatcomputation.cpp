@@ -34,6 +34,13 @@ private Q_SLOTS:
     void demoPopulationStaysInRange_data();
     void demoPopulationStaysInRange();
     void demoPopulationCoversTheDemoFarmYears();
+    void livestockReportCodes_data();
+    void livestockReportCodes();
+    void livestockRequestsGetTheirReport_data();
+    void livestockRequestsGetTheirReport();
+    void perWeightDividesThePerHeadLines();
+    void cropsHaveTheirOwnFigures_data();
+    void cropsHaveTheirOwnFigures();
 
 private:
     static ReportLineSpec spec(bool highIsGood)
@@ -200,8 +207,22 @@ DemoData::FarmYear farmYear(int id, int year, int state, const QString &org, QLi
         DemoData::EnterpriseRecord dairy;
         dairy.enterprise = DemoData::kEnterpriseLivestock;
         dairy.historicCode = 2420;
+        dairy.shared = id % 9 == 0;
         dairy.values.insert(51010, 5.0 * id);
         f.enterprises.append(dairy);
+    }
+    if (id % 2 == 0) {
+        // Finishing pigs: contract grown on ids divisible by 4, else
+        // independent; females only on ids divisible by 8.
+        DemoData::EnterpriseRecord pigs;
+        pigs.enterprise = DemoData::kEnterpriseLivestock;
+        pigs.historicCode = DemoData::kHogLivestockCode;
+        pigs.contractCode = id % 4 == 0 ? 1 : 0;
+        pigs.genderType = id % 8 == 0 ? 0 : -1;
+        pigs.sizeGroup = 1 + id % 5;
+        pigs.weightPerHead = 2.5;
+        pigs.values.insert(51020, 1.0 * id);
+        f.enterprises.append(pigs);
     }
     return f;
 }
@@ -272,6 +293,35 @@ void TestKornstatComputation::filters_data()
     QTest::newRow("other crop") << row({{"Enterprise", 5}, {"CropHistCode", 140}}) << 0;
     QTest::newRow("dairy") << row({{"Enterprise", 6}, {"LvstHistCode", 2420}}) << 26;
     QTest::newRow("combined dairy") << row({{"Enterprise", 6}, {"LvstHistCode", 101}}) << 26;
+    QTest::newRow("dairy, nonshare only")
+        << row({{"Enterprise", 6}, {"LvstHistCode", 101}, {"LvstShareList", QStringLiteral("0")}}) << 18;
+    QTest::newRow("dairy, shared only")
+        << row({{"Enterprise", 6}, {"LvstHistCode", 101}, {"LvstShareList", QStringLiteral("-1")}}) << 8;
+    QTest::newRow("dairy, shared and not")
+        << row({{"Enterprise", 6}, {"LvstHistCode", 101}, {"LvstShareList", QStringLiteral("-1, 0")}}) << 26;
+    QTest::newRow("pigs") << row({{"Enterprise", 6}, {"LvstHistCode", 2020}}) << 40;
+    QTest::newRow("pigs, no contract answer")
+        << row({{"Enterprise", 6}, {"LvstHistCode", 2020}, {"LvstContractCode", -1}}) << 40;
+    QTest::newRow("pigs, contractor")
+        << row({{"Enterprise", 6}, {"LvstHistCode", 2020}, {"LvstContractCode", 0}}) << 20;
+    QTest::newRow("pigs, contract grower")
+        << row({{"Enterprise", 6}, {"LvstHistCode", 2020}, {"LvstContractCode", 1}}) << 20;
+    QTest::newRow("pigs, contract grower's code")
+        << row({{"Enterprise", 6}, {"LvstHistCode", 2021}, {"LvstContractCode", 1}}) << 0;
+    QTest::newRow("pigs, every size")
+        << row({{"Enterprise", 6}, {"LvstHistCode", 2020}, {"LvstSize", QStringLiteral("0")}}) << 40;
+    QTest::newRow("pigs, size 2") << row({{"Enterprise", 6},
+                                          {"LvstHistCode", 2020},
+                                          {"LvstSize", QStringLiteral("2")}})
+                                  << 8; // ids 6, 16, 26, 36
+    QTest::newRow("pigs, sizes 1 and 2")
+        << row({{"Enterprise", 6}, {"LvstHistCode", 2020}, {"LvstSize", QStringLiteral("1, 2")}}) << 16;
+    QTest::newRow("pigs, every gender")
+        << row({{"Enterprise", 6}, {"LvstHistCode", 2020}, {"LvstGenderList", QStringLiteral("-1")}}) << 40;
+    QTest::newRow("pigs, females only")
+        << row({{"Enterprise", 6}, {"LvstHistCode", 2020}, {"LvstGenderList", QStringLiteral("0")}}) << 10;
+    QTest::newRow("pigs, males only")
+        << row({{"Enterprise", 6}, {"LvstHistCode", 2020}, {"LvstGenderList", QStringLiteral("1")}}) << 0;
 }
 
 void TestKornstatComputation::filters()
@@ -380,8 +430,15 @@ void TestKornstatComputation::demoPopulationStaysInRange_data()
     QTest::newRow("farm labor hours") << farm << 21140 << none;
     QTest::newRow("crop acres") << int(DemoData::kEnterpriseCrop) << 41010 << none;
     QTest::newRow("crop overhead per acre") << int(DemoData::kEnterpriseCrop) << 43020 << none;
-    QTest::newRow("dairy cows") << int(DemoData::kEnterpriseLivestock) << 51010 << none;
-    QTest::newRow("dairy labor hours") << int(DemoData::kEnterpriseLivestock) << 51070 << none;
+    const int livestock = DemoData::kEnterpriseLivestock;
+    QTest::newRow("dairy cows") << livestock << 57010 << none;
+    QTest::newRow("dairy cull rate") << livestock << 57030 << 100.0;
+    QTest::newRow("death loss") << livestock << 57040 << 100.0;
+    QTest::newRow("livestock labor hours") << livestock << 51070 << none;
+    QTest::newRow("purchased feed") << livestock << 62001 << none;
+    QTest::newRow("corn fed") << livestock << 310 << none;
+    QTest::newRow("contract income") << livestock << 55010 << none;
+    QTest::newRow("direct cost per cwt") << livestock << 54010 << none;
 }
 
 // Acres, head, hours, interest and debts cannot be negative and a share
@@ -442,6 +499,202 @@ void TestKornstatComputation::demoPopulationCoversTheDemoFarmYears()
                     QVERIFY2(d.has_value(), qPrintable(line.title));
             }
         }
+    }
+}
+
+namespace {
+
+QList<ReportLineSpec> specsOf(const DemoData::ReportDef &report)
+{
+    QList<ReportLineSpec> specs;
+    for (const auto &l : report.lines)
+        specs.append(
+            {l.lineNumber, l.description, l.variableCode, l.sectionNumber, l.decimals, l.sortAscending});
+    return specs;
+}
+
+QHash<QString, QVariant> livestockRow(int code, int contract, int perUnit)
+{
+    return {{QStringLiteral("Enterprise"), DemoData::kEnterpriseLivestock},
+            {QStringLiteral("LvstHistCode"), code},
+            {QStringLiteral("LvstContractCode"), contract},
+            {QStringLiteral("LvstPerUnitCode"), perUnit},
+            {QStringLiteral("LvstShareList"), QStringLiteral("-1, 0")},
+            {QStringLiteral("LvstGenderList"), QStringLiteral("-1")},
+            {QStringLiteral("LvstSize"), QStringLiteral("0")},
+            {QStringLiteral("Years"), QStringLiteral("2024")},
+            {QStringLiteral("State"), QStringLiteral("27")}};
+}
+
+const Population &demoPopulation()
+{
+    static const Population pop = DemoSeed::population(DemoData::generatePopulation());
+    return pop;
+}
+
+} // namespace
+
+// The request's livestock code and contract choice name the report; the
+// farm file's code names the population's enterprises.
+void TestKornstatComputation::livestockReportCodes_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QVariant>("contract");
+    QTest::addColumn<int>("report");
+    QTest::addColumn<int>("population");
+    QTest::newRow("combined dairy") << 101 << QVariant(-1) << 2420 << 2420;
+    QTest::newRow("dairy, contract grower") << 2420 << QVariant(1) << 2420 << 2420;
+    QTest::newRow("pigs, contract grower") << 2020 << QVariant(1) << 2021 << 2020;
+    QTest::newRow("pigs, contractor") << 2020 << QVariant(0) << 2020 << 2020;
+    QTest::newRow("pigs, no answer") << 2020 << QVariant(-1) << 2020 << 2020;
+    QTest::newRow("pigs, contract not sent") << 2020 << QVariant() << 2020 << 2020;
+    QTest::newRow("a kind without a contractee report") << 2060 << QVariant(1) << 2060 << 2060;
+}
+
+void TestKornstatComputation::livestockReportCodes()
+{
+    QFETCH(int, code);
+    QFETCH(QVariant, contract);
+    QFETCH(int, report);
+    QFETCH(int, population);
+    QHash<QString, QVariant> row = {{QStringLiteral("Enterprise"), 6},
+                                    {QStringLiteral("LvstHistCode"), code}};
+    if (contract.isValid())
+        row.insert(QStringLiteral("LvstContractCode"), contract);
+    const RequestFilter filter = RequestFilter::fromRow(row);
+    QCOMPARE(filter.livestockReportCode(), report);
+    QCOMPARE(filter.livestockCode(), population);
+}
+
+// Over the demo population every livestock kind the demo farm compares
+// finds a group in its home state's latest year, and every line of its
+// report a value for each member.
+void TestKornstatComputation::livestockRequestsGetTheirReport_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<int>("contract");
+    QTest::addColumn<int>("perUnit");
+    QTest::newRow("combined dairy per cow") << 101 << -1 << 1;
+    QTest::newRow("combined dairy per cwt") << 101 << -1 << 0;
+    QTest::newRow("contract-grown pigs") << 2020 << 1 << 1;
+    QTest::newRow("independent pigs per cwt") << 2020 << 0 << 0;
+    QTest::newRow("pigs, no contract answer") << 2020 << -1 << 1;
+}
+
+void TestKornstatComputation::livestockRequestsGetTheirReport()
+{
+    QFETCH(int, code);
+    QFETCH(int, contract);
+    QFETCH(int, perUnit);
+    const Population &pop = demoPopulation();
+    const RequestFilter filter = RequestFilter::fromRow(livestockRow(code, contract, perUnit));
+    const DemoData::ReportDef *report =
+        DemoData::findReport(DemoData::kEnterpriseLivestock, 0, filter.livestockReportCode());
+    QVERIFY(report);
+    const std::vector<int> group = selectGroup(filter, pop);
+    QVERIFY2(group.size() >= 10, qPrintable(QString::number(group.size())));
+    for (int row : group) {
+        const Population::EnterpriseRow &e = pop.enterprises()[size_t(row)];
+        QCOMPARE(e.historicCode, filter.livestockCode());
+        if (contract >= 0)
+            QCOMPARE(e.contractCode, contract);
+    }
+    const QList<ResultLine> lines = computeReport(filter, specsOf(*report), pop, 10);
+    QCOMPARE(lines.size(), report->lines.size());
+    // Without a contract answer the finishers' group mixes contract growers,
+    // who buy no feed, with independent finishers, who do: the feed lines
+    // count only the latter.
+    for (const ResultLine &line : lines) {
+        if (contract >= 0)
+            QVERIFY2(line.groupCount.value_or(0) == int(group.size()), qPrintable(line.title));
+        else
+            QVERIFY2(line.groupCount.value_or(0) >= 10, qPrintable(line.title));
+        QVERIFY(line.groupValue && std::isfinite(*line.groupValue));
+    }
+}
+
+// Per hundredweight, every per-head line of a member is divided by the
+// hundredweights its head give; cost-of-production and other-output lines
+// stay as they are.
+void TestKornstatComputation::perWeightDividesThePerHeadLines()
+{
+    const Population &pop = demoPopulation();
+    const DemoData::ReportDef *report = DemoData::findReport(DemoData::kEnterpriseLivestock, 0, 2420);
+    QVERIFY(report);
+    const QList<ReportLineSpec> specs = specsOf(*report);
+    const RequestFilter perHead = RequestFilter::fromRow(livestockRow(101, -1, 1));
+    const RequestFilter perCwt = RequestFilter::fromRow(livestockRow(101, -1, 0));
+    QVERIFY(!perHead.perWeight() && perCwt.perWeight());
+    const QList<ResultLine> head = computeReport(perHead, specs, pop, 10);
+    const QList<ResultLine> cwt = computeReport(perCwt, specs, pop, 10);
+    const std::vector<int> group = selectGroup(perCwt, pop);
+    QCOMPARE(head.size(), specs.size());
+    QCOMPARE(cwt.size(), specs.size());
+    int divided = 0;
+    for (qsizetype i = 0; i < specs.size(); ++i) {
+        const ReportLineSpec &spec = specs.at(i);
+        if (!isPerUnitLivestockLine(spec.variableCode)) {
+            QCOMPARE(cwt.at(i).groupValue, head.at(i).groupValue);
+            continue;
+        }
+        std::vector<double> expected;
+        for (int row : group)
+            expected.push_back((*pop.enterpriseValues(spec.variableCode))[size_t(row)] /
+                               pop.enterprises()[size_t(row)].weightPerHead);
+        QCOMPARE(cwt.at(i).groupValue, computeLine(spec, expected).groupValue);
+        QVERIFY(*cwt.at(i).groupValue < *head.at(i).groupValue || *head.at(i).groupValue <= 0);
+        ++divided;
+    }
+    QVERIFY(divided > 10);
+    for (int code : {54010, 54040, 57010, 57030})
+        QVERIFY(!isPerUnitLivestockLine(code));
+    for (int code : {51020, 5781, 7022, 310, 62001, 55010})
+        QVERIFY(isPerUnitLivestockLine(code));
+}
+
+// Each crop has figures of its own: a soybean or wheat field does not
+// yield like corn, and organic fields yield less and sell dearer.
+void TestKornstatComputation::cropsHaveTheirOwnFigures_data()
+{
+    QTest::addColumn<int>("crop");
+    QTest::addColumn<bool>("organic");
+    QTest::addColumn<double>("yieldLow");
+    QTest::addColumn<double>("yieldHigh");
+    QTest::addColumn<double>("priceLow");
+    QTest::addColumn<double>("priceHigh");
+    QTest::newRow("corn") << 125 << false << 150.0 << 210.0 << 4.0 << 5.5;
+    QTest::newRow("soybeans") << 140 << false << 45.0 << 65.0 << 9.5 << 13.0;
+    QTest::newRow("organic soybeans") << 140 << true << 30.0 << 50.0 << 17.0 << 26.0;
+    QTest::newRow("spring wheat") << 150 << false << 50.0 << 75.0 << 5.5 << 7.5;
+}
+
+void TestKornstatComputation::cropsHaveTheirOwnFigures()
+{
+    QFETCH(int, crop);
+    QFETCH(bool, organic);
+    QFETCH(double, yieldLow);
+    QFETCH(double, yieldHigh);
+    QFETCH(double, priceLow);
+    QFETCH(double, priceHigh);
+    const DemoData::ReportDef *report = DemoData::findReport(DemoData::kEnterpriseCrop, 0);
+    QVERIFY(report);
+    const RequestFilter filter = RequestFilter::fromRow(
+        {{QStringLiteral("Enterprise"), DemoData::kEnterpriseCrop},
+         {QStringLiteral("CropHistCode"), crop},
+         {QStringLiteral("CropIsOrganic"), organic ? 1 : 0},
+         {QStringLiteral("Years"), QStringLiteral("2019, 2020, 2021, 2022, 2023, 2024")}});
+    const QList<ResultLine> lines = computeReport(filter, specsOf(*report), demoPopulation(), 10);
+    QCOMPARE(lines.size(), report->lines.size());
+    QVERIFY2(lines.first().groupCount.value_or(0) >= 30,
+             qPrintable(QString::number(*lines.first().groupCount)));
+    for (const ResultLine &line : lines) {
+        const double median = line.groupValue.value_or(-1);
+        if (line.variableCode == 41030)
+            QVERIFY2(median >= yieldLow && median <= yieldHigh, qPrintable(QString::number(median)));
+        if (line.variableCode == 41050)
+            QVERIFY2(median >= priceLow && median <= priceHigh, qPrintable(QString::number(median)));
+        if (line.variableCode == 41010 || line.variableCode == 42020)
+            QVERIFY2(median > 0, qPrintable(line.title));
     }
 }
 

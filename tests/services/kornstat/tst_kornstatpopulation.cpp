@@ -1,7 +1,10 @@
 #include "DemoPopulation.h"
+#include "DemoReportLines.h"
 #include "DemoSeed.h"
 #include "KornstatStore.h"
+#include "SqliteDb.h"
 
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -13,6 +16,7 @@ class TestKornstatPopulation : public QObject
 
 private Q_SLOTS:
     void keptUntilReplacedElsewhere();
+    void livestockAttributesAreKept();
 };
 
 void TestKornstatPopulation::keptUntilReplacedElsewhere()
@@ -51,6 +55,60 @@ void TestKornstatPopulation::keptUntilReplacedElsewhere()
     demo.farmYears = 220;
     QVERIFY2(DemoSeed::initDemo(service, demo, &error), qPrintable(error));
     QCOMPARE(service.population(&error)->farmYears().size(), firstSize + 20);
+}
+
+// The livestock attributes the requests filter on travel through the store,
+// also into a store written before they were kept.
+void TestKornstatPopulation::livestockAttributesAreKept()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    KornstatStore::Options options;
+    options.fileName = dir.filePath(QStringLiteral("kornstat.db"));
+    QString error;
+    {
+        Sqlite::Database older;
+        QVERIFY2(older.open(options.fileName, Sqlite::Database::Mode::ReadWrite, &error), qPrintable(error));
+        QVERIFY2(older.exec(
+                     QStringLiteral("CREATE TABLE SvcEnterprises (EnterpriseId INTEGER PRIMARY KEY, "
+                                    "FarmYearId INTEGER NOT NULL, Enterprise INTEGER NOT NULL, HistoricCode "
+                                    "INTEGER NOT NULL, IsOrganic INTEGER NOT NULL DEFAULT 0, SpecialSorts "
+                                    "TEXT)"),
+                     &error),
+                 qPrintable(error));
+    }
+    KornstatStore store(options);
+    QVERIFY2(store.open(&error), qPrintable(error));
+    QVERIFY2(store.open(&error), qPrintable(error)); // a second open finds the columns there
+    DemoData::PopulationOptions demo;
+    demo.farmYears = 300;
+    const QList<DemoData::FarmYear> generated = DemoData::generatePopulation(demo);
+    QVERIFY2(DemoSeed::initDemo(store, demo, &error), qPrintable(error));
+    const auto pop = store.population(&error);
+    QVERIFY2(pop, qPrintable(error));
+    qsizetype row = 0, livestock = 0;
+    QSet<int> contracts, sizes;
+    for (const DemoData::FarmYear &fy : generated) {
+        for (const DemoData::EnterpriseRecord &e : fy.enterprises) {
+            const Population::EnterpriseRow &r = pop->enterprises()[size_t(row++)];
+            QCOMPARE(r.historicCode, e.historicCode);
+            QCOMPARE(r.contractCode, e.contractCode);
+            QCOMPARE(r.genderType, e.genderType);
+            QCOMPARE(r.shared, e.shared);
+            QCOMPARE(r.sizeGroup, e.sizeGroup);
+            QCOMPARE(r.weightPerHead, e.weightPerHead);
+            if (e.enterprise == DemoData::kEnterpriseLivestock) {
+                ++livestock;
+                QVERIFY(r.weightPerHead > 0);
+                contracts.insert(r.contractCode);
+                sizes.insert(r.sizeGroup);
+            }
+        }
+    }
+    QCOMPARE(size_t(row), pop->enterprises().size());
+    QVERIFY(livestock > 20);
+    QCOMPARE(contracts, (QSet<int>{0, 1, 2}));
+    QVERIFY(sizes.size() >= 3);
 }
 
 QTEST_GUILESS_MAIN(TestKornstatPopulation)

@@ -379,6 +379,21 @@ void TestKornstatProviders::triggerEdgeCases()
     QCOMPARE(m_store->runReport(id, &error), KornstatStore::TriggerResult::Done);
     QCOMPARE(countRows(QStringLiteral("select * from ThermoChartResults where ReportID = %1").arg(id)),
              int(DemoData::findReport(6, 0, 2420)->lines.size()));
+    // A contract grower's request gets the contract growers' report (its
+    // contract income line among them) over the kind's contract growers.
+    id = storeRequest(*m_store, farmRequest(0, QStringLiteral("2021, 2022, 2023"),
+                                            {{QStringLiteral("Enterprise"), 6},
+                                             {QStringLiteral("LvstHistCode"), 2020},
+                                             {QStringLiteral("LvstContractCode"), 1}}));
+    QCOMPARE(m_store->runReport(id, &error), KornstatStore::TriggerResult::Done);
+    const DemoData::ReportDef *contractee = DemoData::findReport(6, 0, 2020, 1);
+    QVERIFY(contractee && contractee->reportCode == 2021);
+    QCOMPARE(countRows(QStringLiteral("select * from ThermoChartResults where ReportID = %1").arg(id)),
+             int(contractee->lines.size()));
+    QCOMPARE(countRows(QStringLiteral("select * from ThermoChartResults where ReportID = %1 and "
+                                      "LineVariableCode = 55010 and GroupCount >= 10")
+                           .arg(id)),
+             1);
 }
 
 void TestKornstatProviders::pollNeverSeesHalfAReport()
