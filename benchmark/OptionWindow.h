@@ -127,7 +127,6 @@ protected:
     void showSummary();
 
     LocationPage *location() const { return m_location; }
-    const Frame &frame() const { return m_frame; }
 
     QString m_farmerName;
     TdmHdbClient *m_tilloraHdb;
