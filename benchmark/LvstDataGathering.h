@@ -19,8 +19,10 @@ class TdmMSTFileClient;
 struct LvstChoice
 {
     int year = 0;
-    int itemCode = 0;     // the pick list item's code (101 for the combined dairy)
-    int farmCode = 0;     // the code the farm file stores the rows under (2420 for 101, else itemCode)
+    int itemCode = 0; // the pick list item's code (101 for the combined dairy)
+    // The code the farm file stores the rows under (2420 for 101, else
+    // itemCode); 0 takes it from itemCode.
+    int farmCode = 0;
     int combinedCode = 0; // Lv_Genin.Combined of the item
     int contractCode = 0; // 0 contractor, 1 contractee
     QString enterprise;   // a GeneralDescription; "All" or empty: every enterprise
