@@ -24,6 +24,7 @@
 #include "frmReconcileError.h"
 #include "frmSummCropOpt.h"
 #include "frmSummFarmOpt.h"
+#include "frmSummLvstOpt.h"
 #include "myKornstatProgramVars.h"
 
 #include <QApplication>
@@ -78,6 +79,11 @@ bool MainProgram::prepare()
     m_frmMainApp->setReportWindow(
         TfrmMainApp::ReportKind::Crop, [](QWidget *owner, const ReportWindowArgs &a) {
             TfrmSummCropOpt window(owner, a.farmerName, a.farmInfo, a.kornstatInfo, a.optionInfo);
+            window.Execute();
+        });
+    m_frmMainApp->setReportWindow(
+        TfrmMainApp::ReportKind::Livestock, [](QWidget *owner, const ReportWindowArgs &a) {
+            TfrmSummLvstOpt window(owner, a.farmerName, a.farmInfo, a.kornstatInfo, a.optionInfo);
             window.Execute();
         });
     return true;

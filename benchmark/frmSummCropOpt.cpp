@@ -17,7 +17,6 @@
 
 namespace {
 
-enum Page { MyCropPage = 0, KornstatLocationPage = 1, CharacteristicsPage = 2, RunReportPage = 3 };
 constexpr int kCropSpecialSorts = 2;
 
 } // namespace
@@ -56,15 +55,11 @@ private:
 
 TfrmSummCropOpt::TfrmSummCropOpt(QWidget *AOwner, const QString &sFarmerName, TdmHdbClient *dmFarmInfo,
                                  TdmKornstatDb *dmKornstatInfo, TdmOptionsDb *dmOptionInfo)
-    : QDialog(AOwner), m_ui(std::make_unique<Ui::frmSummCropOpt>()), m_farmerName(sFarmerName),
-      m_tilloraHdb(dmFarmInfo), m_kornstatInfo(dmKornstatInfo), m_optionInfo(dmOptionInfo)
+    : OptionWindow(AOwner, sFarmerName, dmFarmInfo, dmKornstatInfo, dmOptionInfo, kHelpContext,
+                   kCharacteristicsHelpContext),
+      m_ui(std::make_unique<Ui::frmSummCropOpt>())
 {
     m_ui->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
-    setProperty("helpContext", kHelpContext);
-    if (TlProgramVars)
-        m_masterLists = TlProgramVars->MasterListsDB();
     createLists();
     wireControls();
 }
@@ -84,14 +79,18 @@ QString TfrmSummCropOpt::noTenureMessage()
 void TfrmSummCropOpt::createLists()
 {
     using Kind = PickListModel::Kind;
-    m_location =
+    auto *locationPage =
         new LocationPage(m_ui->lstbxLocation, m_ui->stkLocation, m_ui->chklstYears, m_optionInfo, this);
+    setUpFrame({m_ui->PageControl1, m_ui->lstbxSelector, m_ui->stkCharacteristics, m_ui->lstbxLocation,
+                m_ui->btnViewOutput, m_ui->btnPrintOutput, m_ui->btnCancel, m_ui->btnDefault,
+                m_ui->reditCurrOpts},
+               locationPage);
     m_controls.cbxFarmYear = m_ui->cbxFarmYear;
     m_controls.cbxMyCrop = m_ui->cbxMyCrop;
     m_controls.cbxMyTenure = m_ui->cbxMyTenure;
     m_controls.cbxMyField = m_ui->cbxMyField;
     m_controls.chkbxShowAllExpenses = m_ui->chkbxShowAllExpenses;
-    m_controls.location = m_location->lists();
+    m_controls.location = locationPage->lists();
     QListView *const characteristics[] = {
         m_ui->chklstLandTenure, m_ui->chklstNetInc,    m_ui->chklstFarmPractice, m_ui->chklstEntSize,
         m_ui->chklstTillage,    m_ui->chklstRowWidth,  m_ui->chklstGmoTech,      m_ui->chklstOrganic,
@@ -110,24 +109,6 @@ void TfrmSummCropOpt::wireControls()
     connect(m_ui->cbxFarmYear, &QComboBox::activated, this, &TfrmSummCropOpt::cbxFarmYearSelect);
     connect(m_ui->cbxMyCrop, &QComboBox::activated, this, &TfrmSummCropOpt::cbxMyCropSelect);
     connect(m_ui->cbxMyTenure, &QComboBox::activated, this, &TfrmSummCropOpt::cbxMyTenureSelect);
-    connect(m_ui->lstbxSelector, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (row >= 0)
-            OptionPages::showEntry(m_ui->stkCharacteristics, row);
-    });
-    connect(m_ui->PageControl1, &QTabWidget::currentChanged, this, &TfrmSummCropOpt::onPageChanged);
-    connect(m_ui->btnViewOutput, &QPushButton::clicked, this, &TfrmSummCropOpt::btnViewOutputClick);
-    connect(m_ui->btnPrintOutput, &QPushButton::clicked, this, &TfrmSummCropOpt::btnPrintOutputClick);
-    connect(m_ui->btnCancel, &QPushButton::clicked, this, &TfrmSummCropOpt::btnCancelClick);
-    connect(m_ui->btnDefault, &QPushButton::clicked, this, &TfrmSummCropOpt::btnDefaultClick);
-}
-
-void TfrmSummCropOpt::Execute()
-{
-    prepareDialog();
-    m_dest = rdNone;
-    exec();
-    runChosenReport();
-    clearLists();
 }
 
 void TfrmSummCropOpt::prepareDialog()
@@ -143,15 +124,15 @@ void TfrmSummCropOpt::prepareDialog()
     OptionPages::disableLists(m_ui->stkCharacteristics);
     m_ui->chklstYears->setEnabled(true);
     m_ui->lstbxSelector->setCurrentRow(0);
-    m_location->showStates();
-    m_ui->PageControl1->setCurrentIndex(MyCropPage);
+    location()->showStates();
+    m_ui->PageControl1->setCurrentIndex(MyDataPage);
     ReadOptFromFile();
     m_dest = rdNone;
 }
 
 void TfrmSummCropOpt::fillLists()
 {
-    m_location->fill();
+    location()->fill();
     if (!m_optionInfo)
         return;
     const auto &table = cropCharacteristics();
@@ -163,7 +144,7 @@ void TfrmSummCropOpt::fillLists()
 
 void TfrmSummCropOpt::clearLists()
 {
-    m_location->clearLists();
+    location()->clearLists();
     m_controls.chklstSpecialInclude->clear();
     m_controls.chklstSpecialExclude->clear();
     m_ui->cbxMyCrop->clear();
@@ -267,74 +248,17 @@ bool TfrmSummCropOpt::choicesComplete()
     return true;
 }
 
-void TfrmSummCropOpt::btnViewOutputClick()
-{
-    if (!choicesComplete())
-        return;
-    // There is no plan report for a crop: the preview is always the
-    // thermometer report on screen.
-    m_dest = rdScreen;
-    accept();
-}
-
-void TfrmSummCropOpt::btnPrintOutputClick()
-{
-    if (!choicesComplete())
-        return;
-    m_dest = rdPrinter;
-    accept();
-}
-
-void TfrmSummCropOpt::btnCancelClick()
-{
-    reject();
-}
-
-void TfrmSummCropOpt::reject()
-{
-    m_dest = rdNone;
-    QDialog::reject();
-}
-
-void TfrmSummCropOpt::btnDefaultClick()
+void TfrmSummCropOpt::resetChoices()
 {
     CropOptEncoding::resetChoices(m_controls);
-    // The summary on the last page tells what a run would ask for.
-    if (m_ui->PageControl1->currentIndex() == RunReportPage)
-        ScanReportOptions();
-}
-
-void TfrmSummCropOpt::setDestination(TReportDest dest, const QString &fileName)
-{
-    m_dest = dest;
-    m_destFileName = fileName;
-}
-
-void TfrmSummCropOpt::onPageChanged(int page)
-{
-    m_location->refreshDependentLists();
-    setProperty("helpContext", page == CharacteristicsPage ? kCharacteristicsHelpContext : kHelpContext);
-    if (page == CharacteristicsPage && m_ui->lstbxSelector->currentRow() < 0)
-        m_ui->lstbxSelector->setCurrentRow(0);
-    if (page == KornstatLocationPage && m_ui->lstbxLocation->currentRow() < 0)
-        m_ui->lstbxLocation->setCurrentRow(LocationPage::StatesRow);
-    if (page == RunReportPage)
-        ScanReportOptions();
 }
 
 // ---- the run -------------------------------------------------------------------
 
-std::optional<ComparisonRun::Outcome> TfrmSummCropOpt::runChosenReport()
+OptionWindow::Outcome TfrmSummCropOpt::runReport()
 {
-    if (m_dest == rdNone)
-        return std::nullopt;
-    ComparisonRun road({m_kornstatInfo, this});
-    if (m_wait)
-        road.setWaitForLines(m_wait);
-    if (m_configure)
-        road.setConfigureReport(m_configure);
     RunHooks hooks(*this);
-    return road.run([this] { return makeRequest(); }, hooks);
+    return runRoad([this] { return makeRequest(); }, hooks);
 }
 
 ComparisonRequest TfrmSummCropOpt::makeRequest()
@@ -345,25 +269,20 @@ ComparisonRequest TfrmSummCropOpt::makeRequest()
     const auto tenure = chosenTenure();
     m_choice = {m_reportOpts.FarmYrToCompare, m_reportOpts.CpHistCode, m_reportOpts.CpIsOrganic,
                 tenure ? tenure->sCropTenureSet : QString(), m_ui->cbxMyField->currentText()};
-    ComparisonRequest request;
-    request.options = m_reportOpts;
-    request.summary = m_summary;
-    request.destination = m_dest;
-    request.destFileName = m_destFileName;
-    return request;
+    return request();
 }
 
 // ---- encoding, memory, summary -----------------------------------------------------
 
 void TfrmSummCropOpt::FillOptRecord()
 {
-    m_location->refreshDependentLists();
+    location()->refreshDependentLists();
     CropOptEncoding::fillOptRecord(m_controls, m_reportOpts);
 }
 
-QString TfrmSummCropOpt::optionMemoryPath() const
+QString TfrmSummCropOpt::defaultMemoryPath() const
 {
-    return m_memoryPath.isEmpty() ? CropOptMemory::defaultPath() : m_memoryPath;
+    return CropOptMemory::defaultPath();
 }
 
 void TfrmSummCropOpt::SaveOptToFile()
@@ -421,14 +340,13 @@ void TfrmSummCropOpt::ReadOptFromFile()
         }
     }
     OptionLists::restoreLocation({v.state, v.groupName, v.region, v.county, v.years}, m_controls.location,
-                                 m_location->refill());
+                                 location()->refill());
     CropOptEncoding::restoreCharacteristics(v, m_controls);
 }
 
 void TfrmSummCropOpt::ScanReportOptions()
 {
-    m_location->refreshDependentLists();
+    location()->refreshDependentLists();
     m_summary = CropOptEncoding::describe(m_controls, m_farmerName);
-    m_ui->reditCurrOpts->clear();
-    m_ui->reditCurrOpts->setPlainText(m_summary.boxLines.join(QLatin1Char('\n')));
+    showSummary();
 }

@@ -22,7 +22,6 @@
 
 namespace {
 
-enum Page { MyFarmPage = 0, KornstatLocationPage = 1, CharacteristicsPage = 2, RunReportPage = 3 };
 constexpr int kFirstFarmCategory = 103;
 constexpr int kFarmSpecialSorts = 1;
 
@@ -30,17 +29,12 @@ constexpr int kFarmSpecialSorts = 1;
 
 TfrmSummFarmOpt::TfrmSummFarmOpt(QWidget *AOwner, const QString &sFarmerName, TdmHdbClient *dmFarmInfo,
                                  TdmKornstatDb *dmKornstatInfo, TdmOptionsDb *dmOptionInfo)
-    : QDialog(AOwner), m_ui(std::make_unique<Ui::frmSummFarmOpt>()), m_farmerName(sFarmerName),
-      m_tilloraHdb(dmFarmInfo), m_kornstatInfo(dmKornstatInfo), m_optionInfo(dmOptionInfo)
+    : OptionWindow(AOwner, sFarmerName, dmFarmInfo, dmKornstatInfo, dmOptionInfo, kHelpContext,
+                   kCharacteristicsHelpContext),
+      m_ui(std::make_unique<Ui::frmSummFarmOpt>())
 {
     m_ui->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
-    setProperty("helpContext", kHelpContext);
-    if (TlProgramVars)
-        m_masterLists = TlProgramVars->MasterListsDB();
     createLists();
-    wireControls();
 }
 
 TfrmSummFarmOpt::~TfrmSummFarmOpt() = default;
@@ -52,10 +46,14 @@ void TfrmSummFarmOpt::createLists()
     m_ui->cbxFarmYear->setModel(m_farmYears);
     m_reportList = new PickListModel(Kind::NotCheckable, this);
     m_ui->cbxFarmReport->setModel(m_reportList);
-    m_location =
+    auto *locationPage =
         new LocationPage(m_ui->lstbxLocation, m_ui->stkLocation, m_ui->chklstYears, m_optionInfo, this);
+    setUpFrame({m_ui->PageControl1, m_ui->lstbxSelector, m_ui->stkCharacteristics, m_ui->lstbxLocation,
+                m_ui->btnViewOutput, m_ui->btnPrintOutput, m_ui->btnCancel, m_ui->btnDefault,
+                m_ui->reditCurrOpts},
+               locationPage);
 
-    const LocationControls &location = m_location->lists();
+    const LocationControls &location = locationPage->lists();
     m_controls.cbxFarmYear = m_ui->cbxFarmYear;
     m_controls.cbxFarmReport = m_ui->cbxFarmReport;
     m_controls.chklstStates = location.chklstStates;
@@ -73,31 +71,14 @@ void TfrmSummFarmOpt::createLists()
     m_controls.chklstSpecialExclude = OptionPages::makeList(m_ui->chklstSpecialExclude, Kind::Plain, this);
 }
 
-void TfrmSummFarmOpt::wireControls()
+bool TfrmSummFarmOpt::canShow()
 {
-    connect(m_ui->lstbxSelector, &QListWidget::currentRowChanged, this,
-            &TfrmSummFarmOpt::onCharacteristicSelected);
-    connect(m_ui->PageControl1, &QTabWidget::currentChanged, this, &TfrmSummFarmOpt::onPageChanged);
-    connect(m_ui->btnViewOutput, &QPushButton::clicked, this, &TfrmSummFarmOpt::btnViewOutputClick);
-    connect(m_ui->btnPrintOutput, &QPushButton::clicked, this, &TfrmSummFarmOpt::btnPrintOutputClick);
-    connect(m_ui->btnCancel, &QPushButton::clicked, this, &TfrmSummFarmOpt::btnCancelClick);
-    connect(m_ui->btnDefault, &QPushButton::clicked, this, &TfrmSummFarmOpt::btnDefaultClick);
-}
-
-void TfrmSummFarmOpt::Execute()
-{
-    prepareDialog();
-    m_dest = rdNone;
-    if (m_ui->cbxFarmYear->count() == 0) {
-        // Without a year-end analysis there is nothing to compare: say so
-        // before the user spends time on choices that cannot be run.
-        Messenger::current().warning(FarmReportRun::noYearEndAnalysisMessage());
-        clearLists();
-        return;
-    }
-    exec();
-    runChosenReport();
-    clearLists();
+    if (m_ui->cbxFarmYear->count() > 0)
+        return true;
+    // Without a year-end analysis there is nothing to compare: say so
+    // before the user spends time on choices that cannot be run.
+    Messenger::current().warning(FarmReportRun::noYearEndAnalysisMessage());
+    return false;
 }
 
 void TfrmSummFarmOpt::prepareDialog()
@@ -121,8 +102,8 @@ void TfrmSummFarmOpt::prepareDialog()
     DisableCharacterCheckLists();
     m_ui->chklstYears->setEnabled(true);
     m_ui->lstbxSelector->setCurrentRow(0);
-    m_location->showStates();
-    m_ui->PageControl1->setCurrentIndex(MyFarmPage);
+    location()->showStates();
+    m_ui->PageControl1->setCurrentIndex(MyDataPage);
     ReadOptFromFile();
 }
 
@@ -135,7 +116,7 @@ void TfrmSummFarmOpt::fillLists()
     options.FillFarmReportComboBox(m_reportList);
     if (m_reportList->count() > 0)
         m_ui->cbxFarmReport->setCurrentIndex(0);
-    m_location->fill();
+    location()->fill();
     for (int i = 0; i < FarmOptControls::kCharacteristicCount; ++i)
         options.FillKornstatFarmCatCheckList(kFirstFarmCategory + i, c.characteristics[size_t(i)]);
     options.FillKornstatSpecialSortList(kFarmSpecialSorts, c.chklstSpecialInclude);
@@ -144,16 +125,14 @@ void TfrmSummFarmOpt::fillLists()
 
 void TfrmSummFarmOpt::clearLists()
 {
-    m_location->clearLists();
+    location()->clearLists();
     for (PickListModel *list :
          {m_controls.chklstSpecialInclude, m_controls.chklstSpecialExclude, m_reportList})
         list->clear();
 }
 
-std::optional<FarmReportRun::Outcome> TfrmSummFarmOpt::runChosenReport()
+OptionWindow::Outcome TfrmSummFarmOpt::runReport()
 {
-    if (m_dest == rdNone)
-        return std::nullopt;
     FarmReportRun run({m_masterLists, m_tilloraHdb, m_kornstatInfo, this});
     if (m_wait)
         run.setWaitForLines(m_wait);
@@ -167,53 +146,20 @@ FarmReportRequest TfrmSummFarmOpt::makeRequest()
     FillOptRecord();
     SaveOptToFile();
     ScanReportOptions();
-    FarmReportRequest request;
-    request.options = m_reportOpts;
-    request.summary = m_summary;
-    request.destination = m_dest;
-    request.destFileName = m_destFileName;
-    request.farmName = m_farmerName;
-    return request;
-}
-
-void TfrmSummFarmOpt::setDestination(TReportDest dest, const QString &fileName)
-{
-    m_dest = dest;
-    m_destFileName = fileName;
+    return request();
 }
 
 // ---- buttons -------------------------------------------------------------------
 
-void TfrmSummFarmOpt::btnViewOutputClick()
+TReportDest TfrmSummFarmOpt::previewDestination() const
 {
-    m_dest = FarmOptEncoding::chosenReportCode(m_controls) == FarmData::kPlanOnAPageReport ? rdPDFScreen
-                                                                                           : rdScreen;
-    accept();
+    return FarmOptEncoding::chosenReportCode(m_controls) == FarmData::kPlanOnAPageReport ? rdPDFScreen
+                                                                                         : rdScreen;
 }
 
-void TfrmSummFarmOpt::btnPrintOutputClick()
-{
-    m_dest = rdPrinter;
-    accept();
-}
-
-void TfrmSummFarmOpt::btnCancelClick()
-{
-    reject();
-}
-
-void TfrmSummFarmOpt::reject()
-{
-    m_dest = rdNone;
-    QDialog::reject();
-}
-
-void TfrmSummFarmOpt::btnDefaultClick()
+void TfrmSummFarmOpt::resetChoices()
 {
     FarmOptEncoding::resetChoices(m_controls);
-    // The summary on the last page tells what a run would ask for.
-    if (m_ui->PageControl1->currentIndex() == RunReportPage)
-        ScanReportOptions();
 }
 
 // ---- the lists -------------------------------------------------------------------
@@ -234,35 +180,17 @@ void TfrmSummFarmOpt::DisableCharacterCheckLists()
     OptionPages::disableLists(m_ui->stkCharacteristics);
 }
 
-void TfrmSummFarmOpt::onCharacteristicSelected(int row)
-{
-    if (row >= 0)
-        OptionPages::showEntry(m_ui->stkCharacteristics, row);
-}
-
-void TfrmSummFarmOpt::onPageChanged(int page)
-{
-    m_location->refreshDependentLists();
-    setProperty("helpContext", page == CharacteristicsPage ? kCharacteristicsHelpContext : kHelpContext);
-    if (page == CharacteristicsPage && m_ui->lstbxSelector->currentRow() < 0)
-        m_ui->lstbxSelector->setCurrentRow(0);
-    if (page == KornstatLocationPage && m_ui->lstbxLocation->currentRow() < 0)
-        m_ui->lstbxLocation->setCurrentRow(LocationPage::StatesRow);
-    if (page == RunReportPage)
-        ScanReportOptions();
-}
-
 // ---- encoding, memory, summary -----------------------------------------------------
 
 void TfrmSummFarmOpt::FillOptRecord()
 {
-    m_location->refreshDependentLists();
+    location()->refreshDependentLists();
     FarmOptEncoding::fillOptRecord(m_controls, m_reportOpts);
 }
 
-QString TfrmSummFarmOpt::optionMemoryPath() const
+QString TfrmSummFarmOpt::defaultMemoryPath() const
 {
-    return m_memoryPath.isEmpty() ? FarmOptMemory::defaultPath() : m_memoryPath;
+    return FarmOptMemory::defaultPath();
 }
 
 void TfrmSummFarmOpt::SaveOptToFile()
@@ -280,12 +208,11 @@ void TfrmSummFarmOpt::ReadOptFromFile()
 
 void TfrmSummFarmOpt::restoreChoices(const FarmOptMemory::Values &values)
 {
-    FarmOptEncoding::restoreChoices(values, m_controls, m_location->refill());
+    FarmOptEncoding::restoreChoices(values, m_controls, location()->refill());
 }
 
 void TfrmSummFarmOpt::ScanReportOptions()
 {
     m_summary = OptionsSummary::describe(m_controls, m_farmerName);
-    m_ui->reditCurrOpts->clear();
-    m_ui->reditCurrOpts->setPlainText(m_summary.boxLines.join(QLatin1Char('\n')));
+    showSummary();
 }

@@ -193,8 +193,8 @@ void TestStartup::runsTheLoopWithTheMainWindow()
         QCOMPARE(loops, 1);
         QVERIFY(shownInLoop);
         QVERIFY(producer.startsWith(QStringLiteral("Dana Sample\n")));
-        // With a farm file open: the farm and crop comparisons, not yet livestock.
-        QCOMPARE(reportsEnabled, (QList<bool>{true, true, false}));
+        // With a farm file open: the farm, crop and livestock comparisons.
+        QCOMPARE(reportsEnabled, (QList<bool>{true, true, true}));
         QVERIFY(env.messenger.messages().isEmpty());
         TfrmMainApp *window = program.frmMainApp();
         QCOMPARE(window->windowTitle(), QStringLiteral("myKornstat [Prairie Demo Farm]"));
