@@ -227,6 +227,37 @@ All reports continue to run and will eventually finish. Immediately re-running t
     </message>
 </context>
 <context>
+    <name>TfrmSummLvstOpt</name>
+    <message>
+        <source>Please select a Year and Livestock to compare</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please select a Livestock Unit for report results</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sales Unit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Production Unit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>All</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Size Group %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Enterprise Size (Unit:</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>TfrmUpdateMain</name>
     <message>
         <source>Software Update</source>
@@ -902,6 +933,149 @@ All reports continue to run and will eventually finish. Immediately re-running t
     </message>
     <message>
         <source>Special Sort Items To Exclude</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Run Report</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Current Report Options</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Preview</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Print</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>frmSummLvstOpt</name>
+    <message>
+        <source>Livestock Summary Report</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>My Livestock Data</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select year to compare</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select livestock</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select Enterprise</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show all expenses</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Kornstat Location</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>State(s)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Group(s)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Region(s)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>County(s)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Kornstat Characteristics</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Year</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Livestock Unit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Profitability Group</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Enterprise Size</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Contract</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Shared</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Gender (Finishing only)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Special Sort Items To Include</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Special Sort Items To Exclude</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No Answer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Contractor</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Conract Grower</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>All</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Shared Only</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Nonshare Only</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Females only</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Males only</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -2141,6 +2315,26 @@ Web: </source>
     </message>
     <message>
         <source>The server redirected the download from %1 to %2, which is not the same server; the redirect was refused.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>; Contractor</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>; Contractee</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>; Females</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>; Males</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>; Shared</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
