@@ -386,18 +386,22 @@ private:
                          ? KornstatText::tr("the packet is truncated")
                          : m_r.errorString());
                 return t;
-            case QXmlStreamReader::StartElement:
+            case QXmlStreamReader::StartElement: {
                 if (++m_depth > m_limits.maxDepth) {
                     fail(KornstatText::tr("elements are nested too deeply"));
                     return QXmlStreamReader::Invalid;
                 }
-                for (const auto &a : m_r.attributes())
+                // Held const: ranging over the returned list itself would
+                // detach it and copy every attribute of every element.
+                const QXmlStreamAttributes attributes = m_r.attributes();
+                for (const auto &a : attributes)
                     if (a.value().size() > m_limits.maxAttributeLength) {
                         fail(KornstatText::tr("attribute \"%1\" is too long")
                                  .arg(a.name().left(64).toString()));
                         return QXmlStreamReader::Invalid;
                     }
                 return t;
+            }
             case QXmlStreamReader::EndElement: --m_depth; return t;
             default: return t;
             }
@@ -436,7 +440,8 @@ private:
             }
             FieldDef def;
             QString fieldType, subType;
-            for (const auto &a : m_r.attributes()) {
+            const QXmlStreamAttributes attributes = m_r.attributes();
+            for (const auto &a : attributes) {
                 const QString n = a.name().toString().toLower();
                 if (n == u"attrname" || n == u"fieldname")
                     def.name = a.value().toString();
@@ -505,7 +510,8 @@ private:
             return;
         }
         FieldDef::Param param;
-        for (const auto &a : m_r.attributes()) {
+        const QXmlStreamAttributes attributes = m_r.attributes();
+        for (const auto &a : attributes) {
             const QStringView n = a.name();
             if (n.compare(u"Name", Qt::CaseInsensitive) == 0)
                 param.name = a.value().toString();
@@ -556,7 +562,8 @@ private:
             std::vector<QVariant> values(defs.size());
             int state = 0;
             size_t position = 0;
-            for (const auto &a : m_r.attributes()) {
+            const QXmlStreamAttributes attributes = m_r.attributes();
+            for (const auto &a : attributes) {
                 const QStringView n = a.name();
                 if (n == u"RowState") {
                     bool isNumber = false;
