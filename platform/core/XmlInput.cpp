@@ -3,6 +3,7 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <cstring>
 
 namespace XmlInput {
 
@@ -236,12 +237,22 @@ bool isPlainUtf8(QByteArrayView body)
     return declared.isEmpty() || declared.compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) == 0;
 }
 
+// Eight bytes at a time: a byte-wise loop is not vectorised at -O2 and
+// costs about as much as the tokenizer's own pass.
 bool isAscii(QByteArrayView bytes)
 {
-    uchar high = 0;
-    for (const char c : bytes)
-        high |= uchar(c);
-    return high < 0x80;
+    const char *p = bytes.data();
+    const qsizetype n = bytes.size();
+    quint64 high = 0;
+    qsizetype i = 0;
+    for (; i + 8 <= n; i += 8) {
+        quint64 word;
+        std::memcpy(&word, p + i, sizeof word);
+        high |= word;
+    }
+    for (; i < n; ++i)
+        high |= uchar(p[i]);
+    return (high & 0x8080808080808080ULL) == 0;
 }
 
 // decode()'s checks over UTF-8 in pieces of a bounded size, never the whole

@@ -363,6 +363,9 @@ private:
     QXmlStreamReader::TokenType next()
     {
         while (ok()) {
+            // Let go of the last element's attributes first, or the reader
+            // would copy its list to fill in the next element's.
+            m_attributes = QXmlStreamAttributes();
             const auto t = m_r.readNext();
             switch (t) {
             case QXmlStreamReader::StartDocument:
@@ -391,10 +394,10 @@ private:
                     fail(KornstatText::tr("elements are nested too deeply"));
                     return QXmlStreamReader::Invalid;
                 }
-                // Held const: ranging over the returned list itself would
-                // detach it and copy every attribute of every element.
-                const QXmlStreamAttributes attributes = m_r.attributes();
-                for (const auto &a : attributes)
+                // Held, and ranged over as const: ranging over the returned
+                // list itself would detach it and copy every attribute.
+                m_attributes = m_r.attributes();
+                for (const auto &a : std::as_const(m_attributes))
                     if (a.value().size() > m_limits.maxAttributeLength) {
                         fail(KornstatText::tr("attribute \"%1\" is too long")
                                  .arg(a.name().left(64).toString()));
@@ -562,8 +565,7 @@ private:
             std::vector<QVariant> values(defs.size());
             int state = 0;
             size_t position = 0;
-            const QXmlStreamAttributes attributes = m_r.attributes();
-            for (const auto &a : attributes) {
+            for (const auto &a : std::as_const(m_attributes)) {
                 const QStringView n = a.name();
                 if (n == u"RowState") {
                     bool isNumber = false;
@@ -654,6 +656,8 @@ private:
     int m_fieldCount = 0;
     int m_paramCount = 0;
     qint64 m_rowCount = 0;
+    // The current start element's attributes, as next() took them.
+    QXmlStreamAttributes m_attributes;
 };
 
 } // namespace
