@@ -116,6 +116,7 @@ private Q_SLOTS:
     void attributesInAnyOrderFindTheirFields();
     void largeUtf8IsCheckedThroughout_data();
     void largeUtf8IsCheckedThroughout();
+    void strayByteInAsciiPacketIsRefused();
 };
 
 void TestDataPacketValues::writtenBytesStayTheSame()
@@ -401,6 +402,42 @@ void TestDataPacketValues::largeUtf8IsCheckedThroughout()
     } else {
         QVERIFY(!read);
         QVERIFY2(error.contains(errorPart), qPrintable(error));
+    }
+}
+
+void TestDataPacketValues::strayByteInAsciiPacketIsRefused()
+{
+    // Pieces of plain ASCII are passed over by a quick test of many bytes at
+    // once: one byte over 0x7F anywhere, the last bytes of a piece and of the
+    // packet included, must still reach the decoder and be refused.
+    ClientDataSet ds;
+    ds.setFieldDefs({FieldDef(QStringLiteral("T"), FieldType::String)});
+    ds.createDataSet();
+    for (int i = 0; i < 3; ++i)
+        ds.appendRecord({QString(60'000 + i, u'w')});
+    const QByteArray xml = DataPacketXml::write(ds);
+    QVERIFY(xml.size() > 3 * 64 * 1024 / 2);
+    {
+        ClientDataSet back;
+        QString error;
+        QVERIFY2(DataPacketXml::read(back, xml, &error), qPrintable(error));
+    }
+    std::vector<qsizetype> positions;
+    for (qsizetype back = 1; back <= 17; ++back)
+        positions.push_back(xml.size() - back);
+    for (const qsizetype piece : {qsizetype(64 * 1024), qsizetype(128 * 1024)})
+        for (qsizetype d = -9; d <= 9; ++d)
+            positions.push_back(piece + d);
+    for (const qsizetype at : positions) {
+        for (const char stray : {'\x80', '\xFF'}) {
+            QByteArray damaged = xml;
+            damaged[at] = stray;
+            ClientDataSet back;
+            QString error;
+            QVERIFY2(!DataPacketXml::read(back, damaged, &error), qPrintable(QString::number(at)));
+            QVERIFY2(error.contains(QLatin1String("not valid UTF-8")),
+                     qPrintable(QString::number(at) + u' ' + error));
+        }
     }
 }
 
