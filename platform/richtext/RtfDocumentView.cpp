@@ -170,7 +170,7 @@ private:
                     if (ch != '\r' && ch != '\n' && ch != ' ')
                         ++p.dataBytes;
             } else if (c.kind == RtfNode::Kind::Binary) {
-                p.dataBytes += c.data.size() * 2;
+                p.dataBytes += c.binaryData().size() * 2;
             }
         }
         p.dataBytes /= 2;

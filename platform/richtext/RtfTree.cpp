@@ -53,10 +53,6 @@ public:
             put(n.raw);
             m_openWord = endsLikeOpenWord(n.raw);
             break;
-        case RtfNode::Kind::Binary:
-            put(n.raw);
-            append(n.data);
-            break;
         default: put(n.raw); break;
         }
     }
@@ -368,7 +364,7 @@ RtfNode *RtfNode::findDestination(const char *name)
 bool RtfNode::operator==(const RtfNode &other) const
 {
     if (kind != other.kind || word != other.word || param != other.param || hasParam != other.hasParam ||
-        data != other.data || children.size() != other.children.size())
+        children.size() != other.children.size())
         return false;
     if (kind != Kind::Group && kind != Kind::Word && raw != other.raw)
         return false;
@@ -427,7 +423,7 @@ QByteArray commonWord(QByteArrayView word)
 }
 
 // Leaves of a parsed tree share the one copy of the source: a leaf's bytes
-// (and \bin data) are a QByteArray over its own stretch of that buffer,
+// (with any \bin data) are a QByteArray over its own stretch of that buffer,
 // counted on the buffer, so a leaf costs no allocation and stays valid
 // wherever it is copied or moved (another document, a rebuilt table).
 // Growing such a slice makes Qt allocate as far as its offset in the
@@ -556,9 +552,11 @@ RtfParseResult parseRtf(QByteArrayView rtf, const RtfLimits &limits)
             n.word = source.word(t.word);
             n.param = t.param;
             n.hasParam = t.hasParam;
-            n.raw = source.slice(t.raw);
-            if (t.kind == RtfToken::Kind::Binary)
-                n.data = source.slice(t.data);
+            // \bin data follows its word directly, so one slice holds both.
+            n.raw =
+                source.slice(t.kind == RtfToken::Kind::Binary
+                                 ? QByteArrayView(t.raw.data(), t.data.data() + t.data.size() - t.raw.data())
+                                 : t.raw);
             break;
         }
         }

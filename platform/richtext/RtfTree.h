@@ -25,18 +25,19 @@ struct RtfLimits
 
 struct RtfNode
 {
-    enum class Kind { Group, Word, Symbol, Hex, Text, Binary };
+    enum class Kind : quint8 { Group, Word, Symbol, Hex, Text, Binary };
 
+    // A document holds some hundred thousand nodes, so the small fields
+    // share one word and \bin data has no field of its own.
     Kind kind = Kind::Text;
+    bool hasParam = false;
+    int param = 0;
     // Word: its letters; Symbol: the one character after the backslash.
     QByteArray word;
-    int param = 0;
-    bool hasParam = false;
     // The source bytes of a leaf (a word with its delimiter space, a text
-    // run with its line ends, \binN with its data). Empty for a group.
+    // run with its line ends, \binN with the N bytes of data that follow).
+    // Empty for a group.
     QByteArray raw;
-    // Binary: the data that follows \binN.
-    QByteArray data;
     std::vector<RtfNode> children;
 
     static RtfNode group(std::vector<RtfNode> children = {});
@@ -49,6 +50,13 @@ struct RtfNode
     static std::vector<RtfNode> textNodes(const QString &value);
 
     bool isGroup() const { return kind == Kind::Group; }
+    // Binary: the data that follows \binN (the last N bytes of raw).
+    QByteArrayView binaryData() const
+    {
+        if (kind != Kind::Binary || param <= 0)
+            return {};
+        return QByteArrayView(raw).last(qMin<qsizetype>(param, raw.size()));
+    }
     // Inline with the length first: the tree's walks ask this of every node.
     bool isWord(const char *name) const
     {

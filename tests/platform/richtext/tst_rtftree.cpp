@@ -20,6 +20,8 @@ private Q_SLOTS:
     void limits();
     void editedTreeWritesDelimiters();
     void leavesOutliveTheirSource();
+    void binaryDataFollowsItsWord_data();
+    void binaryDataFollowsItsWord();
     void writerSkipsWhatWasRemoved();
     void plainText();
     void viewParagraphsAndCharacters();
@@ -150,7 +152,7 @@ void TestRtfTree::leavesOutliveTheirSource()
     }
     QCOMPARE(writeRtf(copy), QByteArray("{\\rtf1\\b Bold {\\pict\\bin3 abc}\\par}"));
     QCOMPARE(kept.at(2).raw, QByteArray("Bold "));
-    QCOMPARE(kept.at(3).children.at(1).data, QByteArray("abc"));
+    QCOMPARE(kept.at(3).children.at(1).binaryData(), QByteArrayView("abc"));
 
     // Editing a leaf of one copy leaves every other copy as it was.
     kept.at(2).raw.append("er");
@@ -159,6 +161,33 @@ void TestRtfTree::leavesOutliveTheirSource()
     QCOMPARE(copy.children.front().children.at(2).raw, QByteArray("Bold "));
     QVERIFY(copy.children.front().children.at(1).isWord("b"));
     QCOMPARE(writeRtf(copy), QByteArray("{\\rtf1\\b Bold {\\pict\\bin3 abc}\\par}"));
+}
+
+void TestRtfTree::binaryDataFollowsItsWord_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QByteArray>("word");
+    QTest::addColumn<QByteArray>("data");
+    QTest::newRow("braces and backslash")
+        << QByteArray("{\\bin4 {}\\x}") << QByteArray("\\bin4 ") << QByteArray("{}\\x");
+    QTest::newRow("no delimiter space")
+        << QByteArray("{\\bin2\nab}") << QByteArray("\\bin2") << QByteArray("\na");
+    QTest::newRow("empty") << QByteArray("{\\bin0 }") << QByteArray("\\bin0 ") << QByteArray();
+    QTest::newRow("no parameter") << QByteArray("{\\bin x}") << QByteArray("\\bin ") << QByteArray();
+}
+
+void TestRtfTree::binaryDataFollowsItsWord()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QByteArray, word);
+    QFETCH(QByteArray, data);
+    const RtfParseResult r = parseRtf(rtf);
+    QVERIFY2(r.ok, qPrintable(r.error));
+    const RtfNode &bin = r.root.children.front().children.front();
+    QCOMPARE(bin.kind, RtfNode::Kind::Binary);
+    QCOMPARE(bin.raw, word + data);
+    QCOMPARE(bin.binaryData(), QByteArrayView(data));
+    QCOMPARE(writeRtf(r.root), rtf);
 }
 
 void TestRtfTree::writerSkipsWhatWasRemoved()
