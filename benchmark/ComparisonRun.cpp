@@ -82,6 +82,12 @@ QString ComparisonRun::timingIssueMessage()
     return KornstatText::tr("There was a server/timing issue creating your report.");
 }
 
+QString ComparisonRun::farmFiguresMissingMessage()
+{
+    return KornstatText::tr("Your figures for this comparison could not be read from the farm file, so no "
+                            "report was made.");
+}
+
 QString ComparisonRun::notEnoughDataMessage()
 {
     return KornstatText::tr("Kornstat did not have enough data for the options you selected.");

@@ -98,6 +98,8 @@ public:
     static QString loginFailedMessage();
     static QString timingIssueMessage();
     static QString notEnoughDataMessage();
+    // The farm's own figures could not be read, so nothing was asked.
+    static QString farmFiguresMissingMessage();
     static QString storeFailedMessage();
     static QString serviceErrorMessage(const QString &server, const QString &cause);
 

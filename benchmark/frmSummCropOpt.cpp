@@ -34,13 +34,15 @@ public:
         w.m_gathering = {};
         if (!w.m_masterLists || !w.m_tilloraHdb) {
             qWarning() << "Crop report: no master lists or farm file to work with";
+            Messenger::current().warning(ComparisonRun::farmFiguresMissingMessage());
             return ComparisonRun::Outcome::GatherFailed;
         }
         CropData::GatherResult r = CropData::GatherFarmerData(*w.m_masterLists, *w.m_tilloraHdb, w.m_choice);
         if (!r.ok()) {
-            // The run ends without a word, as the farm figures cannot be
-            // compared without their rows.
+            // Without the farm's figures there is nothing to compare: the
+            // user is told, the log says why.
             qWarning() << "Crop report: the farm's crop figures were not gathered:" << r.detail;
+            Messenger::current().warning(ComparisonRun::farmFiguresMissingMessage());
             return ComparisonRun::Outcome::GatherFailed;
         }
         w.m_gathering = std::move(r.data);

@@ -52,14 +52,16 @@ public:
         }
         if (!w.m_masterLists || !w.m_tilloraHdb || !other) {
             qWarning() << "Livestock report: no master lists, farm file or setup database to work with";
+            Messenger::current().warning(ComparisonRun::farmFiguresMissingMessage());
             return ComparisonRun::Outcome::GatherFailed;
         }
         LvstData::GatherResult r =
             LvstData::GatherFarmerData(*w.m_masterLists, *w.m_tilloraHdb, *other, w.m_choice);
         if (!r.ok()) {
-            // The run ends without a word, as the farm figures cannot be
-            // compared without their rows.
+            // Without the farm's figures there is nothing to compare: the
+            // user is told, the log says why.
             qWarning() << "Livestock report: the farm's livestock figures were not gathered:" << r.detail;
+            Messenger::current().warning(ComparisonRun::farmFiguresMissingMessage());
             return ComparisonRun::Outcome::GatherFailed;
         }
         w.m_gathering = std::move(r.data);

@@ -2337,5 +2337,9 @@ Web: </source>
         <source>; Shared</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Your figures for this comparison could not be read from the farm file, so no report was made.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 </TS>

@@ -41,6 +41,7 @@ private Q_SLOTS:
     void init();
     void roadEndsInAPdf_data();
     void roadEndsInAPdf();
+    void missingFarmFiguresSaySo();
 
 private:
     struct Run
@@ -51,7 +52,7 @@ private:
         LvstGathering gathering;
         int waits = 0;
     };
-    Run run(const QList<std::pair<const char *, QString>> &memory);
+    Run run(const QList<std::pair<const char *, QString>> &memory, bool withSetup = true);
     QString pdf() const { return m_dir.filePath(QStringLiteral("livestock.pdf")); }
     QString memory() const { return m_dir.filePath(QStringLiteral("myKornstatLopts.ini")); }
 
@@ -112,7 +113,7 @@ void TestLvstReportRunService::init()
 }
 
 TestLvstReportRunService::Run
-TestLvstReportRunService::run(const QList<std::pair<const char *, QString>> &memory)
+TestLvstReportRunService::run(const QList<std::pair<const char *, QString>> &memory, bool withSetup)
 {
     IniFile ini(this->memory());
     for (const auto &[key, value] : memory)
@@ -120,7 +121,7 @@ TestLvstReportRunService::run(const QList<std::pair<const char *, QString>> &mem
     Run r;
     TfrmSummLvstOpt window(nullptr, FarmFileBuilder::farmName(), m_fixture.history(), m_db.get(), &m_options);
     window.setMasterLists(m_fixture.masterLists());
-    window.setOtherOutputSource(m_otherOutput.get());
+    window.setOtherOutputSource(withSetup ? m_otherOutput.get() : nullptr);
     window.setOptionMemoryPath(this->memory());
     window.prepareDialog();
     window.setWaitForLines([&r](TdmKornstatDb &kornstat) {
@@ -207,6 +208,27 @@ void TestLvstReportRunService::roadEndsInAPdf()
           QStringLiteral("Enterprise(s): All"), QStringLiteral("Livestock Report Unit")})
         QVERIFY2(text.contains(wanted), qPrintable(wanted));
     QVERIFY(r.summary.farmInfoLine.startsWith(FarmFileBuilder::farmName() + QStringLiteral("; 2024; ")));
+}
+
+// Without the setup database the farm's other output cannot be gathered:
+// the user is told and nothing is asked of the service.
+void TestLvstReportRunService::missingFarmFiguresSaySo()
+{
+    const Run r = run({{"FarmYear", QStringLiteral("2024")},
+                       {"MyLvstCode", QStringLiteral("101")},
+                       {"MyCombinedCode", QStringLiteral("5")},
+                       {"MyContract", QStringLiteral("2")},
+                       {"MyShared", QStringLiteral("False")},
+                       {"MyGender", QStringLiteral("-1")},
+                       {"MyEnterprise", QStringLiteral("All")},
+                       {"UnitCode", QStringLiteral("0")}},
+                      false);
+    QVERIFY(r.outcome);
+    QCOMPARE(*r.outcome, ComparisonRun::Outcome::GatherFailed);
+    QCOMPARE(m_messages.texts(), QStringList{ComparisonRun::farmFiguresMissingMessage()});
+    QCOMPARE(r.waits, 0);
+    QCOMPARE(pleaseWaitNesting(), 0);
+    QVERIFY(!QFile::exists(pdf()));
 }
 
 QTEST_MAIN(TestLvstReportRunService)
