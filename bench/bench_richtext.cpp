@@ -2,6 +2,7 @@
 // picture): parse and write back, against one pass that only counts braces
 // over the same bytes (goal: within 10x); the upgrade to our rich-edit
 // format, against the parse-write round trip (goal: within 3x).
+#include "RtfTokenizer.h"
 #include "RtfTree.h"
 #include "dmDocTemplateClient.h"
 
@@ -76,6 +77,45 @@ void BM_ParseAndWrite(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * rtf.size());
 }
 BENCHMARK(BM_ParseAndWrite)->Unit(benchmark::kMillisecond);
+
+// The round trip's parts, to see where its time goes: the tokens alone, the
+// tree built and dropped, and an already parsed tree written out.
+void BM_TokenizeOnly(benchmark::State &state)
+{
+    const QByteArray &rtf = document();
+    for (auto _ : state) {
+        RichText::RtfTokenizer tokens(rtf);
+        qsizetype count = 0;
+        for (RichText::RtfToken t = tokens.next(); t.kind != RichText::RtfToken::Kind::End; t = tokens.next())
+            ++count;
+        benchmark::DoNotOptimize(count);
+    }
+    state.SetBytesProcessed(state.iterations() * rtf.size());
+}
+BENCHMARK(BM_TokenizeOnly)->Unit(benchmark::kMillisecond);
+
+void BM_ParseOnly(benchmark::State &state)
+{
+    const QByteArray &rtf = document();
+    for (auto _ : state) {
+        const RichText::RtfParseResult parsed = RichText::parseRtf(rtf);
+        benchmark::DoNotOptimize(parsed.root.children.size());
+    }
+    state.SetBytesProcessed(state.iterations() * rtf.size());
+}
+BENCHMARK(BM_ParseOnly)->Unit(benchmark::kMillisecond);
+
+void BM_WriteOnly(benchmark::State &state)
+{
+    const QByteArray &rtf = document();
+    const RichText::RtfParseResult parsed = RichText::parseRtf(rtf);
+    for (auto _ : state) {
+        QByteArray out = RichText::writeRtf(parsed.root);
+        benchmark::DoNotOptimize(out);
+    }
+    state.SetBytesProcessed(state.iterations() * rtf.size());
+}
+BENCHMARK(BM_WriteOnly)->Unit(benchmark::kMillisecond);
 
 void BM_ConvertToRichEditFormat(benchmark::State &state)
 {
