@@ -435,6 +435,13 @@ class SharedSource
 {
 public:
     explicit SharedSource(QByteArrayView rtf) : m_buffer(rtf.data(), rtf.size()) {}
+    SharedSource(const SharedSource &) = delete;
+    SharedSource &operator=(const SharedSource &) = delete;
+    ~SharedSource()
+    {
+        if (m_spareRefs > 0)
+            m_buffer.data_ptr().d_ptr()->ref_.fetchAndSubOrdered(m_spareRefs);
+    }
 
     QByteArrayView bytes() const { return m_buffer; }
 
@@ -442,10 +449,18 @@ public:
     {
         if (part.isEmpty())
             return {};
-        QByteArray::DataPointer &owner = m_buffer.data_ptr();
-        owner.d_ptr()->ref();
-        return QByteArray(
-            QByteArray::DataPointer(owner.d_ptr(), const_cast<char *>(part.data()), part.size()));
+        // One atomic count per leaf was a fifth of the parse: the buffer is
+        // counted for a batch of slices at a time, and what the batch has
+        // left goes back when the parse ends. The buffer holds a count of
+        // its own meanwhile, so the spare counts never decide its lifetime.
+        QArrayData *const owner = m_buffer.data_ptr().d_ptr();
+        if (m_spareRefs == 0) {
+            owner->ref_.fetchAndAddOrdered(kRefBatch);
+            m_spareRefs = kRefBatch;
+        }
+        --m_spareRefs;
+        return QByteArray(QByteArray::DataPointer(static_cast<QTypedArrayData<char> *>(owner),
+                                                  const_cast<char *>(part.data()), part.size()));
     }
 
     QByteArray word(QByteArrayView word)
@@ -457,7 +472,7 @@ public:
         const size_t slot =
             (size_t(word.size()) * 31 + uchar(word.front()) * 7 + uchar(word.back())) % std::size(m_recent);
         QByteArray &recent = m_recent[slot];
-        if (recent.size() == word.size() && std::memcmp(recent.constData(), word.data(), word.size()) == 0)
+        if (sameBytes(recent, word))
             return recent;
         if (QByteArray common = commonWord(word); !common.isEmpty()) {
             recent = common;
@@ -475,7 +490,23 @@ public:
     }
 
 private:
+    // Control words are a few letters long: a plain loop beats a call to memcmp.
+    static bool sameBytes(const QByteArray &a, QByteArrayView b)
+    {
+        if (a.size() != b.size())
+            return false;
+        const char *const x = a.constData();
+        const char *const y = b.data();
+        for (qsizetype i = 0; i < b.size(); ++i)
+            if (x[i] != y[i])
+                return false;
+        return true;
+    }
+
+    static constexpr int kRefBatch = 4096;
+
     QByteArray m_buffer;
+    int m_spareRefs = 0;
     // Keys view the bytes of their values.
     QHash<QByteArrayView, QByteArray> m_words;
     QByteArray m_recent[256];
@@ -534,7 +565,8 @@ RtfParseResult parseRtf(QByteArrayView rtf, const RtfLimits &limits)
                 return result;
             }
             std::vector<RtfNode> &gathered = open[depth];
-            RtfNode done = RtfNode::group();
+            RtfNode &done = open[depth - 1].emplace_back();
+            done.kind = RtfNode::Kind::Group;
             if (gathered.size() > kCopiedChildren && gathered.capacity() / 2 <= gathered.size()) {
                 done.children = std::move(gathered);
                 gathered = {};
@@ -543,7 +575,7 @@ RtfParseResult parseRtf(QByteArrayView rtf, const RtfLimits &limits)
                 std::move(gathered.begin(), gathered.end(), std::back_inserter(done.children));
                 gathered.clear();
             }
-            open[--depth].push_back(std::move(done));
+            --depth;
             break;
         }
         default: {
