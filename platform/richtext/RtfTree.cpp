@@ -34,7 +34,10 @@ bool wouldExtendWord(char c)
 //
 // Leaves of a parsed tree lie side by side in their shared source, so runs
 // of them go out as one append: the writer holds the stretch still to be
-// written and extends it while the next bytes start where it ends.
+// written and extends it while the next bytes start where it ends. A group's
+// braces have no bytes of their own, but in a parsed tree the source holds
+// them right where the stretch ends (or the next leaf begins), so an
+// untouched document goes out as a single append.
 class Writer
 {
 public:
@@ -44,16 +47,16 @@ public:
     {
         switch (n.kind) {
         case RtfNode::Kind::Group:
-            put(QByteArrayView("{", 1));
+            brace('{');
             for (const RtfNode &c : n.children)
                 node(c);
-            put(QByteArrayView("}", 1));
+            brace('}');
             break;
         case RtfNode::Kind::Word:
-            put(n.raw);
+            leaf(n.raw);
             m_openWord = endsLikeOpenWord(n.raw);
             break;
-        default: put(n.raw); break;
+        default: leaf(n.raw); break;
         }
     }
 
@@ -61,35 +64,75 @@ public:
     {
         if (m_end != m_begin)
             m_out.append(m_begin, m_end - m_begin);
-        m_begin = m_end = nullptr;
+        m_begin = m_end = m_limit = nullptr;
+        if (m_braceCount > 0)
+            m_out.append(m_braces, m_braceCount);
+        m_braceCount = 0;
     }
 
 private:
-    void put(QByteArrayView bytes)
+    void brace(char c)
+    {
+        if (m_openWord && wouldExtendWord(c))
+            literal(QByteArrayView(" ", 1));
+        m_openWord = false;
+        // Reading at m_end is safe below m_limit, the end of the allocation
+        // the stretch's last leaf lies in; a byte equal to the brace is the
+        // brace, wherever it came from.
+        if (m_braceCount == 0 && m_end != nullptr && m_end < m_limit && *m_end == c) {
+            ++m_end;
+            return;
+        }
+        if (m_braceCount == int(sizeof m_braces))
+            flush();
+        m_braces[m_braceCount++] = c;
+    }
+
+    void leaf(const QByteArray &bytes)
     {
         if (bytes.isEmpty())
             return;
         if (m_openWord && wouldExtendWord(bytes.front()))
-            append(QByteArrayView(" ", 1));
+            literal(QByteArrayView(" ", 1));
         m_openWord = false;
-        append(bytes);
+        const char *const begin = bytes.constData();
+        const char *const end = begin + bytes.size();
+        // Qt offers the data pointer only to a non-const array; it is read here.
+        const QByteArray::DataPointer &d = const_cast<QByteArray &>(bytes).data_ptr();
+        if (m_braceCount == 0) {
+            if (begin != m_end) {
+                flush();
+                m_begin = begin;
+            }
+        } else if (d.freeSpaceAtBegin() >= m_braceCount &&
+                   std::memcmp(begin - m_braceCount, m_braces, size_t(m_braceCount)) == 0) {
+            // The braces still to be written lie just before this leaf.
+            if (m_end != m_begin)
+                m_out.append(m_begin, m_end - m_begin);
+            m_begin = begin - m_braceCount;
+            m_braceCount = 0;
+        } else {
+            flush();
+            m_begin = begin;
+        }
+        m_end = end;
+        m_limit = end + d.freeSpaceAtEnd();
     }
 
-    void append(QByteArrayView bytes)
+    void literal(QByteArrayView bytes)
     {
-        if (bytes.isEmpty())
-            return;
-        if (bytes.data() != m_end) {
-            flush();
-            m_begin = bytes.data();
-        }
-        m_end = bytes.data() + bytes.size();
+        flush();
+        m_out.append(bytes);
     }
 
     QByteArray &m_out;
     bool m_openWord = false;
     const char *m_begin = nullptr;
     const char *m_end = nullptr;
+    const char *m_limit = nullptr;
+    // Braces the stretch could not take, written before whatever follows.
+    char m_braces[64];
+    int m_braceCount = 0;
 };
 
 bool isSkippedInText(const QByteArray &dest)

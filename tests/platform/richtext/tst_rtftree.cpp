@@ -4,9 +4,63 @@
 #include "RtfTokenizer.h"
 #include "RtfTree.h"
 
+#include <QRandomGenerator>
 #include <QtTest>
 
 using namespace RichText;
+
+namespace {
+
+bool extendsWord(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' || c == '-';
+}
+
+// The writer's rule in its plainest form: braces around groups, every leaf's
+// bytes, and a space wherever an edit left a control word without its
+// delimiter in front of something that would lengthen it.
+void plainWrite(const RtfNode &n, QByteArray &out, bool &openWord)
+{
+    const auto put = [&](QByteArrayView bytes) {
+        if (bytes.isEmpty())
+            return;
+        if (openWord && extendsWord(bytes.front()))
+            out += ' ';
+        openWord = false;
+        out += bytes;
+    };
+    if (n.isGroup()) {
+        put("{");
+        for (const RtfNode &c : n.children)
+            plainWrite(c, out, openWord);
+        put("}");
+        return;
+    }
+    put(n.raw);
+    if (n.kind == RtfNode::Kind::Word)
+        openWord =
+            !n.raw.isEmpty() && extendsWord(n.raw.back()) && n.raw.back() != ' ' && n.raw.back() != '-';
+}
+
+QByteArray plainWrite(const RtfNode &root)
+{
+    QByteArray out;
+    bool openWord = false;
+    for (const RtfNode &c : root.children)
+        plainWrite(c, out, openWord);
+    return out;
+}
+
+void collectGroups(RtfNode &n, std::vector<RtfNode *> &groups)
+{
+    if (!n.isGroup())
+        return;
+    groups.push_back(&n);
+    for (RtfNode &c : n.children)
+        collectGroups(c, groups);
+}
+
+} // namespace
 
 class TestRtfTree : public QObject
 {
@@ -23,6 +77,10 @@ private Q_SLOTS:
     void binaryDataFollowsItsWord_data();
     void binaryDataFollowsItsWord();
     void writerSkipsWhatWasRemoved();
+    void editedTreesWriteTheirNodes();
+    void tokensAtTheEdges_data();
+    void tokensAtTheEdges();
+    void parsedLeavesCountTheirSource();
     void plainText();
     void viewParagraphsAndCharacters();
     void viewTables();
@@ -206,6 +264,178 @@ void TestRtfTree::writerSkipsWhatWasRemoved()
     QByteArray one;
     writeNode(doc[4], one);
     QCOMPARE(one, QByteArray("two"));
+}
+
+void TestRtfTree::editedTreesWriteTheirNodes()
+{
+    // The writer takes runs of a parsed tree's bytes, braces included, in
+    // one piece; edits of every kind, on trees that mix two sources and new
+    // nodes, must still give exactly the nodes' own bytes.
+    const QByteArray source("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\b\\i x{\\b0 y}z{{\\ul}}{}\\par\\fs20 "
+                            "{\\field{\\*\\fldinst{MERGEFIELD A}}{\\fldrslt{A}}}\\'e9{\\pict\\bin3 }{a}"
+                            "\\trowd\\cellx10\\pard\\intbl 1\\cell\\row}\r\n");
+    const QByteArray other("{\\rtf1{\\b1 other}\\u8364?{{{deep}}}\\par}");
+    RtfParseResult r = parseRtf(source);
+    const RtfParseResult o = parseRtf(other);
+    QVERIFY(r.ok && o.ok);
+    QCOMPARE(writeRtf(r.root), source);
+    std::vector<RtfNode *> donors;
+    collectGroups(const_cast<RtfNode &>(o.root), donors);
+
+    QRandomGenerator random(20261218);
+    const auto pick = [&](size_t n) { return n == 0 ? 0 : size_t(random.bounded(quint32(n))); };
+    for (int round = 0; round < 600; ++round) {
+        std::vector<RtfNode *> groups;
+        collectGroups(r.root, groups);
+        RtfNode &g = *groups[pick(groups.size())];
+        auto &kids = g.children;
+        const size_t at = pick(kids.size() + 1);
+        switch (random.bounded(7)) {
+        case 0:
+            if (at < kids.size())
+                kids.erase(kids.begin() + at);
+            break;
+        case 1:
+            if (!kids.empty())
+                std::swap(kids[pick(kids.size())], kids[pick(kids.size())]);
+            break;
+        case 2: {
+            const size_t end = at + pick(kids.size() - at + 1);
+            std::vector<RtfNode> inner(std::make_move_iterator(kids.begin() + at),
+                                       std::make_move_iterator(kids.begin() + end));
+            kids.erase(kids.begin() + at, kids.begin() + end);
+            kids.insert(kids.begin() + at, RtfNode::group(std::move(inner)));
+            break;
+        }
+        case 3:
+            if (at < kids.size() && kids[at].isGroup()) {
+                std::vector<RtfNode> inner = std::move(kids[at].children);
+                kids.erase(kids.begin() + at);
+                kids.insert(kids.begin() + at, inner.begin(), inner.end());
+            }
+            break;
+        case 4: {
+            const RtfNode &donor = *donors[pick(donors.size())];
+            kids.insert(kids.begin() + at, random.bounded(2) || donor.children.empty()
+                                               ? donor
+                                               : donor.children[pick(donor.children.size())]);
+            break;
+        }
+        case 5:
+            kids.insert(kids.begin() + at, random.bounded(2)
+                                               ? RtfNode::controlWord("b")
+                                               : RtfNode::textNodes(QStringLiteral("1{")).front());
+            break;
+        default:
+            // A leaf moves to another group; never a group, which could be
+            // an ancestor of its new parent.
+            if (at < kids.size() && !kids[at].isGroup()) {
+                RtfNode leaf = std::move(kids[at]);
+                kids.erase(kids.begin() + at);
+                RtfNode &to = *groups[pick(groups.size())];
+                to.children.insert(to.children.begin() + pick(to.children.size() + 1), std::move(leaf));
+            }
+            break;
+        }
+        QCOMPARE(writeRtf(r.root), plainWrite(r.root));
+        std::vector<RtfNode *> after;
+        collectGroups(r.root, after);
+        const RtfNode &one = *after[pick(after.size())];
+        QByteArray written;
+        writeNode(one, written);
+        QByteArray expected;
+        bool openWord = false;
+        plainWrite(one, expected, openWord);
+        QCOMPARE(written, expected);
+    }
+
+    // More new braces in a row than the writer holds back at once.
+    RtfNode deep = r.root.children.empty() ? RtfNode::symbol('~') : r.root.children.front();
+    for (int i = 0; i < 150; ++i)
+        deep = RtfNode::group({std::move(deep)});
+    r.root.children.insert(r.root.children.begin(), std::move(deep));
+    QCOMPARE(writeRtf(r.root), plainWrite(r.root));
+}
+
+void TestRtfTree::tokensAtTheEdges_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QByteArrayList>("raws");
+    QTest::addColumn<QList<int>>("params");
+    const QByteArray run(40, 'x');
+    QTest::newRow("lone backslash") << QByteArray("a\\") << QByteArrayList{"a", "\\"} << QList<int>{0, 0};
+    QTest::newRow("cut hex") << QByteArray("\\'4") << QByteArrayList{"\\'", "4"} << QList<int>{0, 0};
+    QTest::newRow("hex at the end") << QByteArray("\\'4f") << QByteArrayList{"\\'4f"} << QList<int>{0x4f};
+    QTest::newRow("word at the end") << QByteArray("\\fs12") << QByteArrayList{"\\fs12"} << QList<int>{12};
+    QTest::newRow("minus at the end")
+        << QByteArray("\\li-") << QByteArrayList{"\\li", "-"} << QList<int>{0, 0};
+    QTest::newRow("minus without digits")
+        << QByteArray("\\li-x") << QByteArrayList{"\\li", "-x"} << QList<int>{0, 0};
+    QTest::newRow("negative") << QByteArray("\\li-7 x") << QByteArrayList{"\\li-7 ", "x"}
+                              << QList<int>{-7, 0};
+    QTest::newRow("two spaces") << QByteArray("\\b  x") << QByteArrayList{"\\b ", " x"} << QList<int>{0, 0};
+    QTest::newRow("symbols") << QByteArray("\\*\\{\\\n") << QByteArrayList{"\\*", "\\{", "\\\n"}
+                             << QList<int>{0, 0, 0};
+    // Long text is scanned sixteen bytes at a time: a brace on either side
+    // of each step, and none at all.
+    for (const int at : {0, 1, 15, 16, 17, 31, 32, 39}) {
+        QByteArray text = run;
+        text[at] = '}';
+        QByteArrayList raws;
+        if (at > 0)
+            raws << text.first(at);
+        raws << "}";
+        if (at < text.size() - 1)
+            raws << text.sliced(at + 1);
+        QTest::addRow("brace at %d", at) << text << raws << QList<int>(raws.size(), 0);
+    }
+    QTest::newRow("no brace") << run << QByteArrayList{run} << QList<int>{0};
+    QTest::newRow("backslash after a long run")
+        << run + "\\b" << QByteArrayList{run, "\\b"} << QList<int>{0, 0};
+}
+
+void TestRtfTree::tokensAtTheEdges()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QByteArrayList, raws);
+    QFETCH(QList<int>, params);
+    // A view that ends short of its array's end, so nothing past it may be read.
+    const QByteArray padded = rtf + "}}}}}}}}}}}}}}}}";
+    RtfTokenizer t(QByteArrayView(padded).first(rtf.size()));
+    QByteArrayList got;
+    QList<int> gotParams;
+    for (RtfToken tok = t.next(); tok.kind != RtfToken::Kind::End; tok = t.next()) {
+        got << tok.raw.toByteArray();
+        gotParams << tok.param;
+    }
+    QVERIFY(!t.hasError());
+    QCOMPARE(got, raws);
+    QCOMPARE(gotParams, params);
+}
+
+void TestRtfTree::parsedLeavesCountTheirSource()
+{
+    // Leaves count the shared source in batches; after the parse it must be
+    // counted exactly once per leaf, or it leaks or goes while still in use.
+    QByteArray rtf("{\\rtf1");
+    for (int i = 0; i < 5000; ++i)
+        rtf += "\\b x{\\i y}";
+    rtf += "}";
+    std::optional<RtfParseResult> r = parseRtf(rtf);
+    QVERIFY(r->ok);
+    int leaves = 0;
+    const std::function<void(const RtfNode &)> count = [&](const RtfNode &n) {
+        leaves += !n.isGroup() && !n.raw.isEmpty();
+        for (const RtfNode &c : n.children)
+            count(c);
+    };
+    count(r->root);
+    QCOMPARE(leaves, 1 + 5000 * 4);
+    QByteArray kept = r->root.children.front().children.at(1).raw;
+    QCOMPARE(kept.data_ptr().d_ptr()->ref_.loadRelaxed(), leaves + 1);
+    r.reset();
+    QCOMPARE(kept.data_ptr().d_ptr()->ref_.loadRelaxed(), 1);
+    QCOMPARE(kept, QByteArray("\\b "));
 }
 
 void TestRtfTree::plainText()
