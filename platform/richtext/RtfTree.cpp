@@ -71,10 +71,9 @@ public:
     }
 
 private:
+    // A brace never lengthens a word before it, so it needs no delimiter.
     void brace(char c)
     {
-        if (m_openWord && wouldExtendWord(c))
-            literal(QByteArrayView(" ", 1));
         m_openWord = false;
         // Reading at m_end is safe below m_limit, the end of the allocation
         // the stretch's last leaf lies in; a byte equal to the brace is the
