@@ -64,7 +64,7 @@ public:
     {
         if (m_end != m_begin)
             m_out.append(m_begin, m_end - m_begin);
-        m_begin = m_end = m_limit = nullptr;
+        m_begin = m_end = nullptr;
         if (m_braceCount > 0)
             m_out.append(m_braces, m_braceCount);
         m_braceCount = 0;
@@ -97,7 +97,7 @@ private:
         const char *const begin = bytes.constData();
         const char *const end = begin + bytes.size();
         // Qt offers the data pointer only to a non-const array; it is read here.
-        const QByteArray::DataPointer &d = const_cast<QByteArray &>(bytes).data_ptr();
+        QByteArray::DataPointer &d = const_cast<QByteArray &>(bytes).data_ptr();
         if (m_braceCount == 0) {
             if (begin != m_end) {
                 flush();
@@ -115,7 +115,12 @@ private:
             m_begin = begin;
         }
         m_end = end;
-        m_limit = end + d.freeSpaceAtEnd();
+        // The end of the allocation is the same for every leaf of one
+        // source, so it is worked out once per source met.
+        if (d.d_ptr() != m_owner || d.d_ptr() == nullptr) {
+            m_owner = d.d_ptr();
+            m_limit = end + d.freeSpaceAtEnd();
+        }
     }
 
     void literal(QByteArrayView bytes)
@@ -129,6 +134,7 @@ private:
     const char *m_begin = nullptr;
     const char *m_end = nullptr;
     const char *m_limit = nullptr;
+    const QArrayData *m_owner = nullptr;
     // Braces the stretch could not take, written before whatever follows.
     char m_braces[64];
     int m_braceCount = 0;
@@ -509,11 +515,14 @@ public:
     {
         if (word.isEmpty())
             return {};
-        // Most words repeat what a recent word of the same shape was: a
-        // small cache answers those before the table.
-        const size_t slot =
-            (size_t(word.size()) * 31 + uchar(word.front()) * 7 + uchar(word.back())) % std::size(m_recent);
-        QByteArray &recent = m_recent[slot];
+        // Most words repeat a recent word: a small cache answers those
+        // before the table. Hashed over every letter, as words of one
+        // length that share their ends (\clbrdrt, \clcbpat) would
+        // otherwise keep taking each other's place.
+        size_t hash = size_t(word.size());
+        for (const char c : word)
+            hash = (hash * 33) ^ uchar(c);
+        QByteArray &recent = m_recent[hash % std::size(m_recent)];
         if (sameBytes(recent, word))
             return recent;
         if (QByteArray common = commonWord(word); !common.isEmpty()) {
