@@ -107,7 +107,7 @@ void TestRtfTree::roundTrip_data()
     QTest::newRow("field bookmark pict")
         << QByteArray("{\\rtf1{\\*\\bkmkstart bm}{\\field{\\*\\fldinst{MERGEFIELD X}}{\\fldrslt{X}}}"
                       "{\\*\\bkmkend bm}{\\*\\shppict{\\pict\\pngblip\\picw10\\pich5 89504e47}}\\par}");
-    QTest::newRow("text around the document") << QByteArray("\r\n{\\rtf1 x}\r\n\0", 16);
+    QTest::newRow("text around the document") << QByteArray("\r\n{\\rtf1 x}\r\n\0", 14);
 }
 
 void TestRtfTree::roundTrip()
