@@ -19,6 +19,7 @@
 #include <memory>
 #include <mutex>
 #include <numeric>
+#include <utility>
 
 namespace {
 
@@ -89,24 +90,27 @@ struct LineScratch
     std::vector<unsigned char> zeroSigns;
 };
 
-// Sorts the n keys at `keys`, all in [lo, lo + 2^bits), in place, by their
-// bits eight at a time: counting every byte in one sweep and skipping the
-// bytes all keys share. Far cheaper than comparisons for a large line.
-void sortKeysByBytes(uint64_t *keys, size_t n, uint64_t lo, int bits, uint64_t *spare)
+constexpr int kDigitBits = 11;
+
+// Sorts the n keys at `keys`, all in [lo, lo + 2^(Digits kDigitBits)), by
+// their bits, kDigitBits at a time from the lowest: counting every digit in
+// one sweep and skipping the digits all keys share. Returns where the
+// sorted keys lie: at `keys` or at `spare`.
+template <int Digits> const uint64_t *sortKeysByDigits(uint64_t *keys, size_t n, uint64_t lo, uint64_t *spare)
 {
-    const int bytes = (bits + 7) / 8;
-    std::array<std::array<uint32_t, 256>, 8> count{};
+    constexpr size_t kRadix = size_t(1) << kDigitBits;
+    std::array<std::array<uint32_t, kRadix>, Digits> count{};
     for (size_t i = 0; i < n; ++i) {
         const uint64_t k = keys[i] - lo;
-        for (int d = 0; d < bytes; ++d)
-            ++count[size_t(d)][(k >> (8 * d)) & 0xff];
+        for (int d = 0; d < Digits; ++d)
+            ++count[size_t(d)][(k >> (kDigitBits * d)) & (kRadix - 1)];
     }
     uint64_t *from = keys, *to = spare;
-    for (int d = 0; d < bytes; ++d) {
-        std::array<uint32_t, 256> &c = count[size_t(d)];
-        const int shift = 8 * d;
-        if (c[((from[0] - lo) >> shift) & 0xff] == n)
-            continue; // every key has this byte alike
+    for (int d = 0; d < Digits; ++d) {
+        std::array<uint32_t, kRadix> &c = count[size_t(d)];
+        const int shift = kDigitBits * d;
+        if (c[((from[0] - lo) >> shift) & (kRadix - 1)] == n)
+            continue; // every key has this digit alike
         uint32_t at = 0;
         for (uint32_t &slot : c) {
             const uint32_t here = slot;
@@ -115,61 +119,33 @@ void sortKeysByBytes(uint64_t *keys, size_t n, uint64_t lo, int bits, uint64_t *
         }
         for (size_t i = 0; i < n; ++i) {
             const uint64_t k = from[i];
-            to[c[((k - lo) >> shift) & 0xff]++] = k;
+            to[c[((k - lo) >> shift) & (kRadix - 1)]++] = k;
         }
         std::swap(from, to);
     }
-    if (from != keys)
-        std::memcpy(keys, from, n * sizeof *keys);
+    return from;
 }
 
-// Sorts the n keys at `keys`, all in [lo, hi], in place; `spare` holds n
-// keys. A run too large for the cache is first split by its eight highest
-// varying bits, so that every part is sorted where it fits.
-void sortKeys(uint64_t *keys, size_t n, uint64_t lo, uint64_t hi, uint64_t *spare)
+// Sorts the n keys at `keys`, all in [lo, hi], using `spare` (n keys) and
+// returns where the sorted keys lie. By their bits: far cheaper than
+// comparisons for a large line, and linear in its size.
+const uint64_t *sortKeys(uint64_t *keys, size_t n, uint64_t lo, uint64_t hi, uint64_t *spare)
 {
-    constexpr size_t kCompareBelow = 256;
-    constexpr size_t kSplitAbove = 16384;
-    for (;;) {
-        if (n < kCompareBelow) {
-            std::sort(keys, keys + n);
-            return;
-        }
-        const int bits = std::bit_width(hi - lo);
-        if (bits == 0)
-            return; // all equal
-        if (n <= kSplitAbove || bits <= 16) {
-            sortKeysByBytes(keys, n, lo, bits, spare);
-            return;
-        }
-        const int shift = bits - 8;
-        std::array<size_t, 257> start{};
-        for (size_t i = 0; i < n; ++i)
-            ++start[((keys[i] - lo) >> shift) + 1];
-        const auto whole = std::find(start.begin() + 1, start.end(), n);
-        if (whole != start.end()) {
-            // One part holds them all: narrow the range and look again.
-            lo += uint64_t(whole - start.begin() - 1) << shift;
-            hi = lo + ((uint64_t(1) << shift) - 1);
-            continue;
-        }
-        for (size_t b = 1; b < start.size(); ++b)
-            start[b] += start[b - 1];
-        std::array<size_t, 256> at;
-        std::copy(start.begin(), start.end() - 1, at.begin());
-        for (size_t i = 0; i < n; ++i) {
-            const uint64_t k = keys[i];
-            spare[at[(k - lo) >> shift]++] = k;
-        }
-        std::memcpy(keys, spare, n * sizeof *keys);
-        for (size_t b = 0; b < 256; ++b) {
-            const uint64_t partLo = lo + (uint64_t(b) << shift);
-            if (start[b + 1] - start[b] > 1)
-                sortKeys(keys + start[b], start[b + 1] - start[b], partLo,
-                         partLo + ((uint64_t(1) << shift) - 1), spare);
-        }
-        return;
+    if (n < 256) {
+        std::sort(keys, keys + n);
+        return keys;
     }
+    const int digits = (std::bit_width(hi - lo) + kDigitBits - 1) / kDigitBits;
+    if (digits == 0)
+        return keys; // all equal
+    // The digit count fixed at compile time lets the counting sweep unroll.
+    return [&]<size_t... D>(std::index_sequence<D...>)
+    {
+        using Sort = const uint64_t *(*)(uint64_t *, size_t, uint64_t, uint64_t *);
+        constexpr Sort bySize[] = {&sortKeysByDigits<int(D) + 1>...};
+        return bySize[digits - 1](keys, n, lo, spare);
+    }
+    (std::make_index_sequence<(64 + kDigitBits - 1) / kDigitBits>());
 }
 
 ResultLine computeLineFrom(const ReportLineSpec &spec, const LineSource &source, LineScratch &scratch)
@@ -188,10 +164,15 @@ ResultLine computeLineFrom(const ReportLineSpec &spec, const LineSource &source,
         scratch.keys.resize(source.count);
     uint64_t *const keys = scratch.keys.data();
     size_t n = 0, negatives = 0, zeros = 0, negativeZeros = 0;
+    uint64_t lowest = ~uint64_t(0), highest = 0;
     for (size_t i = 0; i < source.count; ++i) {
         const double x = source.at(i);
-        keys[n] = keyOf(x, flip);
-        n += !std::isnan(x);
+        const uint64_t key = keyOf(x, flip);
+        const uint64_t valid = uint64_t(0) - uint64_t(!std::isnan(x)); // all ones unless NaN
+        keys[n] = key;
+        n += valid & 1;
+        lowest = std::min(lowest, key | ~valid);
+        highest = std::max(highest, key & valid);
         negatives += x < 0;
         zeros += x == 0;
         negativeZeros += x == 0 && std::signbit(x);
@@ -208,10 +189,9 @@ ResultLine computeLineFrom(const ReportLineSpec &spec, const LineSource &source,
     // handled below: equal values add up alike in any order (a sum that
     // starts at +0 never becomes -0), so every decile's sum is taken in the
     // order a sort gives and its mean keeps its last bit.
-    const auto [lowest, highest] = std::minmax_element(keys, keys + n);
     if (scratch.spare.size() < n)
         scratch.spare.resize(n);
-    sortKeys(keys, n, *lowest, *highest, scratch.spare.data());
+    const uint64_t *const sorted = sortKeys(keys, n, lowest, highest, scratch.spare.data());
 
     // A full sort keeps equal values in population order, and -0 equals +0:
     // a reported zero takes the sign of the zero at its place in that order.
@@ -220,7 +200,7 @@ ResultLine computeLineFrom(const ReportLineSpec &spec, const LineSource &source,
     std::vector<unsigned char> &zeroSigns = scratch.zeroSigns;
     zeroSigns.clear();
     const auto reported = [&](size_t position) {
-        const double x = valueOf(keys[position], flip);
+        const double x = valueOf(sorted[position], flip);
         if (x != 0 || !mixedZeros)
             return x;
         if (zeroSigns.empty()) {
@@ -236,21 +216,26 @@ ResultLine computeLineFrom(const ReportLineSpec &spec, const LineSource &source,
     l.groupValue = n % 2 ? reported(n / 2) : (reported(n / 2 - 1) + reported(n / 2)) / 2.0;
 
     std::array<double, 10> sum{};
-    std::array<size_t, 10> count{};
+    std::array<size_t, 10> begin{}, count{};
     std::array<double, 10> first{}, last{};
     for (size_t d = 0; d < 10; ++d) {
         // Position i falls in decile (10 i) / n: the first is ceil(d n / 10).
-        const size_t begin = (d * n + 9) / 10, end = ((d + 1) * n + 9) / 10;
-        if (begin == end)
-            continue;
-        first[d] = reported(begin);
-        last[d] = reported(end - 1);
-        count[d] = end - begin;
-        double s = 0;
-        for (size_t i = begin; i < end; ++i)
-            s += valueOf(keys[i], flip);
-        sum[d] = s;
+        begin[d] = (d * n + 9) / 10;
+        count[d] = ((d + 1) * n + 9) / 10 - begin[d];
+        if (count[d] > 0) {
+            first[d] = reported(begin[d]);
+            last[d] = reported(begin[d] + count[d] - 1);
+        }
     }
+    // Each decile is summed in its own order, the ten side by side: one
+    // running sum waits for every addition, ten keep the adder busy.
+    const size_t shortest = *std::min_element(count.begin(), count.end());
+    for (size_t i = 0; i < shortest; ++i)
+        for (size_t d = 0; d < 10; ++d)
+            sum[d] += valueOf(sorted[begin[d] + i], flip);
+    for (size_t d = 0; d < 10; ++d)
+        for (size_t i = shortest; i < count[d]; ++i)
+            sum[d] += valueOf(sorted[begin[d] + i], flip);
     std::optional<double> previousRight;
     for (size_t k = 0; k < 10; ++k) {
         if (count[k] > 0) {
