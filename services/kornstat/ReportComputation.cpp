@@ -163,20 +163,26 @@ ResultLine computeLineFrom(const ReportLineSpec &spec, const LineSource &source,
     if (scratch.keys.size() < source.count)
         scratch.keys.resize(source.count);
     uint64_t *const keys = scratch.keys.data();
-    size_t n = 0, negatives = 0, zeros = 0, negativeZeros = 0;
+    size_t n = 0;
     uint64_t lowest = ~uint64_t(0), highest = 0;
-    for (size_t i = 0; i < source.count; ++i) {
-        const double x = source.at(i);
-        const uint64_t key = keyOf(x, flip);
-        const uint64_t valid = uint64_t(0) - uint64_t(!std::isnan(x)); // all ones unless NaN
-        keys[n] = key;
-        n += valid & 1;
-        lowest = std::min(lowest, key | ~valid);
-        highest = std::max(highest, key & valid);
-        negatives += x < 0;
-        zeros += x == 0;
-        negativeZeros += x == 0 && std::signbit(x);
-    }
+    const auto gather = [&](const auto &valueAt) {
+        for (size_t i = 0; i < source.count; ++i) {
+            const double x = valueAt(i);
+            const uint64_t key = keyOf(x, flip);
+            const uint64_t valid = uint64_t(0) - uint64_t(!std::isnan(x)); // all ones unless NaN
+            keys[n] = key;
+            n += valid & 1;
+            lowest = std::min(lowest, key | ~valid);
+            highest = std::max(highest, key & valid);
+        }
+    };
+    // One loop per kind of source, so that none asks per value which it is.
+    if (!source.rows)
+        gather([&](size_t i) { return source.values[i]; });
+    else if (!source.enterprises)
+        gather([&](size_t i) { return source.values[size_t(source.rows[i])]; });
+    else
+        gather([&](size_t i) { return source.at(i); });
     l.groupCount = int(n);
     if (n == 0) {
         l.groupValue = KornstatTables::kNotAvailable;
@@ -195,8 +201,11 @@ ResultLine computeLineFrom(const ReportLineSpec &spec, const LineSource &source,
 
     // A full sort keeps equal values in population order, and -0 equals +0:
     // a reported zero takes the sign of the zero at its place in that order.
-    const size_t zerosFrom = spec.sortAscending ? n - negatives - zeros : negatives;
-    const bool mixedZeros = negativeZeros > 0 && negativeZeros < zeros;
+    // The two zeros have neighbouring keys, whichever the direction.
+    const uint64_t *const zerosBegin = std::lower_bound(sorted, sorted + n, kSignBit - 1);
+    const uint64_t *const zerosEnd = std::upper_bound(zerosBegin, sorted + n, kSignBit);
+    const size_t zerosFrom = size_t(zerosBegin - sorted);
+    const bool mixedZeros = zerosBegin != zerosEnd && *zerosBegin != *(zerosEnd - 1);
     std::vector<unsigned char> &zeroSigns = scratch.zeroSigns;
     zeroSigns.clear();
     const auto reported = [&](size_t position) {
