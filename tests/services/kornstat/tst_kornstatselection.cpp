@@ -92,15 +92,20 @@ bool sameBits(const std::optional<double> &a, const std::optional<double> &b)
     return !a || std::memcmp(&*a, &*b, sizeof(double)) == 0;
 }
 
+QString shown(const std::optional<double> &v)
+{
+    if (!v)
+        return QStringLiteral("NULL");
+    return *v == 0 && std::signbit(*v) ? QStringLiteral("-0") : QString::number(*v, 'g', 17);
+}
+
 // Empty when equal, else what differs.
 QString difference(const ResultLine &a, const ResultLine &b)
 {
     if (a.groupCount != b.groupCount)
         return QStringLiteral("count");
     if (!sameBits(a.groupValue, b.groupValue))
-        return QStringLiteral("median %1 vs %2")
-            .arg(a.groupValue.value_or(-1))
-            .arg(b.groupValue.value_or(-1));
+        return QStringLiteral("median %1 vs %2").arg(shown(a.groupValue), shown(b.groupValue));
     for (size_t k = 0; k < 10; ++k) {
         if (!sameBits(a.decileValue[k], b.decileValue[k]))
             return QStringLiteral("decile %1 mean").arg(k + 1);
