@@ -90,6 +90,8 @@ struct LineScratch
     std::vector<unsigned char> zeroSigns;
 };
 
+// Eleven bits a digit: six passes cover a key, fewer than eight bytes would
+// take, while a digit's counts (8 KB) still sit in the first-level cache.
 constexpr int kDigitBits = 11;
 
 // Sorts the n keys at `keys`, all in [lo, lo + 2^(Digits kDigitBits)), by
@@ -296,11 +298,17 @@ template <typename Job> void forEachIndex(size_t count, size_t helpers, const Jo
     QThreadPool *const pool = QThreadPool::globalInstance();
     for (size_t h = 0; h < helpers; ++h) {
         // `work` and `job` live on the caller's stack, which waits below
-        // until every started helper has let go of them.
-        if (!pool->tryStart([shared, &work] {
+        // until every started helper has let go of them; so nothing may
+        // leave this function between a start and that wait.
+        bool helping = false;
+        try {
+            helping = pool->tryStart([shared, &work] {
                 work(*shared);
                 shared->finished.release();
-            }))
+            });
+        } catch (...) {
+        }
+        if (!helping)
             break;
         ++started;
     }
