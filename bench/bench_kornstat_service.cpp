@@ -111,7 +111,15 @@ void BM_Compute50LineReport(benchmark::State &state)
     }
     state.counters["farmYears"] = double(pop.farmYears().size());
 }
-BENCHMARK(BM_Compute50LineReport)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+// Large groups spread their lines over a few threads: "Time" is the wall
+// clock, "CPU" the whole process's.
+BENCHMARK(BM_Compute50LineReport)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 // The floor of a report: select the group, then copy each line's group
 // values into a vector, as the computation does before its statistics.
@@ -193,7 +201,12 @@ void BM_TriggerHeldPopulation(benchmark::State &state)
             state.SkipWithError(qPrintable(error));
     }
 }
-BENCHMARK(BM_TriggerHeldPopulation)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TriggerHeldPopulation)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 // CPU time of the whole process, client and service threads together: on a
 // loaded machine a steadier measure of the work than the wall clock.

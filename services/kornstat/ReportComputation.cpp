@@ -3,12 +3,23 @@
 #include "DemoReportLines.h"
 #include "KornstatTables.h"
 
+#include <QSemaphore>
+#include <QThread>
+#include <QThreadPool>
+
 #include <algorithm>
+#include <atomic>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <exception>
+#include <iterator>
 #include <limits>
+#include <memory>
+#include <mutex>
 #include <numeric>
+#include <utility>
 
 namespace {
 
@@ -26,95 +37,285 @@ bool hasAny(const std::vector<int> &have, const std::vector<int> &wanted)
     return false;
 }
 
-// Puts the elements at the given ranks (ascending, unique) where a sort by
-// `before` would put them, each range between two of them holding the
-// elements a sort would put there: one selection per rank, each on the part
-// its neighbours leave.
-template <typename Before>
-void selectRanks(std::vector<double> &v, const std::vector<size_t> &ranks, Before before)
+constexpr uint64_t kSignBit = uint64_t(1) << 63;
+
+// A double as an unsigned integer that orders the way the value does (NaN
+// never gets here): a negative value has every bit flipped, any other only
+// its sign bit. `flip` (all ones) turns the order round, so that the line's
+// best value always comes first. -0 and +0 become neighbouring keys.
+inline uint64_t keyOf(double x, uint64_t flip)
 {
-    struct Span
+    uint64_t bits = 0;
+    std::memcpy(&bits, &x, sizeof bits);
+    return bits ^ ((uint64_t(0) - (bits >> 63)) | kSignBit) ^ flip;
+}
+
+inline double valueOf(uint64_t key, uint64_t flip)
+{
+    key ^= flip;
+    const uint64_t bits = key ^ (((key >> 63) - 1) | kSignBit);
+    double x = 0;
+    std::memcpy(&x, &bits, sizeof x);
+    return x;
+}
+
+// Where a line's values come from, in population order: a column read
+// through the group's rows (or the values themselves), optionally divided by
+// each enterprise's hundredweights a head.
+struct LineSource
+{
+    const double *values = nullptr;
+    const int *rows = nullptr;                              // none: `values` in order
+    const Population::EnterpriseRow *enterprises = nullptr; // set: per hundredweight
+    size_t count = 0;
+
+    double at(size_t i) const
     {
-        size_t lo, hi;              // element range [lo, hi)
-        size_t firstRank, lastRank; // ranks [firstRank, lastRank) inside it
+        const size_t row = rows ? size_t(rows[i]) : i;
+        double v = values[row];
+        if (enterprises) {
+            const double weight = enterprises[row].weightPerHead;
+            v = weight > 0 ? v / weight : std::numeric_limits<double>::quiet_NaN();
+        }
+        return v;
+    }
+};
+
+// Buffers a worker reuses for every line it computes: a report allocates
+// them once, not once per line and decile (large blocks are mapped afresh
+// on every allocation and fault in page by page).
+struct LineScratch
+{
+    std::vector<uint64_t> keys, spare;
+    std::vector<unsigned char> zeroSigns;
+};
+
+// Eleven bits a digit: six passes cover a key, fewer than eight bytes would
+// take, while a digit's counts (8 KB) still sit in the first-level cache.
+constexpr int kDigitBits = 11;
+
+// Sorts the n keys at `keys`, all in [lo, lo + 2^(Digits kDigitBits)), by
+// their bits, kDigitBits at a time from the lowest: counting every digit in
+// one sweep and skipping the digits all keys share. Returns where the
+// sorted keys lie: at `keys` or at `spare`.
+template <int Digits> const uint64_t *sortKeysByDigits(uint64_t *keys, size_t n, uint64_t lo, uint64_t *spare)
+{
+    constexpr size_t kRadix = size_t(1) << kDigitBits;
+    std::array<std::array<uint32_t, kRadix>, Digits> count{};
+    for (size_t i = 0; i < n; ++i) {
+        const uint64_t k = keys[i] - lo;
+        for (int d = 0; d < Digits; ++d)
+            ++count[size_t(d)][(k >> (kDigitBits * d)) & (kRadix - 1)];
+    }
+    uint64_t *from = keys, *to = spare;
+    for (int d = 0; d < Digits; ++d) {
+        std::array<uint32_t, kRadix> &c = count[size_t(d)];
+        const int shift = kDigitBits * d;
+        if (c[((from[0] - lo) >> shift) & (kRadix - 1)] == n)
+            continue; // every key has this digit alike
+        uint32_t at = 0;
+        for (uint32_t &slot : c) {
+            const uint32_t here = slot;
+            slot = at;
+            at += here;
+        }
+        for (size_t i = 0; i < n; ++i) {
+            const uint64_t k = from[i];
+            to[c[((k - lo) >> shift) & (kRadix - 1)]++] = k;
+        }
+        std::swap(from, to);
+    }
+    return from;
+}
+
+// Sorts the n keys at `keys`, all in [lo, hi], using `spare` (n keys) and
+// returns where the sorted keys lie. By their bits: far cheaper than
+// comparisons for a large line, and linear in its size.
+const uint64_t *sortKeys(uint64_t *keys, size_t n, uint64_t lo, uint64_t hi, uint64_t *spare)
+{
+    if (n < 256) {
+        std::sort(keys, keys + n);
+        return keys;
+    }
+    const int digits = (std::bit_width(hi - lo) + kDigitBits - 1) / kDigitBits;
+    if (digits == 0)
+        return keys; // all equal
+    // The digit count fixed at compile time lets the counting sweep unroll.
+    return [&]<size_t... D>(std::index_sequence<D...>)
+    {
+        using Sort = const uint64_t *(*)(uint64_t *, size_t, uint64_t, uint64_t *);
+        constexpr Sort bySize[] = {&sortKeysByDigits<int(D) + 1>...};
+        return bySize[digits - 1](keys, n, lo, spare);
+    }
+    (std::make_index_sequence<(64 + kDigitBits - 1) / kDigitBits>());
+}
+
+ResultLine computeLineFrom(const ReportLineSpec &spec, const LineSource &source, LineScratch &scratch)
+{
+    ResultLine l;
+    l.lineNumber = spec.lineNumber;
+    l.title = spec.title;
+    l.variableCode = spec.variableCode;
+    l.sectionNumber = spec.sectionNumber;
+    l.decimals = spec.decimals;
+
+    // Decile 1 holds the line's best values: the highest ones when a high
+    // value is good. The keys put them first either way.
+    const uint64_t flip = spec.sortAscending ? ~uint64_t(0) : 0;
+    if (scratch.keys.size() < source.count)
+        scratch.keys.resize(source.count);
+    uint64_t *const keys = scratch.keys.data();
+    size_t n = 0;
+    uint64_t lowest = ~uint64_t(0), highest = 0;
+    const auto gather = [&](const auto &valueAt) {
+        for (size_t i = 0; i < source.count; ++i) {
+            const double x = valueAt(i);
+            const uint64_t key = keyOf(x, flip);
+            const uint64_t valid = uint64_t(0) - uint64_t(!std::isnan(x)); // all ones unless NaN
+            keys[n] = key;
+            n += valid & 1;
+            lowest = std::min(lowest, key | ~valid);
+            highest = std::max(highest, key & valid);
+        }
     };
-    std::vector<Span> todo{{0, v.size(), 0, ranks.size()}};
-    while (!todo.empty()) {
-        const Span s = todo.back();
-        todo.pop_back();
-        if (s.firstRank >= s.lastRank)
-            continue;
-        const size_t mid = s.firstRank + (s.lastRank - s.firstRank) / 2;
-        const size_t at = ranks[mid];
-        std::nth_element(v.begin() + std::ptrdiff_t(s.lo), v.begin() + std::ptrdiff_t(at),
-                         v.begin() + std::ptrdiff_t(s.hi), before);
-        todo.push_back({s.lo, at, s.firstRank, mid});
-        todo.push_back({at + 1, s.hi, mid + 1, s.lastRank});
+    // One loop per kind of source, so that none asks per value which it is.
+    if (!source.rows)
+        gather([&](size_t i) { return source.values[i]; });
+    else if (!source.enterprises)
+        gather([&](size_t i) { return source.values[size_t(source.rows[i])]; });
+    else
+        gather([&](size_t i) { return source.at(i); });
+    l.groupCount = int(n);
+    if (n == 0) {
+        l.groupValue = KornstatTables::kNotAvailable;
+        for (auto &d : l.decileValue)
+            d = KornstatTables::kNotAvailable;
+        return l;
     }
+    // Sorted by the keys, the line's values lie as a full sort puts them,
+    // but for the order among equal values. That matters for zeros alone,
+    // handled below: equal values add up alike in any order (a sum that
+    // starts at +0 never becomes -0), so every decile's sum is taken in the
+    // order a sort gives and its mean keeps its last bit.
+    if (scratch.spare.size() < n)
+        scratch.spare.resize(n);
+    const uint64_t *const sorted = sortKeys(keys, n, lowest, highest, scratch.spare.data());
+
+    // A full sort keeps equal values in population order, and -0 equals +0:
+    // a reported zero takes the sign of the zero at its place in that order.
+    // The two zeros have neighbouring keys, whichever the direction.
+    const uint64_t *const zerosBegin = std::lower_bound(sorted, sorted + n, kSignBit - 1);
+    const uint64_t *const zerosEnd = std::upper_bound(zerosBegin, sorted + n, kSignBit);
+    const size_t zerosFrom = size_t(zerosBegin - sorted);
+    const bool mixedZeros = zerosBegin != zerosEnd && *zerosBegin != *(zerosEnd - 1);
+    std::vector<unsigned char> &zeroSigns = scratch.zeroSigns;
+    zeroSigns.clear();
+    const auto reported = [&](size_t position) {
+        const double x = valueOf(sorted[position], flip);
+        if (x != 0 || !mixedZeros)
+            return x;
+        if (zeroSigns.empty()) {
+            for (size_t i = 0; i < source.count; ++i) {
+                const double y = source.at(i);
+                if (y == 0)
+                    zeroSigns.push_back(std::signbit(y) ? 1 : 0);
+            }
+        }
+        return zeroSigns[position - zerosFrom] ? -0.0 : 0.0;
+    };
+    // The median does not depend on the direction.
+    l.groupValue = n % 2 ? reported(n / 2) : (reported(n / 2 - 1) + reported(n / 2)) / 2.0;
+
+    std::array<double, 10> sum{};
+    std::array<size_t, 10> begin{}, count{};
+    std::array<double, 10> first{}, last{};
+    for (size_t d = 0; d < 10; ++d) {
+        // Position i falls in decile (10 i) / n: the first is ceil(d n / 10).
+        begin[d] = (d * n + 9) / 10;
+        count[d] = ((d + 1) * n + 9) / 10 - begin[d];
+        if (count[d] > 0) {
+            first[d] = reported(begin[d]);
+            last[d] = reported(begin[d] + count[d] - 1);
+        }
+    }
+    // Each decile is summed in its own order, the ten side by side: one
+    // running sum waits for every addition, ten keep the adder busy.
+    const size_t shortest = *std::min_element(count.begin(), count.end());
+    for (size_t i = 0; i < shortest; ++i)
+        for (size_t d = 0; d < 10; ++d)
+            sum[d] += valueOf(sorted[begin[d] + i], flip);
+    for (size_t d = 0; d < 10; ++d)
+        for (size_t i = shortest; i < count[d]; ++i)
+            sum[d] += valueOf(sorted[begin[d] + i], flip);
+    std::optional<double> previousRight;
+    for (size_t k = 0; k < 10; ++k) {
+        if (count[k] > 0) {
+            l.decileValue[k] = sum[k] / double(count[k]);
+            l.leftValue[k] = first[k];
+            l.rightValue[k] = last[k];
+            previousRight = last[k];
+        } else {
+            // Only when n < 10; decile 1 is never empty, so a bound exists.
+            l.decileValue[k] = KornstatTables::kNotAvailable;
+            l.leftValue[k] = previousRight;
+            l.rightValue[k] = previousRight;
+        }
+    }
+    return l;
 }
 
-// True when no partial sum of [b, e) can round whatever the order: every
-// value is a whole multiple of the smallest unit in the last place among
-// them, so every partial sum is one too, and none can reach 2^53 units.
-bool sumIsExactInAnyOrder(std::vector<double>::const_iterator b, std::vector<double>::const_iterator e)
-{
-    int unitExponent = std::numeric_limits<int>::max();
-    double largest = 0;
-    for (auto it = b; it != e; ++it) {
-        const double x = *it;
-        if (x == 0)
-            continue;
-        if (!std::isfinite(x))
-            return false;
-        unitExponent = std::min(unitExponent, std::max(std::ilogb(x) - 52, -1074));
-        largest = std::max(largest, std::fabs(x));
-    }
-    if (largest == 0)
-        return true;
-    // count * largest bounds every partial sum; the product may round, so
-    // the bound is 2^52 units rather than 2^53.
-    return double(e - b) * largest < std::ldexp(1.0, 52 + unitExponent);
-}
+// Below this many values a line costs less than handing it to another thread.
+constexpr size_t kParallelFromValues = 20000;
 
-// Sorts [b, e) from the highest value (highFirst) or the lowest. Equal
-// values add up alike in any order, so the order among them does not matter
-// (a sum that starts at +0 never becomes -0). Large ranges go by their bits,
-// eight at a time: far cheaper than comparisons for the deciles of a large group.
-void sortByValue(std::vector<double>::iterator b, std::vector<double>::iterator e, bool highFirst)
+// Runs job(i, scratch) for every i in [0, count), on the calling thread and
+// on up to `helpers` threads of Qt's global pool. A helper starts only where
+// the pool has a thread free at once, so a busy pool (or a call from one of
+// its own threads) slows the work down but never leaves it waiting for a
+// thread. The state the helpers share outlives the last of them.
+template <typename Job> void forEachIndex(size_t count, size_t helpers, const Job &job)
 {
-    const size_t n = size_t(e - b);
-    if (n < 512) {
-        if (highFirst)
-            std::sort(b, e, std::greater<double>());
-        else
-            std::sort(b, e);
-        return;
+    struct Shared
+    {
+        std::atomic<size_t> next{0};
+        QSemaphore finished;
+        std::mutex errorLock;
+        std::exception_ptr error;
+    };
+    const auto shared = std::make_shared<Shared>();
+    const auto work = [count, &job](Shared &s) {
+        LineScratch scratch;
+        try {
+            for (size_t i; (i = s.next.fetch_add(1)) < count;)
+                job(i, scratch);
+        } catch (...) {
+            s.next = count;
+            const std::lock_guard<std::mutex> lock(s.errorLock);
+            if (!s.error)
+                s.error = std::current_exception();
+        }
+    };
+    int started = 0;
+    QThreadPool *const pool = QThreadPool::globalInstance();
+    for (size_t h = 0; h < helpers; ++h) {
+        // `work` and `job` live on the caller's stack, which waits below
+        // until every started helper has let go of them; so nothing may
+        // leave this function between a start and that wait.
+        bool helping = false;
+        try {
+            helping = pool->tryStart([shared, &work] {
+                work(*shared);
+                shared->finished.release();
+            });
+        } catch (...) {
+        }
+        if (!helping)
+            break;
+        ++started;
     }
-    // Keys that order as unsigned integers the way the values order (no NaN here).
-    std::vector<uint64_t> keys(n), spare(n);
-    for (size_t i = 0; i < n; ++i) {
-        uint64_t bits = 0;
-        std::memcpy(&bits, &*(b + std::ptrdiff_t(i)), sizeof bits);
-        bits = (bits >> 63) ? ~bits : bits | (uint64_t(1) << 63);
-        keys[i] = highFirst ? ~bits : bits;
-    }
-    for (int shift = 0; shift < 64; shift += 8) {
-        std::array<size_t, 257> start{};
-        for (uint64_t k : keys)
-            ++start[size_t((k >> shift) & 0xff) + 1];
-        if (start[size_t((keys[0] >> shift) & 0xff) + 1] == n)
-            continue; // every key has this byte alike
-        for (size_t d = 1; d < start.size(); ++d)
-            start[d] += start[d - 1];
-        for (uint64_t k : keys)
-            spare[start[size_t((k >> shift) & 0xff)]++] = k;
-        keys.swap(spare);
-    }
-    for (size_t i = 0; i < n; ++i) {
-        uint64_t bits = highFirst ? ~keys[i] : keys[i];
-        bits = (bits >> 63) ? bits & ~(uint64_t(1) << 63) : ~bits;
-        std::memcpy(&*(b + std::ptrdiff_t(i)), &bits, sizeof bits);
-    }
+    work(*shared);
+    shared->finished.acquire(started);
+    if (shared->error)
+        std::rethrow_exception(shared->error);
 }
 
 } // namespace
@@ -252,92 +453,8 @@ ResultLine noDataLine()
 
 ResultLine computeLine(const ReportLineSpec &spec, const std::vector<double> &values)
 {
-    ResultLine l;
-    l.lineNumber = spec.lineNumber;
-    l.title = spec.title;
-    l.variableCode = spec.variableCode;
-    l.sectionNumber = spec.sectionNumber;
-    l.decimals = spec.decimals;
-
-    std::vector<double> v;
-    v.reserve(values.size());
-    for (double x : values)
-        if (!std::isnan(x))
-            v.push_back(x);
-    const size_t n = v.size();
-    l.groupCount = int(n);
-    if (n == 0) {
-        l.groupValue = KornstatTables::kNotAvailable;
-        for (auto &d : l.decileValue)
-            d = KornstatTables::kNotAvailable;
-        return l;
-    }
-    // Only values are reported, never which row holds them, so order
-    // statistics by selection give what a full sort would: each decile's
-    // first and last position and the median positions are selected, and
-    // every decile's members then lie between its bounds. Only a decile
-    // whose sum could round is sorted, so its mean keeps its last bit.
-    std::array<size_t, 10> begin{}, end{};
-    for (size_t d = 0; d < 10; ++d) {
-        // Position i falls in decile (10 i) / n: the first is ceil(d n / 10).
-        begin[d] = (d * n + 9) / 10;
-        end[d] = ((d + 1) * n + 9) / 10;
-    }
-    std::vector<size_t> ranks;
-    ranks.reserve(22);
-    for (size_t d = 0; d < 10; ++d) {
-        if (begin[d] < end[d]) {
-            ranks.push_back(begin[d]);
-            ranks.push_back(end[d] - 1);
-        }
-    }
-    ranks.push_back(n / 2);
-    if (n % 2 == 0)
-        ranks.push_back(n / 2 - 1);
-    std::sort(ranks.begin(), ranks.end());
-    ranks.erase(std::unique(ranks.begin(), ranks.end()), ranks.end());
-    if (spec.sortAscending)
-        selectRanks(v, ranks, std::greater<double>());
-    else
-        selectRanks(v, ranks, std::less<double>());
-    // The median does not depend on the direction.
-    l.groupValue = n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2.0;
-
-    std::array<double, 10> sum{};
-    std::array<size_t, 10> count{};
-    std::array<double, 10> first{}, last{};
-    for (size_t d = 0; d < 10; ++d) {
-        if (begin[d] == end[d])
-            continue;
-        first[d] = v[begin[d]];
-        last[d] = v[end[d] - 1];
-        count[d] = end[d] - begin[d];
-        const auto b = v.begin() + std::ptrdiff_t(begin[d]);
-        const auto e = v.begin() + std::ptrdiff_t(end[d]);
-        // The stored mean must not move by a rounding: a sum that may round
-        // is taken in the order a sort gives, as it always was.
-        if (!sumIsExactInAnyOrder(b, e))
-            sortByValue(b, e, spec.sortAscending);
-        double s = 0;
-        for (auto it = b; it != e; ++it)
-            s += *it;
-        sum[d] = s;
-    }
-    std::optional<double> previousRight;
-    for (size_t k = 0; k < 10; ++k) {
-        if (count[k] > 0) {
-            l.decileValue[k] = sum[k] / double(count[k]);
-            l.leftValue[k] = first[k];
-            l.rightValue[k] = last[k];
-            previousRight = last[k];
-        } else {
-            // Only when n < 10; decile 1 is never empty, so a bound exists.
-            l.decileValue[k] = KornstatTables::kNotAvailable;
-            l.leftValue[k] = previousRight;
-            l.rightValue[k] = previousRight;
-        }
-    }
-    return l;
+    LineScratch scratch;
+    return computeLineFrom(spec, {values.data(), nullptr, nullptr, values.size()}, scratch);
 }
 
 bool isPerUnitLivestockLine(int variableCode)
@@ -378,29 +495,30 @@ QList<ResultLine> computeReport(const RequestFilter &filter, const QList<ReportL
     if (lines.isEmpty() || int(group.size()) < std::max(1, minGroup))
         return {noDataLine()};
     const bool farm = filter.enterprise() == DemoData::kEnterpriseFarm;
-    QList<ResultLine> out;
-    out.reserve(lines.size());
-    std::vector<double> values;
-    values.reserve(group.size());
-    for (const ReportLineSpec &spec : lines) {
-        values.clear();
+    const auto sourceOf = [&](const ReportLineSpec &spec) {
+        LineSource source;
         const std::vector<double> *column =
             farm ? population.farmValues(spec.variableCode) : population.enterpriseValues(spec.variableCode);
-        const bool perWeight = filter.enterprise() == DemoData::kEnterpriseLivestock && filter.perWeight() &&
-                               isPerUnitLivestockLine(spec.variableCode);
-        if (column) {
-            for (int row : group) {
-                double v = (*column)[size_t(row)];
-                if (perWeight) {
-                    const double weight = population.enterprises()[size_t(row)].weightPerHead;
-                    v = weight > 0 ? v / weight : std::numeric_limits<double>::quiet_NaN();
-                }
-                values.push_back(v);
-            }
-        }
-        out.append(computeLine(spec, values));
-    }
-    return out;
+        if (!column)
+            return source;
+        source.values = column->data();
+        source.rows = group.data();
+        source.count = group.size();
+        if (filter.enterprise() == DemoData::kEnterpriseLivestock && filter.perWeight() &&
+            isPerUnitLivestockLine(spec.variableCode))
+            source.enterprises = population.enterprises().data();
+        return source;
+    };
+    std::vector<ResultLine> results(size_t(lines.size()));
+    const size_t workers = group.size() < kParallelFromValues
+                               ? 1
+                               : std::min(size_t(std::max(1, QThread::idealThreadCount())), results.size());
+    forEachIndex(results.size(), workers - 1, [&](size_t i, LineScratch &scratch) {
+        const ReportLineSpec &spec = lines.at(qsizetype(i));
+        results[i] = computeLineFrom(spec, sourceOf(spec), scratch);
+    });
+    return QList<ResultLine>(std::make_move_iterator(results.begin()),
+                             std::make_move_iterator(results.end()));
 }
 
 int clientDecile(const ResultLine &line, bool sortAscending, double value)

@@ -103,7 +103,9 @@ bool isPerUnitLivestockLine(int variableCode);
 std::vector<int> selectGroup(const RequestFilter &filter, const Population &population);
 
 // Every line of the report over the group, or the single "No Data" line when
-// the group has fewer than minGroup members.
+// the group has fewer than minGroup members. A large group shares its lines
+// with whatever threads of Qt's global pool are free; the lines keep their
+// order.
 QList<ResultLine> computeReport(const RequestFilter &filter, const QList<ReportLineSpec> &lines,
                                 const Population &population, int minGroup);
 
