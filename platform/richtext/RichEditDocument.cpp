@@ -255,7 +255,16 @@ bool plainAsciiText(const RtfNode &group, QByteArray &text)
 class MergeFieldStripper
 {
 public:
-    MergeFieldStripper() { m_fldinst.raw = "\\fldinst"; }
+    MergeFieldStripper()
+    {
+        // Over literal bytes, as the walk gives one of each to every field.
+        m_star.kind = RtfNode::Kind::Symbol;
+        m_star.word = QByteArray::fromRawData("*", 1);
+        m_star.raw = QByteArray::fromRawData("\\*", 2);
+        m_fldinst.kind = RtfNode::Kind::Word;
+        m_fldinst.word = QByteArray::fromRawData("fldinst", 7);
+        m_fldinst.raw = QByteArray::fromRawData("\\fldinst", 8);
+    }
 
     int strip(RtfNode &node)
     {
@@ -313,8 +322,8 @@ private:
         return true;
     }
 
-    const RtfNode m_star = RtfNode::symbol('*');
-    RtfNode m_fldinst = RtfNode::controlWord("fldinst");
+    RtfNode m_star;
+    RtfNode m_fldinst;
     QByteArray m_ascii;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 namespace RichText {
 
@@ -281,25 +282,41 @@ void appendGridColumns(int columnCount, const int *spans, int m, std::vector<int
         takes.back() += columnCount - used;
 }
 
+// A control word over literal bytes, as RtfNode::controlWord() makes it:
+// copies of it, which every rebuilt row takes, count no references.
+template <size_t W, size_t R>
+RtfNode literalWord(const char (&word)[W], const char (&raw)[R], std::optional<int> param = {})
+{
+    RtfNode n;
+    n.kind = RtfNode::Kind::Word;
+    n.word = QByteArray::fromRawData(word, qsizetype(W - 1));
+    n.raw = QByteArray::fromRawData(raw, qsizetype(R - 1));
+    n.hasParam = param.has_value();
+    n.param = param.value_or(0);
+    return n;
+}
+
+RtfNode withParam(const RtfNode &prototype, int param);
+
 // The words rebuilt rows are made of, made once per rebuild: the rows'
 // nodes share their bytes instead of allocating every word again.
 struct GridWords
 {
     explicit GridWords(int defaultPadding)
-        : clpadl(RtfNode::controlWord("clpadl", defaultPadding)),
-          clpadr(RtfNode::controlWord("clpadr", defaultPadding))
+        : clpadl(withParam(literalWord("clpadl", "\\clpadl0 ", 0), defaultPadding)),
+          clpadr(withParam(literalWord("clpadr", "\\clpadr0 ", 0), defaultPadding))
     {}
 
-    RtfNode trowd = RtfNode::controlWord("trowd");
-    RtfNode clmgf = RtfNode::controlWord("clmgf");
-    RtfNode clmrg = RtfNode::controlWord("clmrg");
+    RtfNode trowd = literalWord("trowd", "\\trowd ");
+    RtfNode clmgf = literalWord("clmgf", "\\clmgf ");
+    RtfNode clmrg = literalWord("clmrg", "\\clmrg ");
     RtfNode clpadl;
-    RtfNode clpadfl = RtfNode::controlWord("clpadfl", 3);
+    RtfNode clpadfl = literalWord("clpadfl", "\\clpadfl3 ", 3);
     RtfNode clpadr;
-    RtfNode clpadfr = RtfNode::controlWord("clpadfr", 3);
-    RtfNode cellx = RtfNode::controlWord("cellx", 0);
-    RtfNode cell = RtfNode::controlWord("cell");
-    RtfNode row = RtfNode::controlWord("row");
+    RtfNode clpadfr = literalWord("clpadfr", "\\clpadfr3 ", 3);
+    RtfNode cellx = literalWord("cellx", "\\cellx0 ", 0);
+    RtfNode cell = literalWord("cell", "\\cell ");
+    RtfNode row = literalWord("row", "\\row ");
 };
 
 // The word of prototype with another parameter, sharing the word's bytes.
@@ -547,14 +564,14 @@ int rebuildTablesOnGrid(RtfNode &documentGroup, const TableGridOptions &options)
         for (const SourceTable &table : layout.tables) {
             for (size_t r = table.rowsBegin; r < table.rowsEnd; ++r) {
                 const SourceRow &row = layout.rows[r];
-                for (; next < row.begin; ++next)
-                    rebuilt.push_back(std::move(children[next]));
+                rebuilt.insert(rebuilt.end(), std::make_move_iterator(children.begin() + qsizetype(next)),
+                               std::make_move_iterator(children.begin() + qsizetype(row.begin)));
                 writeRow(row, layout, children, table.columnCount, options, words, paramWords, rebuilt);
                 next = row.end;
             }
         }
-        for (; next < sourceSize; ++next)
-            rebuilt.push_back(std::move(children[next]));
+        rebuilt.insert(rebuilt.end(), std::make_move_iterator(children.begin() + qsizetype(next)),
+                       std::make_move_iterator(children.end()));
         Q_ASSERT(rebuilt.size() == size);
         children = std::move(rebuilt);
     }
