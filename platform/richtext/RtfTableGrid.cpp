@@ -284,13 +284,13 @@ void appendGridColumns(int columnCount, const int *spans, int m, std::vector<int
 
 // A control word over literal bytes, as RtfNode::controlWord() makes it:
 // copies of it, which every rebuilt row takes, count no references.
-template <size_t W, size_t R>
-RtfNode literalWord(const char (&word)[W], const char (&raw)[R], std::optional<int> param = {})
+template <size_t W>
+RtfNode literalWord(const char (&word)[W], QByteArrayView raw, std::optional<int> param = {})
 {
     RtfNode n;
     n.kind = RtfNode::Kind::Word;
     n.word = QByteArray::fromRawData(word, qsizetype(W - 1));
-    n.raw = QByteArray::fromRawData(raw, qsizetype(R - 1));
+    n.raw = QByteArray::fromRawData(raw.data(), raw.size());
     n.hasParam = param.has_value();
     n.param = param.value_or(0);
     return n;
@@ -298,25 +298,34 @@ RtfNode literalWord(const char (&word)[W], const char (&raw)[R], std::optional<i
 
 RtfNode withParam(const RtfNode &prototype, int param);
 
+// Words a rebuilt row writes one after another lie side by side in one
+// literal, so the writer sends each such run out in one piece.
+constexpr char kPaddingWords[] = "\\clpadl15 \\clpadfl3 \\clpadr15 \\clpadfr3 ";
+constexpr int kLiteralPadding = 15;
+constexpr char kRowEndWords[] = "\\cell \\row ";
+
 // The words rebuilt rows are made of, made once per rebuild: the rows'
 // nodes share their bytes instead of allocating every word again.
 struct GridWords
 {
     explicit GridWords(int defaultPadding)
-        : clpadl(withParam(literalWord("clpadl", "\\clpadl0 ", 0), defaultPadding)),
-          clpadr(withParam(literalWord("clpadr", "\\clpadr0 ", 0), defaultPadding))
-    {}
+    {
+        if (defaultPadding != kLiteralPadding) {
+            clpadl = withParam(clpadl, defaultPadding);
+            clpadr = withParam(clpadr, defaultPadding);
+        }
+    }
 
     RtfNode trowd = literalWord("trowd", "\\trowd ");
     RtfNode clmgf = literalWord("clmgf", "\\clmgf ");
     RtfNode clmrg = literalWord("clmrg", "\\clmrg ");
-    RtfNode clpadl;
-    RtfNode clpadfl = literalWord("clpadfl", "\\clpadfl3 ", 3);
-    RtfNode clpadr;
-    RtfNode clpadfr = literalWord("clpadfr", "\\clpadfr3 ", 3);
+    RtfNode clpadl = literalWord("clpadl", QByteArrayView(kPaddingWords).sliced(0, 10), kLiteralPadding);
+    RtfNode clpadfl = literalWord("clpadfl", QByteArrayView(kPaddingWords).sliced(10, 10), 3);
+    RtfNode clpadr = literalWord("clpadr", QByteArrayView(kPaddingWords).sliced(20, 10), kLiteralPadding);
+    RtfNode clpadfr = literalWord("clpadfr", QByteArrayView(kPaddingWords).sliced(30, 10), 3);
     RtfNode cellx = literalWord("cellx", "\\cellx0 ", 0);
-    RtfNode cell = literalWord("cell", "\\cell ");
-    RtfNode row = literalWord("row", "\\row ");
+    RtfNode cell = literalWord("cell", QByteArrayView(kRowEndWords).sliced(0, 6));
+    RtfNode row = literalWord("row", QByteArrayView(kRowEndWords).sliced(6, 5));
 };
 
 // The word of prototype with another parameter, sharing the word's bytes.
