@@ -550,7 +550,7 @@ private:
     bool word(const RtfNode &n)
     {
         const QByteArrayView w(n.word);
-        // Every word asked for starts with one of these; most words do not.
+        // Every word asked for starts with s, l, p or m; most words do not.
         if (w.isEmpty())
             return true;
         switch (w.front()) {

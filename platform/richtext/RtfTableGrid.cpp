@@ -519,8 +519,10 @@ int rebuildTablesOnGrid(RtfNode &documentGroup, const TableGridOptions &options)
     Nodes rowNodes;
     // Rows are rebuilt in place where the children's storage holds the
     // result: what lies between them moves once, in the direction that
-    // never overwrites what is still to be read. Otherwise everything moves
-    // once into new storage (growing the old one would move it twice).
+    // never overwrites what is still to be read, and a stretch that stays
+    // where it is is not touched (a node moved onto itself would lose its
+    // children). Otherwise everything moves once into new storage (growing
+    // the old one would move it twice).
     if (neverBack && size <= children.capacity()) {
         children.resize(size);
         size_t source = sourceSize;
@@ -529,9 +531,10 @@ int rebuildTablesOnGrid(RtfNode &documentGroup, const TableGridOptions &options)
             const SourceTable &table = layout.tables[t];
             for (size_t r = table.rowsEnd; r-- > table.rowsBegin;) {
                 const SourceRow &row = layout.rows[r];
-                std::move_backward(children.begin() + static_cast<qsizetype>(row.end),
-                                   children.begin() + static_cast<qsizetype>(source),
-                                   children.begin() + static_cast<qsizetype>(target));
+                if (target != source)
+                    std::move_backward(children.begin() + static_cast<qsizetype>(row.end),
+                                       children.begin() + static_cast<qsizetype>(source),
+                                       children.begin() + static_cast<qsizetype>(target));
                 target -= source - row.end;
                 rowNodes.clear();
                 writeRow(row, layout, children, table.columnCount, options, words, paramWords, rowNodes);
@@ -561,8 +564,9 @@ int rebuildTablesOnGrid(RtfNode &documentGroup, const TableGridOptions &options)
                 source = row.end;
             }
         }
-        std::move(children.begin() + static_cast<qsizetype>(source), children.end(),
-                  children.begin() + static_cast<qsizetype>(target));
+        if (target != source)
+            std::move(children.begin() + static_cast<qsizetype>(source), children.end(),
+                      children.begin() + static_cast<qsizetype>(target));
         target += sourceSize - source;
         Q_ASSERT(target == size);
         children.resize(size);

@@ -33,6 +33,11 @@ const QByteArray kGrowingTable =
 const QByteArray kShrinkingTable = "\\trowd\n\n\\clpadl15\\clpadfl3\\clpadr15\\clpadfr3\\cellx100\n"
                                    "\\pard\\intbl a\\cell\\row\\pard z\\par\n";
 
+// A row already on its grid: rebuilt, it keeps its size, so what follows
+// it stays where it is.
+const QByteArray kSteadyTable = "\\trowd\\clpadl15\\clpadfl3\\clpadr15\\clpadfr3\\cellx9360"
+                                "\\pard\\intbl a\\cell\\row{\\b Bold}\\par\n";
+
 QByteArray document(const QByteArray &body)
 {
     return "{\\rtf1\\ansi\\paperw12240\\margl1440\\margr1440 " + body + "}";
@@ -42,8 +47,17 @@ QByteArray repeated(const QByteArray &part, int times)
 {
     QByteArray out;
     for (int i = 0; i < times; ++i)
-        out += "\\pard Part " + QByteArray::number(i) + "\\par\n" + part;
+        out += "\\pard {\\i Part} " + QByteArray::number(i) + "\\par\n" + part;
     return out;
+}
+
+// The paragraphs' texts, without the tabs of the cells that merges add.
+QStringList paragraphTexts(const RtfDocumentView &view)
+{
+    QStringList texts;
+    for (const RtfParagraph &p : view.paragraphs())
+        texts << QString(p.text).remove(QLatin1Char('\t'));
+    return texts;
 }
 
 QByteArray rebuilt(RtfNode root, qsizetype extraCapacity, bool &sameStorage)
@@ -72,6 +86,7 @@ void TestRtfTableGrid::storageDoesNotChangeTheResult_data()
     QTest::addColumn<int>("tables");
     QTest::newRow("growing rows") << document(repeated(kGrowingTable, 40)) << true << 40;
     QTest::newRow("shrinking rows") << document(repeated(kShrinkingTable, 40)) << true << 40;
+    QTest::newRow("rows that keep their size") << document(repeated(kSteadyTable, 40)) << true << 40;
     // A shrinking table before growing ones: what follows it first moves
     // towards the start, then towards the end.
     QTest::newRow("shrinking, then growing rows")
@@ -93,11 +108,11 @@ void TestRtfTableGrid::storageDoesNotChangeTheResult()
     const QByteArray roomy = rebuilt(parsed.root, 100000, roomyInPlace);
     QCOMPARE(roomyInPlace, inPlaceWithRoom);
     QCOMPARE(roomy, tight);
-    QVERIFY(tight != rtf);
-    // What the rebuild made reads back as the same tables.
+    // What the rebuild made reads back as the same text and tables.
     const RtfParseResult again = parseRtf(tight);
     QVERIFY(again.ok);
     const RtfDocumentView view(again.root);
+    QCOMPARE(paragraphTexts(view), paragraphTexts(RtfDocumentView(parsed.root)));
     QCOMPARE(view.tables().size(), tables);
     for (const RtfTable &t : view.tables())
         for (const RtfRow &row : t.rows)
@@ -113,7 +128,7 @@ void TestRtfTableGrid::shrinkingRowsMoveTheRestForward()
     QVERIFY(inPlace);
     const QByteArray row = "\\trowd \\clpadl15 \\clpadfl3 \\clpadr15 \\clpadfr3 \\cellx9360 \n"
                            "\\pard\\intbl a\\cell \\row \\pard z\\par\n";
-    QCOMPARE(out, document("\\pard Part 0\\par\n" + row + "\\pard Part 1\\par\n" + row));
+    QCOMPARE(out, document("\\pard {\\i Part} 0\\par\n" + row + "\\pard {\\i Part} 1\\par\n" + row));
 }
 
 QTEST_GUILESS_MAIN(TestRtfTableGrid)
