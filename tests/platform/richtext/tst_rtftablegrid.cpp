@@ -1,6 +1,7 @@
 // Tables rebuilt on their grid give the same document whichever way the
 // rebuild places the rows: in the children's own storage (rows that grow,
-// rows that shrink) or in new storage.
+// shrink or keep their size) or in new storage, and every paragraph's text
+// survives.
 #include "RtfDocumentView.h"
 #include "RtfTableGrid.h"
 #include "RtfTree.h"
