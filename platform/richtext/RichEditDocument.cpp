@@ -212,37 +212,126 @@ int removeCharacterShading(RtfNode &node)
     return removed;
 }
 
+namespace {
+
+// The text plainTextOf(group, true) gives, when the group holds nothing but
+// plain printable ASCII text, nested groups and words that show nothing:
+// the usual field instruction, read without decoding it.
+bool plainAsciiText(const RtfNode &group, QByteArray &text)
+{
+    for (const RtfNode &n : group.children) {
+        switch (n.kind) {
+        case RtfNode::Kind::Group:
+            if (!plainAsciiText(n, text))
+                return false;
+            break;
+        case RtfNode::Kind::Text:
+            for (const char c : n.raw) {
+                if (c == '\r' || c == '\n')
+                    continue;
+                if (c < 0x20 || c > 0x7e || c == '\\' || c == '{' || c == '}')
+                    return false;
+                text.append(c);
+            }
+            break;
+        case RtfNode::Kind::Symbol:
+            if (n.word.size() != 1 || n.word.front() != '*')
+                return false;
+            break;
+        case RtfNode::Kind::Word: {
+            static constexpr const char *shown[] = {"u", "par", "sect", "line", "row", "tab", "cell"};
+            for (const char *w : shown)
+                if (n.isWord(w))
+                    return false;
+            break;
+        }
+        case RtfNode::Kind::Hex:
+        case RtfNode::Kind::Binary: return false;
+        }
+    }
+    return true;
+}
+
+class MergeFieldStripper
+{
+public:
+    MergeFieldStripper()
+    {
+        // Over literal bytes, as the walk gives one of each to every field.
+        m_star.kind = RtfNode::Kind::Symbol;
+        m_star.word = QByteArray::fromRawData("*", 1);
+        m_star.raw = QByteArray::fromRawData("\\*", 2);
+        m_fldinst.kind = RtfNode::Kind::Word;
+        m_fldinst.word = QByteArray::fromRawData("fldinst", 7);
+        m_fldinst.raw = QByteArray::fromRawData("\\fldinst", 8);
+    }
+
+    int strip(RtfNode &node)
+    {
+        int changed = 0;
+        for (RtfNode &child : node.children) {
+            if (!child.isGroup())
+                continue;
+            if (destinationWord(child) != "field") {
+                changed += strip(child);
+                continue;
+            }
+            auto &parts = child.children;
+            auto inst = std::find_if(parts.begin(), parts.end(), [](const RtfNode &p) {
+                return p.isGroup() && destinationWord(p) == "fldinst";
+            });
+            if (inst == parts.end() || !stripInstruction(*inst))
+                continue;
+            parts.erase(std::remove_if(parts.begin(), parts.end(),
+                                       [](const RtfNode &p) {
+                                           return p.isGroup() && destinationWord(p) == "wpfldparam";
+                                       }),
+                        parts.end());
+            ++changed;
+        }
+        return changed;
+    }
+
+private:
+    bool stripInstruction(RtfNode &inst)
+    {
+        std::vector<RtfNode> code;
+        m_ascii.clear();
+        if (plainAsciiText(inst, m_ascii)) {
+            if (!m_ascii.contains("MERGEFIELD"))
+                return false;
+            m_ascii.replace("MERGEFIELD ", "");
+            if (!m_ascii.isEmpty()) {
+                RtfNode text;
+                text.raw = m_ascii;
+                code.push_back(std::move(text));
+            }
+        } else {
+            QString text = plainTextOf(inst, true);
+            if (!text.contains(QLatin1String("MERGEFIELD")))
+                return false;
+            text.remove(QLatin1String("MERGEFIELD "));
+            code = RtfNode::textNodes(text);
+        }
+        RtfNode fresh = RtfNode::group();
+        fresh.children.reserve(3);
+        fresh.children.push_back(m_star);
+        fresh.children.push_back(m_fldinst);
+        fresh.children.push_back(RtfNode::group(std::move(code)));
+        inst = std::move(fresh);
+        return true;
+    }
+
+    RtfNode m_star;
+    RtfNode m_fldinst;
+    QByteArray m_ascii;
+};
+
+} // namespace
+
 int stripMergeFieldKeywords(RtfNode &node)
 {
-    int changed = 0;
-    for (RtfNode &child : node.children) {
-        if (!child.isGroup())
-            continue;
-        if (child.destination() != "field") {
-            changed += stripMergeFieldKeywords(child);
-            continue;
-        }
-        auto &parts = child.children;
-        auto inst = std::find_if(parts.begin(), parts.end(), [](const RtfNode &p) {
-            return p.isGroup() && p.destination() == "fldinst";
-        });
-        if (inst == parts.end())
-            continue;
-        QString code = plainTextOf(*inst, true);
-        if (!code.contains(QLatin1String("MERGEFIELD")))
-            continue;
-        code.remove(QLatin1String("MERGEFIELD "));
-        RtfNode fresh = RtfNode::group({RtfNode::symbol('*'), RtfNode::controlWord("fldinst")});
-        fresh.children.back().raw = "\\fldinst";
-        fresh.children.push_back(RtfNode::group(RtfNode::textNodes(code)));
-        *inst = std::move(fresh);
-        parts.erase(
-            std::remove_if(parts.begin(), parts.end(),
-                           [](const RtfNode &p) { return p.isGroup() && p.destination() == "wpfldparam"; }),
-            parts.end());
-        ++changed;
-    }
-    return changed;
+    return MergeFieldStripper().strip(node);
 }
 
 size_t bodyStart(const RtfNode &documentGroup)

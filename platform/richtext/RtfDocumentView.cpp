@@ -2,6 +2,10 @@
 
 #include "CodePage.h"
 
+#include <algorithm>
+#include <iterator>
+#include <string_view>
+
 namespace RichText {
 
 namespace {
@@ -19,16 +23,44 @@ struct WalkState
     int uc = 1;
 };
 
-bool isSkippedDestination(const QByteArray &dest)
+// Whether word is one of names, which are sorted.
+template <size_t N> bool isOneOf(const std::string_view (&names)[N], QByteArrayView word)
 {
-    static const char *const names[] = {
-        "info",     "object",  "footnote",  "listtable",    "listoverridetable", "revtbl",
-        "filetbl",  "pntext",  "pntxta",    "pntxtb",       "themedata",         "datastore",
-        "xmlnstbl", "rsidtbl", "generator", "latentstyles", "nonshppict",        "colorschememapping"};
-    for (const char *n : names)
-        if (dest == n)
-            return true;
-    return false;
+    const std::string_view key(word.data(), size_t(word.size()));
+    return std::binary_search(std::begin(names), std::end(names), key);
+}
+
+// RtfNode::isIgnorableDestination(), without a call for every group.
+bool startsWithStar(const RtfNode &g)
+{
+    if (g.children.empty())
+        return false;
+    const RtfNode &first = g.children.front();
+    return first.kind == RtfNode::Kind::Symbol && first.word.size() == 1 && first.word.front() == '*';
+}
+
+bool isSkippedDestination(QByteArrayView dest)
+{
+    static constexpr std::string_view names[] = {"colorschememapping",
+                                                 "datastore",
+                                                 "filetbl",
+                                                 "footnote",
+                                                 "generator",
+                                                 "info",
+                                                 "latentstyles",
+                                                 "listoverridetable",
+                                                 "listtable",
+                                                 "nonshppict",
+                                                 "object",
+                                                 "pntext",
+                                                 "pntxta",
+                                                 "pntxtb",
+                                                 "revtbl",
+                                                 "rsidtbl",
+                                                 "themedata",
+                                                 "xmlnstbl"};
+    static_assert(std::is_sorted(std::begin(names), std::end(names)));
+    return isOneOf(names, dest);
 }
 
 bool headerFooterKind(const QByteArray &dest, bool &footer, RtfHeaderFooterType &type)
@@ -495,46 +527,57 @@ public:
 private:
     bool subGroup(const RtfNode &g)
     {
-        const QByteArray dest = g.destination();
-        bool footer = false;
-        RtfHeaderFooterType type = RtfHeaderFooterType::Odd;
-        if (dest == "fonttbl" || dest == "stylesheet" || dest == "colortbl" ||
-            headerFooterKind(dest, footer, type) || dest == "bkmkstart" || dest == "bkmkend" ||
-            dest == "pict")
+        // The walk meets every group of the document: the destinations it
+        // passes over are looked up once, not compared one by one.
+        static constexpr std::string_view passedOver[] = {
+            "bkmkend", "bkmkstart", "colortbl", "fonttbl", "footer",  "footerf", "footerl",
+            "footerr", "header",    "headerf",  "headerl", "headerr", "pict",    "stylesheet"};
+        static_assert(std::is_sorted(std::begin(passedOver), std::end(passedOver)));
+        const QByteArrayView dest = destinationWord(g);
+        if (isOneOf(passedOver, dest))
             return true;
         if (dest == "field") {
             for (const RtfNode &c : g.children)
-                if (c.isGroup() && c.destination() == "fldrslt" && !walk(c))
+                if (c.isGroup() && destinationWord(c) == "fldrslt" && !walk(c))
                     return false;
             return true;
         }
-        if (dest != "shppict" && (g.isIgnorableDestination() || isSkippedDestination(dest)))
+        if (dest != "shppict" && (startsWithStar(g) || isSkippedDestination(dest)))
             return true;
         return walk(g);
     }
 
     bool word(const RtfNode &n)
     {
-        const QByteArray &w = n.word;
-        // Every word asked for starts with one of these; most words do not.
-        if (w.isEmpty() || !QByteArrayView("lmps").contains(w.front()))
+        const QByteArrayView w(n.word);
+        // Every word asked for starts with s, l, p or m; most words do not.
+        if (w.isEmpty())
             return true;
-        if (w == "sect")
-            return false;
-        if (w == "landscape" || w == "lndscpsxn")
-            section.landscape = true;
-        else if (w == "paperw" || w == "pgwsxn")
-            section.pageWidth = n.param;
-        else if (w == "paperh" || w == "pghsxn")
-            section.pageHeight = n.param;
-        else if (w == "margl" || w == "marglsxn")
-            section.marginLeft = n.param;
-        else if (w == "margr" || w == "margrsxn")
-            section.marginRight = n.param;
-        else if (w == "margt" || w == "margtsxn")
-            section.marginTop = n.param;
-        else if (w == "margb" || w == "margbsxn")
-            section.marginBottom = n.param;
+        switch (w.front()) {
+        case 's': return w != "sect";
+        case 'l':
+            if (w == "landscape" || w == "lndscpsxn")
+                section.landscape = true;
+            return true;
+        case 'p':
+            if (w == "paperw" || w == "pgwsxn")
+                section.pageWidth = n.param;
+            else if (w == "paperh" || w == "pghsxn")
+                section.pageHeight = n.param;
+            return true;
+        case 'm': break;
+        default: return true;
+        }
+        if ((w.size() != 5 && w != "marglsxn" && w != "margrsxn" && w != "margtsxn" && w != "margbsxn") ||
+            !w.startsWith("marg"))
+            return true;
+        switch (w.at(4)) {
+        case 'l': section.marginLeft = n.param; break;
+        case 'r': section.marginRight = n.param; break;
+        case 't': section.marginTop = n.param; break;
+        case 'b': section.marginBottom = n.param; break;
+        default: break;
+        }
         return true;
     }
 };
@@ -561,6 +604,20 @@ const RtfHeaderFooter *RtfDocumentView::headerFooter(int section, bool footer, R
         if (hf.section == section && hf.footer == footer && hf.type == type)
             return &hf;
     return nullptr;
+}
+
+QByteArrayView destinationWord(const RtfNode &group)
+{
+    if (group.kind != RtfNode::Kind::Group)
+        return {};
+    for (const RtfNode &c : group.children) {
+        if (c.kind == RtfNode::Kind::Symbol && c.word.size() == 1 && c.word.front() == '*')
+            continue;
+        if (c.kind == RtfNode::Kind::Word)
+            return c.word;
+        return {};
+    }
+    return {};
 }
 
 RtfNode *documentGroup(RtfNode &root)

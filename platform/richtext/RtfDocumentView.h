@@ -181,6 +181,10 @@ private:
 // it, without building the view.
 RtfSection firstSectionOf(const RtfNode &root);
 
+// What RtfNode::destination() answers, as a view of the node's own bytes:
+// walks over every group ask it without copying.
+QByteArrayView destinationWord(const RtfNode &group);
+
 // The document group of a tree: the first group that starts with \rtf.
 RtfNode *documentGroup(RtfNode &root);
 const RtfNode *documentGroup(const RtfNode &root);

@@ -44,6 +44,8 @@ private Q_SLOTS:
     void removeInvalidMetafile();
     void removeBackgroundColorCodes();
     void removeMergeFieldCodes();
+    void mergeFieldInstructions_data();
+    void mergeFieldInstructions();
     void convertTables();
     void convertTablesKeepsOddRows();
     void lookups();
@@ -147,6 +149,43 @@ void TestDocDXUtil::removeMergeFieldCodes()
     QCOMPARE(v.fields().at(0).result, QStringLiteral("NetWorth"));
     QCOMPARE(v.headersFooters().at(0).text, QStringLiteral("$ Debt"));
     QVERIFY(out.contains(QLatin1String("{\\*\\fldinst{Debt}}{\\fldrslt{$ Debt}}")));
+}
+
+void TestDocDXUtil::mergeFieldInstructions_data()
+{
+    // The instruction as written, and as the field has it afterwards: the
+    // keyword goes wherever it stands, and what else the instruction shows
+    // (characters outside ASCII, tabs, line ends) stays.
+    QTest::addColumn<QString>("instruction");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("plain") << "{\\*\\fldinst{MERGEFIELD NetWorth}}"
+                           << "{\\*\\fldinst{NetWorth}}";
+    QTest::newRow("words and groups inside") << "{\\*\\fldinst {\\b MERGEFIELD }\\i Net\r\nWorth}"
+                                             << "{\\*\\fldinst{NetWorth}}";
+    QTest::newRow("keyword twice") << "{\\*\\fldinst{MERGEFIELD MERGEFIELD X}}"
+                                   << "{\\*\\fldinst{X}}";
+    QTest::newRow("keyword without its space") << "{\\*\\fldinst{MERGEFIELDX}}"
+                                               << "{\\*\\fldinst{MERGEFIELDX}}";
+    QTest::newRow("nothing left") << "{\\*\\fldinst{MERGEFIELD }}"
+                                  << "{\\*\\fldinst{}}";
+    QTest::newRow("hex character") << "{\\*\\fldinst{MERGEFIELD caf\\'e9}}"
+                                   << "{\\*\\fldinst{caf\\u233 ?}}";
+    QTest::newRow("unicode character") << "{\\*\\fldinst{MERGEFIELD \\u8364?x}}"
+                                       << "{\\*\\fldinst{\\u8364 ?x}}";
+    QTest::newRow("escaped brace") << "{\\*\\fldinst{MERGEFIELD a\\{b}}"
+                                   << "{\\*\\fldinst{a\\{b}}";
+    QTest::newRow("tab and line end") << "{\\*\\fldinst{MERGEFIELD A\\tab B\\par}}"
+                                      << "{\\*\\fldinst{A\\tab B\\par }}";
+}
+
+void TestDocDXUtil::mergeFieldInstructions()
+{
+    QFETCH(QString, instruction);
+    QFETCH(QString, expected);
+    TfrmDocDXUtil util;
+    QVERIFY(util.SetDocumentRtfText("{\\rtf1 {\\field" + instruction + "{\\fldrslt{R}}}\\par}"));
+    util.RemoveMergeFieldCodes();
+    QCOMPARE(util.GetDocumentRtfText(), "{\\rtf1 {\\field" + expected + "{\\fldrslt{R}}}\\par}");
 }
 
 void TestDocDXUtil::convertTables()

@@ -576,6 +576,9 @@ void TestRtfTree::firstSectionMatchesTheView_data()
         << QByteArray("{\\rtf1{\\header\\paperw1 h}{\\*\\gen\\paperw2}{\\info\\paperw3}"
                       "{\\pict\\paperw4 00}{\\*\\shppict{\\pict 00}\\paperh5}{\\fonttbl\\margl6}}");
     QTest::newRow("no document group") << QByteArray("plain \\paperw1");
+    QTest::newRow("section margins and look-alike words")
+        << QByteArray("{\\rtf1\\margtsxn11\\margbsxn12\\marglsxn13\\margrsxn14\\margmirror\\margx7"
+                      "\\pgwsxn8\\pghsxn9\\lndscpsxn\\sectd\\sectnum\\paperwx5 x}");
 }
 
 void TestRtfTree::firstSectionMatchesTheView()
