@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <vector>
 
 namespace Soap {
@@ -176,10 +177,107 @@ bool isTrue(QStringView v)
     return t == u"true" || t == u"1";
 }
 
+// A long base64 text (a data packet of tens of kilobytes) is taken out of the
+// document before the reader sees it: the reader would copy it one character
+// at a time into UTF-16, only for it to be narrowed again. A text is taken
+// out only where it is the whole content of an element and holds nothing but
+// base64 letters (no line ends the reader would normalise, nothing to
+// escape), so what is left is well-formed exactly when the whole was, its
+// lines are where they were, and the text goes back into the value of that
+// element unchanged.
+struct LiftedText
+{
+    int element = 0; // the element's start tag, counted from 1 in document order
+    QByteArrayView text;
+};
+
+constexpr qsizetype kMinLiftedText = 1024;
+
+bool isBase64Letter(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' ||
+           c == '/' || c == '=';
+}
+
+// The document without its long base64 texts, which go to *lifted (views of
+// xml); empty when there are none. xml has passed XmlInput::prepare() as
+// UTF-8 bytes: no document type declaration, every tag within the bounds.
+QByteArray liftLongTexts(QByteArrayView xml, std::vector<LiftedText> *lifted)
+{
+    const qsizetype n = xml.size();
+    QByteArray rest;
+    qsizetype copied = 0;
+    int element = 0;
+    qsizetype i = 0;
+    auto skipTo = [&](const char *end, qsizetype from) {
+        const qsizetype at = xml.indexOf(QByteArrayView(end), from);
+        return at < 0 ? n : at + qsizetype(qstrlen(end));
+    };
+    while (i < n) {
+        i = xml.indexOf('<', i);
+        if (i < 0)
+            break;
+        const QByteArrayView tag = xml.sliced(i);
+        if (tag.startsWith("<!--")) {
+            i = skipTo("-->", i + 4);
+            continue;
+        }
+        if (tag.startsWith("<![CDATA[")) {
+            i = skipTo("]]>", i + 9);
+            continue;
+        }
+        if (tag.startsWith("<?")) {
+            i = skipTo("?>", i + 2);
+            continue;
+        }
+        const bool start = tag.size() > 1 && tag[1] != '/' && tag[1] != '!';
+        // To the tag's '>' outside quoted values.
+        char quote = 0;
+        for (++i; i < n; ++i) {
+            const char c = xml[i];
+            if (quote != 0) {
+                if (c == quote)
+                    quote = 0;
+            } else if (c == '"' || c == '\'') {
+                quote = c;
+            } else if (c == '>') {
+                break;
+            }
+        }
+        if (i >= n)
+            break;
+        const bool empty = xml[i - 1] == '/';
+        ++i;
+        if (!start)
+            continue;
+        ++element;
+        if (empty)
+            continue;
+        qsizetype end = i;
+        while (end < n && isBase64Letter(xml[end]))
+            ++end;
+        if (end - i >= kMinLiftedText && end + 1 < n && xml[end] == '<' && xml[end + 1] == '/') {
+            lifted->push_back({element, xml.sliced(i, end - i)});
+            rest.append(xml.sliced(copied, i - copied));
+            copied = end;
+        }
+        i = end;
+    }
+    if (lifted->empty())
+        return {};
+    rest.append(xml.sliced(copied));
+    return rest;
+}
+
 class Reader
 {
 public:
-    Reader(const QString &xml, const Limits &limits) : m_xml(xml), m_limits(limits) {}
+    // The document as XmlInput::prepare() gave it, with the texts lifted out of it.
+    Reader(const XmlInput::Document &document, std::vector<LiftedText> lifted, const Limits &limits)
+        : m_limits(limits), m_reader(document.isText ? std::make_unique<QXmlStreamReader>(document.text)
+                                                     : std::make_unique<QXmlStreamReader>(document.bytes)),
+          m_lifted(std::move(lifted))
+    {}
 
     ParseResult run()
     {
@@ -269,6 +367,8 @@ private:
     // One token; false on error or a token we refuse.
     bool step()
     {
+        m_pendingLifted = {};
+        m_hasPendingLifted = false;
         const auto t = m_x.readNext();
         if (t == QXmlStreamReader::DTD || t == QXmlStreamReader::EntityReference) {
             m_error = QStringLiteral("document type declarations are not accepted");
@@ -285,6 +385,10 @@ private:
                 m_error = QStringLiteral("elements nested too deeply");
                 m_x.raiseError(m_error);
                 return false;
+            }
+            if (m_nextLifted < m_lifted.size() && m_lifted[m_nextLifted].element == m_elements) {
+                m_pendingLifted = m_lifted[m_nextLifted++].text;
+                m_hasPendingLifted = true;
             }
         } else if (t == QXmlStreamReader::EndElement) {
             --m_depth;
@@ -328,11 +432,14 @@ private:
     bool readText(QString &text)
     {
         const int depth = m_depth;
+        takeLifted(text);
         while (!m_x.atEnd()) {
             if (!step())
                 return false;
             if (m_x.isCharacters())
                 text += m_x.text();
+            else if (m_x.isStartElement())
+                takeLifted(text);
             else if (m_x.isEndElement() && m_depth < depth)
                 return true;
         }
@@ -347,6 +454,7 @@ private:
         v.nil = isTrue(attrs.value(QLatin1String(kXsiNs), QLatin1String("nil")));
         const int depth = m_depth;
         QString text;
+        takeLifted(text);
         while (!m_x.atEnd()) {
             if (!step())
                 return false;
@@ -366,9 +474,23 @@ private:
         return false;
     }
 
-    const QString &m_xml;
+    // The text lifted out of the element whose start tag was read last: it
+    // is that element's whole content, so it goes where its text is read.
+    void takeLifted(QString &text)
+    {
+        if (!m_hasPendingLifted)
+            return;
+        text += QLatin1String(m_pendingLifted.data(), m_pendingLifted.size());
+        m_hasPendingLifted = false;
+    }
+
     const Limits m_limits;
-    QXmlStreamReader m_x{m_xml};
+    std::unique_ptr<QXmlStreamReader> m_reader;
+    QXmlStreamReader &m_x = *m_reader;
+    const std::vector<LiftedText> m_lifted;
+    size_t m_nextLifted = 0;
+    QByteArrayView m_pendingLifted;
+    bool m_hasPendingLifted = false;
     QString m_error;
     int m_depth = 0;
     int m_elements = 0;
@@ -482,17 +604,10 @@ std::optional<QByteArray> Value::toBase64() const
 {
     if (nil)
         return std::nullopt;
-    // One pass: other toolkits break base64 into lines. A character outside
-    // Latin-1 becomes one the decoder refuses.
-    QByteArray compact(text.size(), Qt::Uninitialized);
-    char *to = compact.data();
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u == ' ' || u == '\r' || u == '\n' || u == '\t')
-            continue;
-        *to++ = u < 0x100 ? char(u) : '?';
-    }
-    compact.truncate(to - compact.constData());
+    // A character outside Latin-1 becomes '?', which the decoder refuses.
+    QByteArray compact = text.toLatin1();
+    // Other toolkits break base64 into lines.
+    compact.removeIf([](char c) { return c == ' ' || c == '\r' || c == '\n' || c == '\t'; });
     const auto decoded = QByteArray::fromBase64Encoding(compact, QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
         return std::nullopt;
@@ -570,13 +685,19 @@ ParseResult parse(const QByteArray &xml, const Limits &limits)
         return r;
     }
     QString error;
-    const std::optional<QString> text = XmlInput::decode(xml, {limits.maxAttributes}, &error);
-    if (!text) {
+    std::optional<XmlInput::Document> document = XmlInput::prepare(xml, {limits.maxAttributes}, &error);
+    if (!document) {
         ParseResult r;
         r.error = error;
         return r;
     }
-    return Reader(*text, limits).run();
+    std::vector<LiftedText> lifted;
+    if (!document->isText) {
+        QByteArray rest = liftLongTexts(xml, &lifted);
+        if (!lifted.empty())
+            document->bytes = std::move(rest);
+    }
+    return Reader(*document, std::move(lifted), limits).run();
 }
 
 } // namespace Soap
