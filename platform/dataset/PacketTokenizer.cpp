@@ -139,7 +139,8 @@ bool PacketTokenizer::readStartTag()
     if (!readName(&name))
         return false;
     m_names.clear();
-    std::vector<QByteArrayView> values;
+    std::vector<QByteArrayView> &values = m_values;
+    values.clear();
     qsizetype total = name.size();
     bool empty = false;
     for (;;) {
@@ -188,12 +189,8 @@ bool PacketTokenizer::readStartTag()
     auto putAscii = [&out](QByteArrayView ascii) {
         out = std::transform(ascii.begin(), ascii.end(), out, [](char c) { return QChar(uchar(c)); });
     };
-    struct Span
-    {
-        qsizetype from, size;
-    };
-    std::vector<Span> spans;
-    spans.reserve(m_names.size() * 2);
+    std::vector<Span> &spans = m_spans;
+    spans.clear();
     putAscii(name);
     for (size_t i = 0; i < m_names.size(); ++i) {
         QChar *at = out;
@@ -221,8 +218,8 @@ bool PacketTokenizer::readStartTag()
                 {
                     const char *reference;
                     char16_t character;
-                } kReferences[] = {
-                    {"&amp;", u'&'}, {"&lt;", u'<'}, {"&gt;", u'>'}, {"&quot;", u'"'}, {"&apos;", u'\''}};
+                } kReferences[] = {{"&amp;", u'&'},   {"&lt;", u'<'},  {"&gt;", u'>'},   {"&quot;", u'"'},
+                                   {"&apos;", u'\''}, {"&#9;", u'\t'}, {"&#10;", u'\n'}, {"&#13;", u'\r'}};
                 const QByteArrayView rest = raw.sliced(k);
                 bool known = false;
                 for (const auto &r : kReferences) {

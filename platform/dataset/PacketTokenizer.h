@@ -14,7 +14,8 @@
 // tokens for such a document, at a fraction of the cost.
 //
 // Anything outside that form (text, comments, processing instructions,
-// CDATA, character references, namespaces, line ends or tabs in a value, a
+// CDATA, character references other than those of a tab and line ends,
+// namespaces, line ends or tabs in a value as they are, a
 // name that is not plain ASCII, a repeated attribute, an end tag that does
 // not match) stops it with isUnsupported(): the caller then reads the
 // document with QXmlStreamReader, which decides what such a document is.
@@ -90,4 +91,12 @@ private:
     std::vector<Attribute> m_attributes;
     // Attribute names of the last element found free of repeats.
     std::vector<QByteArrayView> m_checkedNames, m_names;
+    // The current start tag's raw values and where its texts are in m_text;
+    // kept for the next tag rather than made again.
+    struct Span
+    {
+        qsizetype from, size;
+    };
+    std::vector<QByteArrayView> m_values;
+    std::vector<Span> m_spans;
 };

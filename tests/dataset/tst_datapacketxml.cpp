@@ -522,6 +522,7 @@ void TestDataPacketXml::plainTokenizerGivesTheReadersTokens_data()
         << QByteArray("\n<A  x = '1'\ty=\"a'b\"\r\n>\n <B z=\"\" />\t</A >\n") << true;
     QTest::newRow("references and markup in values")
         << QByteArray("<A v=\"&amp;&lt;&gt;&quot;&apos;]]>/\" w='\xC3\xA9\xE2\x82\xAC'/>") << true;
+    QTest::newRow("line end references") << QByteArray("<A v=\"&#9;&#10;&#13;\"/>") << true;
     QTest::newRow("character reference") << QByteArray("<A v=\"&#65;\"/>") << false;
     QTest::newRow("unknown reference") << QByteArray("<A v=\"&nbsp;\"/>") << false;
     QTest::newRow("tab in value") << QByteArray("<A v=\"a\tb\"/>") << false;
@@ -592,7 +593,7 @@ void TestDataPacketXml::plainPacketsReadAsTheXmlReaderReadsThem_data()
     QTest::newRow("delta") << DataPacketXml::writeDelta(*ds.store()) << true;
     ClientDataSet lines;
     fill(lines);
-    QTest::newRow("line ends written") << DataPacketXml::write(lines) << false;
+    QTest::newRow("line ends written") << DataPacketXml::write(lines) << true;
     const QByteArray head =
         "<DATAPACKET Version=\"2.0\"><METADATA><FIELDS><FIELD attrname=\"Id\" fieldtype=\"i4\"/>"
         "<FIELD attrname=\"Name\" fieldtype=\"string\" WIDTH=\"10\"/></FIELDS><PARAMS/>"
