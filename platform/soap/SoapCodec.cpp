@@ -6,12 +6,90 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <memory>
 #include <vector>
 
 namespace Soap {
+
+namespace {
+
+constexpr char kBase64Letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+// QByteArray::toBase64() in one table-driven pass: the packet of every
+// answer goes through here.
+QByteArray encodeBase64(QByteArrayView data)
+{
+    QByteArray out((data.size() + 2) / 3 * 4, Qt::Uninitialized);
+    const auto *in = reinterpret_cast<const uchar *>(data.data());
+    char *to = out.data();
+    const qsizetype n = data.size();
+    qsizetype i = 0;
+    for (; i + 3 <= n; i += 3) {
+        const quint32 v = (quint32(in[i]) << 16) | (quint32(in[i + 1]) << 8) | in[i + 2];
+        *to++ = kBase64Letters[v >> 18];
+        *to++ = kBase64Letters[(v >> 12) & 63];
+        *to++ = kBase64Letters[(v >> 6) & 63];
+        *to++ = kBase64Letters[v & 63];
+    }
+    if (i < n) {
+        const quint32 v = (quint32(in[i]) << 16) | (i + 1 < n ? quint32(in[i + 1]) << 8 : 0);
+        *to++ = kBase64Letters[v >> 18];
+        *to++ = kBase64Letters[(v >> 12) & 63];
+        *to++ = i + 1 < n ? kBase64Letters[(v >> 6) & 63] : '=';
+        *to++ = '=';
+    }
+    return out;
+}
+
+// QByteArray::fromBase64Encoding() with AbortOnBase64DecodingErrors, to the
+// letter: letters of the alphabet, then at most two '=' that end a text
+// whose length is a multiple of four; the bits of an incomplete last byte
+// are dropped.
+std::optional<QByteArray> decodeBase64(QByteArrayView text)
+{
+    static const auto kValues = [] {
+        std::array<qint8, 256> values;
+        values.fill(-1);
+        for (int v = 0; v < 64; ++v)
+            values[uchar(kBase64Letters[v])] = qint8(v);
+        return values;
+    }();
+    const auto *in = reinterpret_cast<const uchar *>(text.data());
+    const qsizetype n = text.size();
+    qsizetype letters = 0;
+    while (letters < n && kValues[in[letters]] >= 0)
+        ++letters;
+    if (letters < n) {
+        const bool padding =
+            in[letters] == '=' && n % 4 == 0 && (letters == n - 1 || (letters == n - 2 && in[n - 1] == '='));
+        if (!padding)
+            return std::nullopt;
+    }
+    QByteArray out(letters / 4 * 3 + (letters % 4 == 3 ? 2 : letters % 4 == 2 ? 1 : 0), Qt::Uninitialized);
+    char *to = out.data();
+    qsizetype i = 0;
+    for (; i + 4 <= letters; i += 4) {
+        const quint32 v = (quint32(kValues[in[i]]) << 18) | (quint32(kValues[in[i + 1]]) << 12) |
+                          (quint32(kValues[in[i + 2]]) << 6) | quint32(kValues[in[i + 3]]);
+        *to++ = char(v >> 16);
+        *to++ = char(v >> 8);
+        *to++ = char(v);
+    }
+    const qsizetype rest = letters - i;
+    if (rest >= 2) {
+        const quint32 v = (quint32(kValues[in[i]]) << 18) | (quint32(kValues[in[i + 1]]) << 12) |
+                          (rest == 3 ? quint32(kValues[in[i + 2]]) << 6 : 0);
+        *to++ = char(v >> 16);
+        if (rest == 3)
+            *to++ = char(v >> 8);
+    }
+    return out;
+}
+
+} // namespace
 
 namespace {
 
@@ -29,7 +107,7 @@ QString xsdText(const Parameter &p)
             return d > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
         return QString::number(d, 'g', QLocale::FloatingPointShortest);
     }
-    case Type::Base64Binary: return QString::fromLatin1(p.value.toByteArray().toBase64());
+    case Type::Base64Binary: return QString::fromLatin1(encodeBase64(p.value.toByteArray()));
     case Type::DateTime: return p.value.toDateTime().toString(Qt::ISODateWithMs);
     }
     return {};
@@ -103,7 +181,7 @@ void writeParameter(QXmlStreamWriter &w, const Parameter &p, Output &out)
     } else if (p.type == Type::Base64Binary && out.splicing) {
         w.writeAttribute(QString::fromLatin1(kXsiNs), QStringLiteral("type"), typeName(p.type));
         w.writeCharacters(QString()); // closes the start tag
-        out.splices.push_back({out.bytes.size(), p.value.toByteArray().toBase64()});
+        out.splices.push_back({out.bytes.size(), encodeBase64(p.value.toByteArray())});
     } else {
         w.writeAttribute(QString::fromLatin1(kXsiNs), QStringLiteral("type"), typeName(p.type));
         writeText(w, xsdText(p));
@@ -607,11 +685,9 @@ std::optional<QByteArray> Value::toBase64() const
     // A character outside Latin-1 becomes '?', which the decoder refuses.
     QByteArray compact = text.toLatin1();
     // Other toolkits break base64 into lines.
-    compact.removeIf([](char c) { return c == ' ' || c == '\r' || c == '\n' || c == '\t'; });
-    const auto decoded = QByteArray::fromBase64Encoding(compact, QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded)
-        return std::nullopt;
-    return decoded.decoded;
+    if (compact.contains(' ') || compact.contains('\r') || compact.contains('\n') || compact.contains('\t'))
+        compact.removeIf([](char c) { return c == ' ' || c == '\r' || c == '\n' || c == '\t'; });
+    return decodeBase64(compact);
 }
 
 std::optional<QDateTime> Value::toDateTime() const

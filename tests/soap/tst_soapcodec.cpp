@@ -22,6 +22,7 @@ private Q_SLOTS:
     void base64ValuesKeepTheirPlaces();
     void base64TextAcceptsLineBreaksOnly_data();
     void base64TextAcceptsLineBreaksOnly();
+    void base64IsQtsBase64();
     void responseMatchesChildrenByLocalName();
     void nilValues();
     void faultBuildAndParse();
@@ -167,6 +168,42 @@ void TestSoapCodec::base64TextAcceptsLineBreaksOnly()
     QCOMPARE(decoded.has_value(), valid);
     if (valid)
         QCOMPARE(*decoded, QByteArray("<DATAPACKET/>"));
+}
+
+void TestSoapCodec::base64IsQtsBase64()
+{
+    // Written as QByteArray::toBase64() writes it, for every length of the last group.
+    QByteArray data;
+    for (int size = 0; size < 40; ++size) {
+        data.append(char(size * 37 + 200));
+        const QByteArray xml =
+            buildRequest(QStringLiteral("Op"), {Parameter::base64(QStringLiteral("v"), data)});
+        QVERIFY(xml.contains(">" + data.toBase64() + "<"));
+        QCOMPARE(parse(xml).message.value("v")->toBase64(), std::optional<QByteArray>(data));
+    }
+    // Read as QByteArray::fromBase64Encoding() reads it when it aborts on
+    // errors: every short text of letters, padding, blanks and strays.
+    const char alphabet[] = "Qb+/9=\n*\xE9";
+    const int letters = int(sizeof alphabet) - 1;
+    int count = 0;
+    for (int length = 0; length <= 5; ++length) {
+        int combinations = 1;
+        for (int i = 0; i < length; ++i)
+            combinations *= letters;
+        for (int c = 0; c < combinations; ++c) {
+            QString text;
+            for (int i = 0, rest = c; i < length; ++i, rest /= letters)
+                text += QChar(uchar(alphabet[rest % letters]));
+            QByteArray compact = text.toLatin1();
+            compact.removeIf([](char ch) { return ch == '\n'; });
+            const auto qt = QByteArray::fromBase64Encoding(compact, QByteArray::AbortOnBase64DecodingErrors);
+            Value v;
+            v.text = text;
+            QCOMPARE(v.toBase64(), qt ? std::optional<QByteArray>(qt.decoded) : std::nullopt);
+            ++count;
+        }
+    }
+    QCOMPARE(count, 66430);
 }
 
 void TestSoapCodec::responseMatchesChildrenByLocalName()
