@@ -260,10 +260,14 @@ bool PacketTokenizer::hasRepeatedName()
     // repeats already.
     if (m_names == m_checkedNames)
         return false;
-    for (size_t i = 1; i < m_names.size(); ++i)
-        for (size_t j = 0; j < i; ++j)
-            if (m_names[i] == m_names[j])
-                return true;
     m_checkedNames = m_names;
+    // Sorted, so that an element with thousands of attributes costs no more
+    // than its reading.
+    std::vector<QByteArrayView> sorted = m_names;
+    std::sort(sorted.begin(), sorted.end());
+    if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) {
+        m_checkedNames.clear();
+        return true;
+    }
     return false;
 }

@@ -539,6 +539,14 @@ void TestDataPacketXml::plainTokenizerGivesTheReadersTokens_data()
     QTest::newRow("non-ASCII name") << QByteArray("<A \xC3\xA9=\"1\"/>") << false;
     QTest::newRow("repeated attribute")
         << QByteArray("<A><B x=\"1\" y=\"2\"/><B y=\"1\" y=\"2\"/></A>") << false;
+    QByteArray many = "<A>";
+    for (const int repeated : {-1, 77}) {
+        many += "<B";
+        for (int i = 0; i < 100; ++i)
+            many += " a" + QByteArray::number(i == 99 ? repeated : i) + "=\"1\"";
+        many += "/>";
+    }
+    QTest::newRow("repeated among many") << QByteArray(many + "</A>") << false;
     QTest::newRow("attributes not apart") << QByteArray("<A x=\"1\"y=\"2\"/>") << false;
     QTest::newRow("wrong end tag") << QByteArray("<A><B></C></A>") << false;
     QTest::newRow("unclosed") << QByteArray("<A><B/>") << false;
