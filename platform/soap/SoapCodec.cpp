@@ -44,19 +44,23 @@ QByteArray encodeBase64(QByteArrayView data)
     return out;
 }
 
+// Each byte's value as a base64 letter; -1 for any other byte.
+constexpr std::array<qint8, 256> kBase64Values = [] {
+    std::array<qint8, 256> values{};
+    for (qint8 &v : values)
+        v = -1;
+    for (int v = 0; v < 64; ++v)
+        values[uchar(kBase64Letters[v])] = qint8(v);
+    return values;
+}();
+
 // QByteArray::fromBase64Encoding() with AbortOnBase64DecodingErrors, to the
 // letter: letters of the alphabet, then at most two '=' that end a text
 // whose length is a multiple of four; the bits of an incomplete last byte
 // are dropped.
 std::optional<QByteArray> decodeBase64(QByteArrayView text)
 {
-    static const auto kValues = [] {
-        std::array<qint8, 256> values;
-        values.fill(-1);
-        for (int v = 0; v < 64; ++v)
-            values[uchar(kBase64Letters[v])] = qint8(v);
-        return values;
-    }();
+    const auto &kValues = kBase64Values;
     const auto *in = reinterpret_cast<const uchar *>(text.data());
     const qsizetype n = text.size();
     qsizetype letters = 0;
@@ -273,8 +277,7 @@ constexpr qsizetype kMinLiftedText = 1024;
 
 bool isBase64Letter(char c)
 {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' ||
-           c == '/' || c == '=';
+    return kBase64Values[uchar(c)] >= 0 || c == '=';
 }
 
 // The document without its long base64 texts, which go to *lifted (views of
