@@ -3,6 +3,7 @@
 #include "DataPacketWriter.h"
 
 #include "KornstatText.h"
+#include "PacketTokenizer.h"
 #include "XmlInput.h"
 
 #include <QFile>
@@ -305,14 +306,12 @@ bool parseValue(QStringView text, FieldType t, QVariant *out)
 
 // --- reading -----------------------------------------------------------------------
 
-class PacketReader
+// Reads a packet from the tokens of Source: QXmlStreamReader, or the
+// PacketTokenizer of the plain form.
+template <typename Source> class PacketReader
 {
 public:
-    PacketReader(const XmlInput::Document &document, const DataPacketXml::Limits &limits)
-        : m_reader(document.isText ? std::make_unique<QXmlStreamReader>(document.text)
-                                   : std::make_unique<QXmlStreamReader>(document.bytes)),
-          m_limits(limits)
-    {}
+    PacketReader(Source &source, const DataPacketXml::Limits &limits) : m_r(source), m_limits(limits) {}
 
     std::shared_ptr<RowStore> read(QString *error)
     {
@@ -341,6 +340,8 @@ public:
                 fail(KornstatText::tr("unexpected content after the packet"));
         }
         if (!ok()) {
+            if (!error)
+                return nullptr;
             *error = KornstatText::tr("The data packet cannot be read (line %1): %2.")
                          .arg(m_r.lineNumber())
                          .arg(m_error);
@@ -365,7 +366,7 @@ private:
         while (ok()) {
             // Let go of the last element's attributes first, or the reader
             // would copy its list to fill in the next element's.
-            m_attributes = QXmlStreamAttributes();
+            m_attributes = {};
             const auto t = m_r.readNext();
             switch (t) {
             case QXmlStreamReader::StartDocument:
@@ -443,7 +444,7 @@ private:
             }
             FieldDef def;
             QString fieldType, subType;
-            const QXmlStreamAttributes attributes = m_r.attributes();
+            const auto attributes = m_r.attributes();
             for (const auto &a : attributes) {
                 const QString n = a.name().toString().toLower();
                 if (n == u"attrname" || n == u"fieldname")
@@ -513,7 +514,7 @@ private:
             return;
         }
         FieldDef::Param param;
-        const QXmlStreamAttributes attributes = m_r.attributes();
+        const auto attributes = m_r.attributes();
         for (const auto &a : attributes) {
             const QStringView n = a.name();
             if (n.compare(u"Name", Qt::CaseInsensitive) == 0)
@@ -648,8 +649,7 @@ private:
         }
     }
 
-    std::unique_ptr<QXmlStreamReader> m_reader;
-    QXmlStreamReader &m_r = *m_reader;
+    Source &m_r;
     const DataPacketXml::Limits &m_limits;
     QString m_error;
     int m_depth = 0;
@@ -657,7 +657,7 @@ private:
     int m_paramCount = 0;
     qint64 m_rowCount = 0;
     // The current start element's attributes, as next() took them.
-    QXmlStreamAttributes m_attributes;
+    decltype(std::declval<Source &>().attributes()) m_attributes;
 };
 
 } // namespace
@@ -699,7 +699,19 @@ std::shared_ptr<RowStore> DataPacketXml::read(const QByteArray &xml, QString *er
         *err = KornstatText::tr("The data packet cannot be read: %1.").arg(why);
         return nullptr;
     }
-    PacketReader reader(*document, limits);
+    // The plain form packet writers give is read without QXmlStreamReader;
+    // anything else, and any packet it does not take, goes to the reader,
+    // which then decides alone what is accepted and why not.
+    if (!document->isText) {
+        PacketTokenizer plain(document->bytes);
+        PacketReader<PacketTokenizer> fast(plain, limits);
+        if (std::shared_ptr<RowStore> store = fast.read(nullptr))
+            return store;
+    }
+    std::unique_ptr<QXmlStreamReader> xmlReader = document->isText
+                                                      ? std::make_unique<QXmlStreamReader>(document->text)
+                                                      : std::make_unique<QXmlStreamReader>(document->bytes);
+    PacketReader<QXmlStreamReader> reader(*xmlReader, limits);
     return reader.read(err);
 }
 

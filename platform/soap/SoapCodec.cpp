@@ -6,11 +6,94 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <array>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <vector>
 
 namespace Soap {
+
+namespace {
+
+constexpr char kBase64Letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+// QByteArray::toBase64() in one table-driven pass: the packet of every
+// answer goes through here.
+QByteArray encodeBase64(QByteArrayView data)
+{
+    QByteArray out((data.size() + 2) / 3 * 4, Qt::Uninitialized);
+    const auto *in = reinterpret_cast<const uchar *>(data.data());
+    char *to = out.data();
+    const qsizetype n = data.size();
+    qsizetype i = 0;
+    for (; i + 3 <= n; i += 3) {
+        const quint32 v = (quint32(in[i]) << 16) | (quint32(in[i + 1]) << 8) | in[i + 2];
+        *to++ = kBase64Letters[v >> 18];
+        *to++ = kBase64Letters[(v >> 12) & 63];
+        *to++ = kBase64Letters[(v >> 6) & 63];
+        *to++ = kBase64Letters[v & 63];
+    }
+    if (i < n) {
+        const quint32 v = (quint32(in[i]) << 16) | (i + 1 < n ? quint32(in[i + 1]) << 8 : 0);
+        *to++ = kBase64Letters[v >> 18];
+        *to++ = kBase64Letters[(v >> 12) & 63];
+        *to++ = i + 1 < n ? kBase64Letters[(v >> 6) & 63] : '=';
+        *to++ = '=';
+    }
+    return out;
+}
+
+// Each byte's value as a base64 letter; -1 for any other byte.
+constexpr std::array<qint8, 256> kBase64Values = [] {
+    std::array<qint8, 256> values{};
+    for (qint8 &v : values)
+        v = -1;
+    for (int v = 0; v < 64; ++v)
+        values[uchar(kBase64Letters[v])] = qint8(v);
+    return values;
+}();
+
+// QByteArray::fromBase64Encoding() with AbortOnBase64DecodingErrors, to the
+// letter: letters of the alphabet, then at most two '=' that end a text
+// whose length is a multiple of four; the bits of an incomplete last byte
+// are dropped.
+std::optional<QByteArray> decodeBase64(QByteArrayView text)
+{
+    const auto &kValues = kBase64Values;
+    const auto *in = reinterpret_cast<const uchar *>(text.data());
+    const qsizetype n = text.size();
+    qsizetype letters = 0;
+    while (letters < n && kValues[in[letters]] >= 0)
+        ++letters;
+    if (letters < n) {
+        const bool padding =
+            in[letters] == '=' && n % 4 == 0 && (letters == n - 1 || (letters == n - 2 && in[n - 1] == '='));
+        if (!padding)
+            return std::nullopt;
+    }
+    QByteArray out(letters / 4 * 3 + (letters % 4 == 3 ? 2 : letters % 4 == 2 ? 1 : 0), Qt::Uninitialized);
+    char *to = out.data();
+    qsizetype i = 0;
+    for (; i + 4 <= letters; i += 4) {
+        const quint32 v = (quint32(kValues[in[i]]) << 18) | (quint32(kValues[in[i + 1]]) << 12) |
+                          (quint32(kValues[in[i + 2]]) << 6) | quint32(kValues[in[i + 3]]);
+        *to++ = char(v >> 16);
+        *to++ = char(v >> 8);
+        *to++ = char(v);
+    }
+    const qsizetype rest = letters - i;
+    if (rest >= 2) {
+        const quint32 v = (quint32(kValues[in[i]]) << 18) | (quint32(kValues[in[i + 1]]) << 12) |
+                          (rest == 3 ? quint32(kValues[in[i + 2]]) << 6 : 0);
+        *to++ = char(v >> 16);
+        if (rest == 3)
+            *to++ = char(v >> 8);
+    }
+    return out;
+}
+
+} // namespace
 
 namespace {
 
@@ -28,7 +111,7 @@ QString xsdText(const Parameter &p)
             return d > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
         return QString::number(d, 'g', QLocale::FloatingPointShortest);
     }
-    case Type::Base64Binary: return QString::fromLatin1(p.value.toByteArray().toBase64());
+    case Type::Base64Binary: return QString::fromLatin1(encodeBase64(p.value.toByteArray()));
     case Type::DateTime: return p.value.toDateTime().toString(Qt::ISODateWithMs);
     }
     return {};
@@ -102,7 +185,7 @@ void writeParameter(QXmlStreamWriter &w, const Parameter &p, Output &out)
     } else if (p.type == Type::Base64Binary && out.splicing) {
         w.writeAttribute(QString::fromLatin1(kXsiNs), QStringLiteral("type"), typeName(p.type));
         w.writeCharacters(QString()); // closes the start tag
-        out.splices.push_back({out.bytes.size(), p.value.toByteArray().toBase64()});
+        out.splices.push_back({out.bytes.size(), encodeBase64(p.value.toByteArray())});
     } else {
         w.writeAttribute(QString::fromLatin1(kXsiNs), QStringLiteral("type"), typeName(p.type));
         writeText(w, xsdText(p));
@@ -176,10 +259,106 @@ bool isTrue(QStringView v)
     return t == u"true" || t == u"1";
 }
 
+// A long base64 text (a data packet of tens of kilobytes) is taken out of the
+// document before the reader sees it: the reader would copy it one character
+// at a time into UTF-16, only for it to be narrowed again. A text is taken
+// out only where it is the whole content of an element and holds nothing but
+// base64 letters (no line ends the reader would normalise, nothing to
+// escape), so what is left is well-formed exactly when the whole was, its
+// lines are where they were, and the text goes back into the value of that
+// element unchanged.
+struct LiftedText
+{
+    int element = 0; // the element's start tag, counted from 1 in document order
+    QByteArrayView text;
+};
+
+constexpr qsizetype kMinLiftedText = 1024;
+
+bool isBase64Letter(char c)
+{
+    return kBase64Values[uchar(c)] >= 0 || c == '=';
+}
+
+// The document without its long base64 texts, which go to *lifted (views of
+// xml); empty when there are none. xml has passed XmlInput::prepare() as
+// UTF-8 bytes: no document type declaration, every tag within the bounds.
+QByteArray liftLongTexts(QByteArrayView xml, std::vector<LiftedText> *lifted)
+{
+    const qsizetype n = xml.size();
+    QByteArray rest;
+    qsizetype copied = 0;
+    int element = 0;
+    qsizetype i = 0;
+    auto skipTo = [&](const char *end, qsizetype from) {
+        const qsizetype at = xml.indexOf(QByteArrayView(end), from);
+        return at < 0 ? n : at + qsizetype(qstrlen(end));
+    };
+    while (i < n) {
+        i = xml.indexOf('<', i);
+        if (i < 0)
+            break;
+        const QByteArrayView tag = xml.sliced(i);
+        if (tag.startsWith("<!--")) {
+            i = skipTo("-->", i + 4);
+            continue;
+        }
+        if (tag.startsWith("<![CDATA[")) {
+            i = skipTo("]]>", i + 9);
+            continue;
+        }
+        if (tag.startsWith("<?")) {
+            i = skipTo("?>", i + 2);
+            continue;
+        }
+        const bool start = tag.size() > 1 && tag[1] != '/' && tag[1] != '!';
+        // To the tag's '>' outside quoted values.
+        char quote = 0;
+        for (++i; i < n; ++i) {
+            const char c = xml[i];
+            if (quote != 0) {
+                if (c == quote)
+                    quote = 0;
+            } else if (c == '"' || c == '\'') {
+                quote = c;
+            } else if (c == '>') {
+                break;
+            }
+        }
+        if (i >= n)
+            break;
+        const bool empty = xml[i - 1] == '/';
+        ++i;
+        if (!start)
+            continue;
+        ++element;
+        if (empty)
+            continue;
+        qsizetype end = i;
+        while (end < n && isBase64Letter(xml[end]))
+            ++end;
+        if (end - i >= kMinLiftedText && end + 1 < n && xml[end] == '<' && xml[end + 1] == '/') {
+            lifted->push_back({element, xml.sliced(i, end - i)});
+            rest.append(xml.sliced(copied, i - copied));
+            copied = end;
+        }
+        i = end;
+    }
+    if (lifted->empty())
+        return {};
+    rest.append(xml.sliced(copied));
+    return rest;
+}
+
 class Reader
 {
 public:
-    Reader(const QString &xml, const Limits &limits) : m_xml(xml), m_limits(limits) {}
+    // The document as XmlInput::prepare() gave it, with the texts lifted out of it.
+    Reader(const XmlInput::Document &document, std::vector<LiftedText> lifted, const Limits &limits)
+        : m_limits(limits), m_reader(document.isText ? std::make_unique<QXmlStreamReader>(document.text)
+                                                     : std::make_unique<QXmlStreamReader>(document.bytes)),
+          m_lifted(std::move(lifted))
+    {}
 
     ParseResult run()
     {
@@ -269,6 +448,8 @@ private:
     // One token; false on error or a token we refuse.
     bool step()
     {
+        m_pendingLifted = {};
+        m_hasPendingLifted = false;
         const auto t = m_x.readNext();
         if (t == QXmlStreamReader::DTD || t == QXmlStreamReader::EntityReference) {
             m_error = QStringLiteral("document type declarations are not accepted");
@@ -285,6 +466,10 @@ private:
                 m_error = QStringLiteral("elements nested too deeply");
                 m_x.raiseError(m_error);
                 return false;
+            }
+            if (m_nextLifted < m_lifted.size() && m_lifted[m_nextLifted].element == m_elements) {
+                m_pendingLifted = m_lifted[m_nextLifted++].text;
+                m_hasPendingLifted = true;
             }
         } else if (t == QXmlStreamReader::EndElement) {
             --m_depth;
@@ -328,11 +513,14 @@ private:
     bool readText(QString &text)
     {
         const int depth = m_depth;
+        takeLifted(text);
         while (!m_x.atEnd()) {
             if (!step())
                 return false;
             if (m_x.isCharacters())
                 text += m_x.text();
+            else if (m_x.isStartElement())
+                takeLifted(text);
             else if (m_x.isEndElement() && m_depth < depth)
                 return true;
         }
@@ -347,6 +535,7 @@ private:
         v.nil = isTrue(attrs.value(QLatin1String(kXsiNs), QLatin1String("nil")));
         const int depth = m_depth;
         QString text;
+        takeLifted(text);
         while (!m_x.atEnd()) {
             if (!step())
                 return false;
@@ -366,9 +555,23 @@ private:
         return false;
     }
 
-    const QString &m_xml;
+    // The text lifted out of the element whose start tag was read last: it
+    // is that element's whole content, so it goes where its text is read.
+    void takeLifted(QString &text)
+    {
+        if (!m_hasPendingLifted)
+            return;
+        text += QLatin1String(m_pendingLifted.data(), m_pendingLifted.size());
+        m_hasPendingLifted = false;
+    }
+
     const Limits m_limits;
-    QXmlStreamReader m_x{m_xml};
+    std::unique_ptr<QXmlStreamReader> m_reader;
+    QXmlStreamReader &m_x = *m_reader;
+    const std::vector<LiftedText> m_lifted;
+    size_t m_nextLifted = 0;
+    QByteArrayView m_pendingLifted;
+    bool m_hasPendingLifted = false;
     QString m_error;
     int m_depth = 0;
     int m_elements = 0;
@@ -482,21 +685,12 @@ std::optional<QByteArray> Value::toBase64() const
 {
     if (nil)
         return std::nullopt;
-    // One pass: other toolkits break base64 into lines. A character outside
-    // Latin-1 becomes one the decoder refuses.
-    QByteArray compact(text.size(), Qt::Uninitialized);
-    char *to = compact.data();
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u == ' ' || u == '\r' || u == '\n' || u == '\t')
-            continue;
-        *to++ = u < 0x100 ? char(u) : '?';
-    }
-    compact.truncate(to - compact.constData());
-    const auto decoded = QByteArray::fromBase64Encoding(compact, QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded)
-        return std::nullopt;
-    return decoded.decoded;
+    // A character outside Latin-1 becomes '?', which the decoder refuses.
+    QByteArray compact = text.toLatin1();
+    // Other toolkits break base64 into lines.
+    if (compact.contains(' ') || compact.contains('\r') || compact.contains('\n') || compact.contains('\t'))
+        compact.removeIf([](char c) { return c == ' ' || c == '\r' || c == '\n' || c == '\t'; });
+    return decodeBase64(compact);
 }
 
 std::optional<QDateTime> Value::toDateTime() const
@@ -570,13 +764,19 @@ ParseResult parse(const QByteArray &xml, const Limits &limits)
         return r;
     }
     QString error;
-    const std::optional<QString> text = XmlInput::decode(xml, {limits.maxAttributes}, &error);
-    if (!text) {
+    std::optional<XmlInput::Document> document = XmlInput::prepare(xml, {limits.maxAttributes}, &error);
+    if (!document) {
         ParseResult r;
         r.error = error;
         return r;
     }
-    return Reader(*text, limits).run();
+    std::vector<LiftedText> lifted;
+    if (!document->isText) {
+        QByteArray rest = liftLongTexts(xml, &lifted);
+        if (!lifted.empty())
+            document->bytes = std::move(rest);
+    }
+    return Reader(*document, std::move(lifted), limits).run();
 }
 
 } // namespace Soap

@@ -8,6 +8,8 @@
 
 #include <QMutexLocker>
 
+#include <type_traits>
+
 namespace {
 
 constexpr int kMaxPooledConnections = 16;
@@ -20,14 +22,16 @@ QHash<QString, QVariant> readRow(Sqlite::Statement &st)
     return row;
 }
 
-QVariant optionalValue(const std::optional<double> &v)
+// A missing value is NULL. Bound as they are: a report writes some two
+// thousand of them.
+template <typename T> void bindOptional(Sqlite::Statement &st, int index, const std::optional<T> &v)
 {
-    return v ? QVariant(*v) : QVariant();
-}
-
-QVariant optionalValue(const std::optional<int> &v)
-{
-    return v ? QVariant(*v) : QVariant();
+    if (!v)
+        st.bindNull(index);
+    else if constexpr (std::is_floating_point_v<T>)
+        st.bind(index, double(*v));
+    else
+        st.bind(index, qint64(*v));
 }
 
 } // namespace
@@ -292,16 +296,16 @@ KornstatStore::TriggerResult KornstatStore::runReport(qint64 id, QString *error)
         ins.bind(c++, id);
         ins.bind(c++, qint64(l.lineNumber));
         ins.bind(c++, l.title);
-        ins.bind(c++, optionalValue(l.variableCode));
-        ins.bind(c++, optionalValue(l.sectionNumber));
-        ins.bind(c++, optionalValue(l.decimals));
+        bindOptional(ins, c++, l.variableCode);
+        bindOptional(ins, c++, l.sectionNumber);
+        bindOptional(ins, c++, l.decimals);
         ins.bindNull(c++); // FarmValue: the client's
         ins.bindNull(c++); // FarmDecile: the client's
-        ins.bind(c++, optionalValue(l.groupValue));
-        ins.bind(c++, optionalValue(l.groupCount));
+        bindOptional(ins, c++, l.groupValue);
+        bindOptional(ins, c++, l.groupCount);
         for (const auto *values : {&l.decileValue, &l.leftValue, &l.rightValue})
             for (const std::optional<double> &v : *values)
-                ins.bind(c++, optionalValue(v));
+                bindOptional(ins, c++, v);
         ins.step(&done);
         if (!done) {
             if (error)

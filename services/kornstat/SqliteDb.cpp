@@ -34,6 +34,12 @@ bool Database::open(const QString &fileName, Mode mode, QString *error)
     }
     sqlite3_extended_result_codes(m_db, 1);
     sqlite3_busy_timeout(m_db, 10000);
+    // Installed once and asking m_authorizer each time: SQLite expires every
+    // prepared statement of the connection when its authorizer is set or
+    // removed, and the cached ones would be prepared again after every
+    // provider read. A statement prepared under an authorizer is its
+    // caller's alone and never outlives it.
+    sqlite3_set_authorizer(m_db, &Database::authorizerThunk, this);
     return true;
 }
 
@@ -74,10 +80,6 @@ qint64 Database::lastInsertRowId() const
 void Database::setAuthorizer(Authorizer authorizer)
 {
     m_authorizer = std::move(authorizer);
-    if (m_authorizer)
-        sqlite3_set_authorizer(m_db, &Database::authorizerThunk, this);
-    else
-        sqlite3_set_authorizer(m_db, nullptr, nullptr);
 }
 
 void Database::setStopCheck(StopCheck stopCheck)
@@ -142,7 +144,8 @@ int Database::progressThunk(void *self)
 int Database::authorizerThunk(void *self, int action, const char *a, const char *b, const char *db,
                               const char *trigger)
 {
-    return static_cast<Database *>(self)->m_authorizer(action, a, b, db, trigger);
+    const Authorizer &authorizer = static_cast<Database *>(self)->m_authorizer;
+    return authorizer ? authorizer(action, a, b, db, trigger) : SQLITE_OK;
 }
 
 Statement::~Statement()

@@ -1,10 +1,12 @@
 #include "ClientDataSetModel.h"
 #include "DataPacketXml.h"
+#include "PacketTokenizer.h"
 
 #include <QStringEncoder>
 
 #include <QTemporaryDir>
 #include <QTest>
+#include <QXmlStreamReader>
 
 namespace {
 
@@ -74,6 +76,72 @@ QString dump(ClientDataSet &ds)
     return out.join('\n');
 }
 
+QString valueText(const QVariant &v)
+{
+    if (!v.isValid())
+        return QStringLiteral("null");
+    const QString text = v.typeId() == QMetaType::QByteArray  ? QString::fromLatin1(v.toByteArray().toHex())
+                         : v.typeId() == QMetaType::Double    ? QString::number(v.toDouble(), 'g', 17)
+                         : v.typeId() == QMetaType::QDateTime ? v.toDateTime().toString(Qt::ISODateWithMs)
+                         : v.typeId() == QMetaType::QTime     ? v.toTime().toString(Qt::ISODateWithMs)
+                                                              : v.toString();
+    return QString::fromLatin1(v.typeName()) + ":" + text;
+}
+
+// Everything a read packet holds: fields, rows, their states, original
+// values and nested rows.
+QString describe(const RowStore &store)
+{
+    QStringList out;
+    for (const FieldDef &f : store.fieldDefs())
+        out << QStringLiteral("%1/%2/%3/%4/%5/%6")
+                   .arg(f.name)
+                   .arg(int(f.type))
+                   .arg(f.size)
+                   .arg(f.required)
+                   .arg(f.hidden)
+                   .arg(f.params.size());
+    for (int id : store.order()) {
+        QStringList row{QString::number(int(store.status(id)))};
+        for (const QVariant &v : store.rowValues(id))
+            row << valueText(v);
+        for (const QVariant &v : store.originalValues(id))
+            row << "was " + valueText(v);
+        for (size_t k = 0; k < store.nestedFields().size(); ++k)
+            if (const auto &nested = store.nested(id, int(k)))
+                row << "[" + describe(*nested) + "]";
+        out << row.join('|');
+    }
+    return out.join('\n');
+}
+
+QString readBack(const QByteArray &xml)
+{
+    QString error;
+    const auto store = DataPacketXml::read(xml, &error);
+    return store ? describe(*store) : "refused: " + error;
+}
+
+// The tokens QXmlStreamReader gives for the packet, as the packet reader
+// sees them (whitespace and the start of the document passed over).
+template <typename Reader> QStringList tokens(Reader &r)
+{
+    QStringList out;
+    for (;;) {
+        const auto t = r.readNext();
+        if (t == QXmlStreamReader::Invalid)
+            return out << QStringLiteral("invalid");
+        if (t == QXmlStreamReader::StartDocument || (t == QXmlStreamReader::Characters && r.isWhitespace()))
+            continue;
+        QString token = QString::number(int(t)) + " " + r.name().toString();
+        for (const auto &a : r.attributes())
+            token += " " + a.name().toString() + "=" + a.value().toString();
+        out << token;
+        if (t == QXmlStreamReader::EndDocument)
+            return out;
+    }
+}
+
 } // namespace
 
 class TestDataPacketXml : public QObject
@@ -91,6 +159,10 @@ private Q_SLOTS:
     void writersRefuseTextXmlCannotCarry_data();
     void writersRefuseTextXmlCannotCarry();
     void fieldParamsAndLinkFieldAreRead();
+    void plainTokenizerGivesTheReadersTokens_data();
+    void plainTokenizerGivesTheReadersTokens();
+    void plainPacketsReadAsTheXmlReaderReadsThem_data();
+    void plainPacketsReadAsTheXmlReaderReadsThem();
 };
 
 void TestDataPacketXml::roundTripKeepsTypesNestedAndNulls()
@@ -437,6 +509,129 @@ void TestDataPacketXml::fieldParamsAndLinkFieldAreRead()
         QCOMPARE(model.columnOf(QStringLiteral("CustNo")), -1);
         QCOMPARE(model.data(model.index(0, 0)).toInt(), 1023);
     }
+}
+
+void TestDataPacketXml::plainTokenizerGivesTheReadersTokens_data()
+{
+    QTest::addColumn<QByteArray>("xml");
+    QTest::addColumn<bool>("plain");
+    QTest::newRow("declaration") << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
+                                               "<A x=\"1\"><B/></A>")
+                                 << true;
+    QTest::newRow("whitespace and quotes")
+        << QByteArray("\n<A  x = '1'\ty=\"a'b\"\r\n>\n <B z=\"\" />\t</A >\n") << true;
+    QTest::newRow("references and markup in values")
+        << QByteArray("<A v=\"&amp;&lt;&gt;&quot;&apos;]]>/\" w='\xC3\xA9\xE2\x82\xAC'/>") << true;
+    QTest::newRow("line end references") << QByteArray("<A v=\"&#9;&#10;&#13;\"/>") << true;
+    QTest::newRow("character reference") << QByteArray("<A v=\"&#65;\"/>") << false;
+    QTest::newRow("unknown reference") << QByteArray("<A v=\"&nbsp;\"/>") << false;
+    QTest::newRow("tab in value") << QByteArray("<A v=\"a\tb\"/>") << false;
+    QTest::newRow("line end in value") << QByteArray("<A v=\"a\r\nb\"/>") << false;
+    QTest::newRow("U+FFFF in value") << QByteArray("<A v=\"\xEF\xBF\xBF\"/>") << false;
+    QTest::newRow("text") << QByteArray("<A>x</A>") << false;
+    QTest::newRow("comment") << QByteArray("<A><!-- c --></A>") << false;
+    QTest::newRow("processing instruction") << QByteArray("<A><?p?></A>") << false;
+    QTest::newRow("cdata") << QByteArray("<A><![CDATA[ ]]></A>") << false;
+    QTest::newRow("other declaration")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"utf-8\"?><A/>") << false;
+    QTest::newRow("namespace") << QByteArray("<A xmlns=\"urn:x\"/>") << false;
+    QTest::newRow("prefixed name") << QByteArray("<p:A xmlns:p=\"urn:x\"/>") << false;
+    QTest::newRow("non-ASCII name") << QByteArray("<A \xC3\xA9=\"1\"/>") << false;
+    QTest::newRow("repeated attribute")
+        << QByteArray("<A><B x=\"1\" y=\"2\"/><B y=\"1\" y=\"2\"/></A>") << false;
+    QByteArray many = "<A>";
+    for (const int repeated : {-1, 77}) {
+        many += "<B";
+        for (int i = 0; i < 100; ++i)
+            many += " a" + QByteArray::number(i == 99 ? repeated : i) + "=\"1\"";
+        many += "/>";
+    }
+    QTest::newRow("repeated among many") << QByteArray(many + "</A>") << false;
+    QTest::newRow("attributes not apart") << QByteArray("<A x=\"1\"y=\"2\"/>") << false;
+    QTest::newRow("wrong end tag") << QByteArray("<A><B></C></A>") << false;
+    QTest::newRow("unclosed") << QByteArray("<A><B/>") << false;
+    QTest::newRow("second root") << QByteArray("<A/><B/>") << false;
+    QTest::newRow("unquoted value") << QByteArray("<A x=1/>") << false;
+    QTest::newRow("unclosed value") << QByteArray("<A x=\"1/>") << false;
+}
+
+void TestDataPacketXml::plainTokenizerGivesTheReadersTokens()
+{
+    QFETCH(QByteArray, xml);
+    QFETCH(bool, plain);
+    PacketTokenizer tokenizer(xml);
+    const QStringList fast = tokens(tokenizer);
+    QCOMPARE(tokenizer.isUnsupported(), !plain);
+    if (plain) {
+        QXmlStreamReader reader(xml);
+        QCOMPARE(fast, tokens(reader));
+    }
+}
+
+void TestDataPacketXml::plainPacketsReadAsTheXmlReaderReadsThem_data()
+{
+    // Each packet in UTF-8 (read by the plain tokenizer where it can) and
+    // in UTF-16 (read by QXmlStreamReader alone) must read the same, and be
+    // refused with the same reason.
+    QTest::addColumn<QByteArray>("xml");
+    QTest::addColumn<bool>("plain");
+    ClientDataSet ds;
+    ds.setFieldDefs(allTypes());
+    ds.createDataSet();
+    ds.appendRecord({"{00000000-0000-0000-0000-000000000001}", "A & <B> \"q\" 'é€'", 2147483647, -32768, true,
+                     0.1 + 0.2, 12.34, QDateTime(QDate(2024, 2, 29), QTime(23, 59, 58, 7), Qt::UTC),
+                     QDate(1899, 12, 30), QTime(1, 2, 3, 4), "memo", QByteArray("\x00\x01\xff", 3), -1.5e300,
+                     "Wheat"});
+    ds.nestedDataSet("Lines")->appendRecord({1, "x"});
+    ds.nestedDataSet("Lines")->appendRecord({2, QVariant()});
+    ds.appendRecord({"{00000000-0000-0000-0000-000000000002}"});
+    QTest::newRow("written") << DataPacketXml::write(ds) << true;
+    ds.mergeChangeLog();
+    ds.first();
+    ds.edit();
+    ds.fieldByName("Count").setAsInteger(5);
+    ds.fieldByName("Name").clear();
+    ds.post();
+    ds.nestedDataSet("Lines")->last();
+    ds.nestedDataSet("Lines")->deleteRecord();
+    ds.last();
+    ds.deleteRecord();
+    ds.appendRecord({"{00000000-0000-0000-0000-000000000003}", "new"});
+    QTest::newRow("change log") << DataPacketXml::write(ds) << true;
+    QTest::newRow("delta") << DataPacketXml::writeDelta(*ds.store()) << true;
+    ClientDataSet lines;
+    fill(lines);
+    QTest::newRow("line ends written") << DataPacketXml::write(lines) << true;
+    const QByteArray head =
+        "<DATAPACKET Version=\"2.0\"><METADATA><FIELDS><FIELD attrname=\"Id\" fieldtype=\"i4\"/>"
+        "<FIELD attrname=\"Name\" fieldtype=\"string\" WIDTH=\"10\"/></FIELDS><PARAMS/>"
+        "</METADATA><ROWDATA>";
+    const QByteArray tail = "</ROWDATA></DATAPACKET>";
+    QTest::newRow("hand written")
+        << QByteArray("<?xml version=\"1.0\"?>\n" + head +
+                      "\n <ROW Name = 'a&apos;b' Id=\"1\"/><ROW Id=\"2\" RowState=\"4\"></ROW>" + tail + "\n")
+        << true;
+    QTest::newRow("tab in value") << head + "<ROW Id=\"1\" Name=\"a\tb\"/>" + tail << false;
+    QTest::newRow("comment") << head + "<ROW Id=\"1\"/><!-- x --><ROW Id=\"2\"/>" + tail << false;
+    QTest::newRow("repeated attribute") << head + "<ROW Id=\"1\" Id=\"2\"/>" + tail << false;
+    QTest::newRow("unknown field") << head + "<ROW Id=\"1\" Evil=\"x\"/>" + tail << true;
+    QTest::newRow("bad value") << head + "<ROW Id=\"1\"/>\n<ROW Id=\"x\"/>" + tail << true;
+    QTest::newRow("wrong end tag") << head + "<ROW Id=\"1\"></ROWDATA>" + tail << false;
+    QTest::newRow("text") << head + "<ROW Id=\"1\"/>x" + tail << false;
+    QTest::newRow("truncated") << head + "<ROW Id=\"1\"/>" << false;
+    QTest::newRow("after the packet") << head + tail + "<ROW/>" << false;
+    QTest::newRow("row in a row") << head + "<ROW Id=\"1\"><ROW Id=\"2\"/></ROW>" + tail << true;
+}
+
+void TestDataPacketXml::plainPacketsReadAsTheXmlReaderReadsThem()
+{
+    QFETCH(QByteArray, xml);
+    QFETCH(bool, plain);
+    PacketTokenizer tokenizer(xml);
+    tokens(tokenizer);
+    QCOMPARE(tokenizer.isUnsupported(), !plain);
+    QStringEncoder utf16(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
+    QCOMPARE(readBack(xml), readBack(QByteArray(utf16(QString::fromUtf8(xml)))));
 }
 
 QTEST_GUILESS_MAIN(TestDataPacketXml)

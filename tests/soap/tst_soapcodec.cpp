@@ -22,12 +22,15 @@ private Q_SLOTS:
     void base64ValuesKeepTheirPlaces();
     void base64TextAcceptsLineBreaksOnly_data();
     void base64TextAcceptsLineBreaksOnly();
+    void base64IsQtsBase64();
     void responseMatchesChildrenByLocalName();
     void nilValues();
     void faultBuildAndParse();
     void hostileOrMalformedXmlIsRefused_data();
     void hostileOrMalformedXmlIsRefused();
     void utf16IsRead();
+    void longBase64TextsReadAsTheReaderReadsThem_data();
+    void longBase64TextsReadAsTheReaderReadsThem();
     void buildersNeverWriteBrokenXml();
     void callInterpretsHttpAnswers_data();
     void callInterpretsHttpAnswers();
@@ -167,6 +170,42 @@ void TestSoapCodec::base64TextAcceptsLineBreaksOnly()
         QCOMPARE(*decoded, QByteArray("<DATAPACKET/>"));
 }
 
+void TestSoapCodec::base64IsQtsBase64()
+{
+    // Written as QByteArray::toBase64() writes it, for every length of the last group.
+    QByteArray data;
+    for (int size = 0; size < 40; ++size) {
+        data.append(char(size * 37 + 200));
+        const QByteArray xml =
+            buildRequest(QStringLiteral("Op"), {Parameter::base64(QStringLiteral("v"), data)});
+        QVERIFY(xml.contains(">" + data.toBase64() + "<"));
+        QCOMPARE(parse(xml).message.value("v")->toBase64(), std::optional<QByteArray>(data));
+    }
+    // Read as QByteArray::fromBase64Encoding() reads it when it aborts on
+    // errors: every short text of letters, padding, blanks and strays.
+    const char alphabet[] = "Qb+/9=\n*\xE9";
+    const int letters = int(sizeof alphabet) - 1;
+    int count = 0;
+    for (int length = 0; length <= 5; ++length) {
+        int combinations = 1;
+        for (int i = 0; i < length; ++i)
+            combinations *= letters;
+        for (int c = 0; c < combinations; ++c) {
+            QString text;
+            for (int i = 0, rest = c; i < length; ++i, rest /= letters)
+                text += QChar(uchar(alphabet[rest % letters]));
+            QByteArray compact = text.toLatin1();
+            compact.removeIf([](char ch) { return ch == '\n'; });
+            const auto qt = QByteArray::fromBase64Encoding(compact, QByteArray::AbortOnBase64DecodingErrors);
+            Value v;
+            v.text = text;
+            QCOMPARE(v.toBase64(), qt ? std::optional<QByteArray>(qt.decoded) : std::nullopt);
+            ++count;
+        }
+    }
+    QCOMPARE(count, 66430);
+}
+
 void TestSoapCodec::responseMatchesChildrenByLocalName()
 {
     // Another toolkit's prefixes, a header, and differently cased names.
@@ -271,6 +310,77 @@ void TestSoapCodec::utf16IsRead()
         QVERIFY2(p.ok, qPrintable(p.error));
         QCOMPARE(p.message.value(QStringLiteral("v"))->text, QStringLiteral("\u00e9\u20ac"));
     }
+}
+
+namespace {
+
+QString describe(const QList<Value> &values)
+{
+    QString out;
+    for (const Value &v : values)
+        out += QStringLiteral("[%1|%2|%3|%4|%5]")
+                   .arg(v.name, v.xsiType, v.nil ? QStringLiteral("nil") : QString(), v.text,
+                        describe(v.children));
+    return out;
+}
+
+QString describe(const ParseResult &p)
+{
+    QString out = p.ok ? QStringLiteral("ok ") : QStringLiteral("refused: %1 ").arg(p.error);
+    if (p.message.fault)
+        out += QStringLiteral("fault %1|%2|%3|%4 ")
+                   .arg(p.message.fault->code, p.message.fault->string, p.message.fault->actor,
+                        p.message.fault->detail);
+    return out + p.message.operation + describe(p.message.values);
+}
+
+} // namespace
+
+void TestSoapCodec::longBase64TextsReadAsTheReaderReadsThem_data()
+{
+    // Texts long enough to be taken past the XML reader in UTF-8, in every
+    // place a text can stand; the same document in UTF-16 goes through the
+    // reader whole and must read the same, refusals included.
+    QTest::addColumn<QByteArray>("xml");
+    QByteArray run;
+    for (int i = 0; run.size() < 3000; ++i)
+        run += "QUJD+/9=" + QByteArray::number(i);
+    const QByteArray env = "<e:Envelope xmlns:e=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+                           "xmlns:i=\"http://www.w3.org/2001/XMLSchema-instance\">";
+    const QByteArray end = "</e:Envelope>";
+    auto body = [&](const QByteArray &inner) {
+        return env + "<e:Body><op>" + inner + "</op></e:Body>" + end;
+    };
+    QTest::newRow("values") << body("<a>" + run + "</a><b>x</b><c>" + run + run + "</c>");
+    QTest::newRow("array item") << body("<l i:type=\"SOAP-ENC:Array\"><V>" + run + "</V><V/><V>" + run +
+                                        "</V></l>");
+    QTest::newRow("nil") << body("<a i:nil=\"true\">" + run + "</a>");
+    QTest::newRow("text then element") << body("<a>" + run + "<b>" + run + "</b></a>");
+    QTest::newRow("element then text") << body("<a><b/>" + run + "</a>");
+    QTest::newRow("comment first") << body("<a><!--<b>-->" + run + "</a>");
+    QTest::newRow("line ends") << body("<a>" + run + "\r\n" + run + "\r" + run + "</a>");
+    QTest::newRow("quoted markup") << body("<a t=\"x>/\" u='/'>" + run + "</a><b t=\"/\">" + run + "</b>");
+    QTest::newRow("cdata before") << body("<![CDATA[<a>]]><a>" + run + "</a>");
+    QTest::newRow("header") << QByteArray(env + "<e:Header><h>" + run + "</h></e:Header><e:Body><op><a>" +
+                                          run + "</a></op></e:Body>" + end);
+    QTest::newRow("fault") << QByteArray(env + "<e:Body><e:Fault><faultcode>" + run +
+                                         "</faultcode><faultstring>" + run + "</faultstring><detail><x>" +
+                                         run + "</x>" + run + "</detail></e:Fault></e:Body>" + end);
+    QTest::newRow("wrong end tag") << body("<a>" + run + "</b>");
+    QTest::newRow("unclosed") << QByteArray(env + "<e:Body><op><a>" + run + "</");
+    QTest::newRow("text after root") << QByteArray(body("<a/>") + "<x>" + run + "</x>");
+    QTest::newRow("too deep") << body("<a><a><a><a><a><a><a><a>" + run + "</a></a></a></a></a></a></a></a>");
+}
+
+void TestSoapCodec::longBase64TextsReadAsTheReaderReadsThem()
+{
+    QFETCH(QByteArray, xml);
+    Limits limits;
+    limits.maxDepth = 8;
+    QStringEncoder utf16(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
+    const ParseResult whole = parse(QByteArray(utf16(QString::fromUtf8(xml))), limits);
+    const ParseResult lifted = parse(xml, limits);
+    QCOMPARE(describe(lifted), describe(whole));
 }
 
 void TestSoapCodec::buildersNeverWriteBrokenXml()
