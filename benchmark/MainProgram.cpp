@@ -6,6 +6,7 @@
 #include "DelphiFormat.h"
 #include "DesktopProcessLauncher.h"
 #include "DmSetFileClient.h"
+#include "FontDatabaseWarmUp.h"
 #include "KornstatText.h"
 #include "MessageBoxMessenger.h"
 #include "Messenger.h"
@@ -44,6 +45,8 @@ MainProgram::~MainProgram()
 
 bool MainProgram::prepare()
 {
+    // Runs beside the databases' opening; the main window is the first to need it.
+    m_fontWarmUp = std::make_unique<FontDatabaseWarmUp>();
     m_kornstatVars = std::make_unique<TmyKornstatProgramVars>(m_commandLine);
     myKornstatProgramVars = m_kornstatVars.get();
     m_tlVars = std::make_unique<TTlProgramVars>(m_commandLine);
