@@ -6,12 +6,12 @@
 #include "DelphiFormat.h"
 #include "DesktopProcessLauncher.h"
 #include "DmSetFileClient.h"
-#include "FontDatabaseWarmUp.h"
 #include "KornstatText.h"
 #include "MessageBoxMessenger.h"
 #include "Messenger.h"
 #include "Paths.h"
 #include "ServerModule.h"
+#include "StartupWarmUp.h"
 #include "TlProgramVars.h"
 #include "VersionInfo.h"
 #include "dmOptionsDb.h"
@@ -45,8 +45,8 @@ MainProgram::~MainProgram()
 
 bool MainProgram::prepare()
 {
-    // Runs beside the databases' opening; the main window is the first to need it.
-    m_fontWarmUp = std::make_unique<FontDatabaseWarmUp>();
+    // Runs beside the program variables' creation and the master lists' opening.
+    m_warmUp = std::make_unique<StartupWarmUp>();
     m_kornstatVars = std::make_unique<TmyKornstatProgramVars>(m_commandLine);
     myKornstatProgramVars = m_kornstatVars.get();
     m_tlVars = std::make_unique<TTlProgramVars>(m_commandLine);
