@@ -7,8 +7,8 @@
 #include <functional>
 #include <memory>
 
-class StartupWarmUp;
 class QApplication;
+class StartupWarmUp;
 class TTlProgramVars;
 class TfrmAboutBox;
 class TfrmCalc2006;
@@ -20,10 +20,10 @@ class TmyKornstatProgramVars;
 // program-variables objects (benchmark side, then Tillora side, initialised
 // in the reverse order), the program location for the updater, the
 // long-lived forms (main window and pictures; the about box and the
-// calculator are made when the user first opens them; the database driver and
-// the system's fonts are loaded on a worker thread meanwhile, see
-// StartupWarmUp), and the
-// run: the message loop only when the options and the setup databases open.
+// calculator are made when the user first opens them; the database driver
+// and the system's fonts are loaded on a worker thread meanwhile, see
+// StartupWarmUp), and the run: the message loop only when the options and the
+// setup databases open.
 // Whatever happens, everything is freed in the documented order when the
 // object goes: the forms, then the benchmark side, then the Tillora side.
 class MainProgram
