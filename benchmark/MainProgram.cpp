@@ -11,6 +11,7 @@
 #include "Messenger.h"
 #include "Paths.h"
 #include "ServerModule.h"
+#include "StartupWarmUp.h"
 #include "TlProgramVars.h"
 #include "VersionInfo.h"
 #include "dmOptionsDb.h"
@@ -44,6 +45,8 @@ MainProgram::~MainProgram()
 
 bool MainProgram::prepare()
 {
+    // Runs beside the program variables' creation and the master lists' opening.
+    m_warmUp = std::make_unique<StartupWarmUp>();
     m_kornstatVars = std::make_unique<TmyKornstatProgramVars>(m_commandLine);
     myKornstatProgramVars = m_kornstatVars.get();
     m_tlVars = std::make_unique<TTlProgramVars>(m_commandLine);

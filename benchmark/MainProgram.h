@@ -8,6 +8,7 @@
 #include <memory>
 
 class QApplication;
+class StartupWarmUp;
 class TTlProgramVars;
 class TfrmAboutBox;
 class TfrmCalc2006;
@@ -19,8 +20,10 @@ class TmyKornstatProgramVars;
 // program-variables objects (benchmark side, then Tillora side, initialised
 // in the reverse order), the program location for the updater, the
 // long-lived forms (main window and pictures; the about box and the
-// calculator are made when the user first opens them), and the
-// run: the message loop only when the options and the setup databases open.
+// calculator are made when the user first opens them; the database driver
+// and the system's fonts are loaded on a worker thread meanwhile, see
+// StartupWarmUp), and the run: the message loop only when the options and the
+// setup databases open.
 // Whatever happens, everything is freed in the documented order when the
 // object goes: the forms, then the benchmark side, then the Tillora side.
 class MainProgram
@@ -57,6 +60,7 @@ private:
     void destroyForms();
 
     CommandLine m_commandLine;
+    std::unique_ptr<StartupWarmUp> m_warmUp;
     std::unique_ptr<TTlProgramVars> m_tlVars;
     std::unique_ptr<TmyKornstatProgramVars> m_kornstatVars;
     std::unique_ptr<TfrmMainApp> m_frmMainApp;
