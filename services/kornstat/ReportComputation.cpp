@@ -265,7 +265,7 @@ ResultLine computeLineFrom(const ReportLineSpec &spec, const LineSource &source,
 }
 
 // Below this many values a line costs less than handing it to another thread.
-constexpr size_t kParallelFromValues = 20000;
+constexpr size_t kParallelFromValues = 5000;
 
 // Runs job(i, scratch) for every i in [0, count), on the calling thread and
 // on up to `helpers` threads of Qt's global pool. A helper starts only where
