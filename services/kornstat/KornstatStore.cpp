@@ -36,7 +36,8 @@ template <typename T> void bindOptional(Sqlite::Statement &st, int index, const 
 
 } // namespace
 
-KornstatStore::KornstatStore(Options options) : m_options(std::move(options))
+KornstatStore::KornstatStore(Options options)
+    : m_options(std::move(options)), m_checkpointer(m_options.fileName)
 {}
 
 KornstatStore::~KornstatStore() = default;
@@ -64,6 +65,13 @@ std::unique_ptr<Sqlite::Database> KornstatStore::acquire(bool readOnly, QString 
     // loss may drop the last commits, which the client then simply repeats.
     if (!readOnly && !db->exec(QStringLiteral("PRAGMA synchronous = NORMAL"), error))
         return nullptr;
+    // The commit that fills the log would otherwise copy it into the
+    // database (and flush both) while its request waits.
+    if (!readOnly)
+        db->setWalCommitHook([this](int pages) {
+            if (pages >= m_options.walCheckpointPages)
+                m_checkpointer.request();
+        });
     return db;
 }
 

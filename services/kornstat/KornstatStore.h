@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "SqliteDb.h"
+#include "WalCheckpointer.h"
 
 class RowStore;
 namespace DemoData {
@@ -36,6 +37,9 @@ public:
         qint64 maxResultRows = 100'000;
         qint64 maxResultBytes = 32 * 1024 * 1024; // of the values read, about as the packet carries them
         std::chrono::milliseconds queryTimeLimit{10'000};
+        // Once the write-ahead log holds this many pages after a commit, it
+        // is copied into the database, off the request's path.
+        int walCheckpointPages = 1000;
     };
 
     // A named value of a provider statement.
@@ -96,6 +100,9 @@ public:
     std::shared_ptr<const Population> population(QString *error);
 
     static QString tableOfProvider(const QString &provider);
+
+    // Returns once the write-ahead log copies asked for so far are done.
+    void waitForCheckpoints() { m_checkpointer.waitUntilIdle(); }
 
     // Stops the provider reads in flight and refuses new ones until
     // resumeQueries(): the service is ending.
@@ -173,4 +180,6 @@ private:
     QMutex m_populationMutex;
     std::shared_ptr<const Population> m_population;
     qint64 m_populationVersion = 0;
+    // Last: it stops before the pooled connections whose commits call it close.
+    WalCheckpointer m_checkpointer;
 };

@@ -9,6 +9,8 @@ namespace Sqlite {
 namespace {
 // Our own statements are a few dozen at most; beyond that, idle ones go.
 constexpr size_t kMaxCachedStatements = 64;
+// SQLite's own threshold of the copy at commit, in pages of the log.
+constexpr int kDefaultWalAutoCheckpoint = 1000;
 } // namespace
 
 Database::~Database()
@@ -91,6 +93,15 @@ void Database::setStopCheck(StopCheck stopCheck)
         sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
 }
 
+void Database::setWalCommitHook(WalCommitHook hook)
+{
+    m_walCommitHook = std::move(hook);
+    if (m_walCommitHook)
+        sqlite3_wal_hook(m_db, &Database::walThunk, this);
+    else
+        sqlite3_wal_autocheckpoint(m_db, kDefaultWalAutoCheckpoint);
+}
+
 Statement *Database::takeCached(const QString &sql, QString *error)
 {
     if (const auto found = m_cached.find(sql); found != m_cached.end() && !found->second.inUse) {
@@ -139,6 +150,12 @@ bool Database::wasInterrupted() const
 int Database::progressThunk(void *self)
 {
     return static_cast<Database *>(self)->m_stopCheck() ? 1 : 0;
+}
+
+int Database::walThunk(void *self, sqlite3 *, const char *, int pages)
+{
+    static_cast<Database *>(self)->m_walCommitHook(pages);
+    return SQLITE_OK;
 }
 
 int Database::authorizerThunk(void *self, int action, const char *a, const char *b, const char *db,

@@ -53,6 +53,12 @@ public:
     // The last step ended because the stop check asked it to.
     bool wasInterrupted() const;
 
+    // Told after each commit how many pages the write-ahead log holds. Set,
+    // it replaces SQLite's own copy of the log into the database at commit
+    // (the caller arranges that copy); an empty function restores it.
+    using WalCommitHook = std::function<void(int pages)>;
+    void setWalCommitHook(WalCommitHook hook);
+
     // A statement of our own text, prepared once per connection and kept
     // with it for the next call (CachedStatement hands it out and back).
     // Never for text a request supplies: what the authorizer decides is
@@ -70,9 +76,11 @@ private:
     static int authorizerThunk(void *self, int action, const char *a, const char *b, const char *db,
                                const char *trigger);
     static int progressThunk(void *self);
+    static int walThunk(void *self, sqlite3 *db, const char *dbName, int pages);
     sqlite3 *m_db = nullptr;
     Authorizer m_authorizer;
     StopCheck m_stopCheck;
+    WalCommitHook m_walCommitHook;
     std::unordered_map<QString, Cached> m_cached;
     std::vector<std::unique_ptr<Statement>> m_uncached; // handed out beyond the cache
 };

@@ -1,4 +1,7 @@
 #include "SqliteDb.h"
+#include "WalCheckpointer.h"
+
+#include <QFileInfo>
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -15,6 +18,7 @@ private Q_SLOTS:
     void aKeptStatementDoesNotHoldItsRead();
     void sameTextTwiceAtOnce();
     void statementsInUseOutliveTheCacheBound();
+    void theLogIsCopiedBackOffTheCommit();
 
 private:
     QString m_file;
@@ -116,6 +120,42 @@ void TestKornstatSqlite::statementsInUseOutliveTheCacheBound()
     }
     QVERIFY(held->step());
     QCOMPARE(held->columnInt(0), 2);
+}
+
+void TestKornstatSqlite::theLogIsCopiedBackOffTheCommit()
+{
+    WalCheckpointer checkpointer(m_file);
+    int requests = 0;
+    m_writer.setWalCommitHook([&](int pages) {
+        if (pages >= 8) {
+            ++requests;
+            checkpointer.request();
+        }
+    });
+    QString error;
+    const QString wal = m_file + QStringLiteral("-wal");
+    const auto round = [&] {
+        for (int i = 0; i < 20; ++i)
+            QVERIFY(m_writer.exec(QStringLiteral("INSERT INTO t VALUES (randomblob(3000))"), &error));
+        checkpointer.waitUntilIdle();
+    };
+    round();
+    const qint64 oneRound = QFileInfo(wal).size();
+    const qint64 databaseBefore = QFileInfo(m_file).size();
+    for (int r = 0; r < 5; ++r)
+        round();
+    QVERIFY(requests > 0);
+    // Copied back, the log is written again from its start: it stays about
+    // as long as one round rather than growing with all six.
+    QVERIFY2(QFileInfo(wal).size() < 3 * oneRound,
+             qPrintable(QStringLiteral("%1 vs %2").arg(QFileInfo(wal).size()).arg(oneRound)));
+    QVERIFY(QFileInfo(m_file).size() > databaseBefore + 5 * 20 * 3000);
+    // The writer's own commits no longer copy it: that is the checkpointer's.
+    m_writer.setWalCommitHook([](int) {});
+    const qint64 databaseNow = QFileInfo(m_file).size();
+    round();
+    QCOMPARE(QFileInfo(m_file).size(), databaseNow);
+    QCOMPARE(single(m_writer, QStringLiteral("SELECT count(*) FROM t")), 2 + 7 * 20);
 }
 
 QTEST_GUILESS_MAIN(TestKornstatSqlite)
