@@ -208,20 +208,30 @@ std::shared_ptr<const Population> KornstatStore::population(QString *error)
     Lease db(*this, true, error);
     if (!db)
         return nullptr;
+    const auto storedVersion = [&db, error](qint64 *version) {
+        Sqlite::CachedStatement st(
+            *db, QStringLiteral("SELECT Version FROM SvcPopulationVersion WHERE Id = 1"), error);
+        if (!st)
+            return false;
+        *version = st->step() ? st->columnInt(0) : 0;
+        return true;
+    };
+    // Nearly every call finds the population it holds still current: one
+    // read of the version says so, with no transaction around it.
+    qint64 version = 0;
+    if (m_population) {
+        if (!storedVersion(&version))
+            return nullptr;
+        if (version == m_populationVersion)
+            return m_population;
+    }
     // One read transaction: the version and the rows are of the same moment.
     Transaction snapshot(*db);
     if (!db->exec(QStringLiteral("BEGIN"), error))
         return nullptr;
     snapshot.adopt();
-    qint64 version = 0;
-    {
-        Sqlite::CachedStatement st(
-            *db, QStringLiteral("SELECT Version FROM SvcPopulationVersion WHERE Id = 1"), error);
-        if (!st)
-            return nullptr;
-        if (st->step())
-            version = st->columnInt(0);
-    }
+    if (!storedVersion(&version))
+        return nullptr;
     // Kept in memory until the stored population is replaced, here or by
     // another process.
     if (m_population && version == m_populationVersion)
