@@ -124,10 +124,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         QString wholeError;
         const auto whole = DataPacketXml::read(*utf16, &wholeError, limits);
         FUZZ_CHECK((store != nullptr) == (whole != nullptr), "UTF-8 and UTF-16 are accepted alike");
-        if (store)
-            FUZZ_CHECK(describe(*store) == describe(*whole), "UTF-8 and UTF-16 read to the same store");
-        else
-            FUZZ_CHECK(error == wholeError, "UTF-8 and UTF-16 are refused for the same reason");
+        const QString a = store ? describe(*store) : error, b = whole ? describe(*whole) : wholeError;
+        if (a != b)
+            std::fprintf(stderr, "UTF-8:  %s\nUTF-16: %s\n", qPrintable(a), qPrintable(b));
+        FUZZ_CHECK(a == b, store ? "UTF-8 and UTF-16 read to the same store"
+                                 : "UTF-8 and UTF-16 are refused for the same reason");
     }
 
     if (!store) {

@@ -115,7 +115,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (const std::optional<QByteArray> utf16 = asUtf16(xml); utf16 && utf16->size() <= limits.maxBytes) {
         const Soap::ParseResult whole = Soap::parse(*utf16, limits);
         FUZZ_CHECK(parsed.ok == whole.ok, "UTF-8 and UTF-16 are accepted alike");
-        FUZZ_CHECK(describe(parsed) == describe(whole), "UTF-8 and UTF-16 read the same");
+        const QString a = describe(parsed), b = describe(whole);
+        if (a != b)
+            std::fprintf(stderr, "UTF-8:  %s\nUTF-16: %s\n", qPrintable(a), qPrintable(b));
+        FUZZ_CHECK(a == b, "UTF-8 and UTF-16 read the same");
     }
 
     if (!parsed.ok) {
