@@ -1,10 +1,20 @@
 // SOAP decoder: any input is refused with a reason or read as a message;
 // the message's texts, written again by the builders, read back unchanged.
+//
+// UTF-8 is read with its long base64 texts taken past the XML reader; the
+// same document in UTF-16 goes through the reader whole. Both must read the
+// same message, or be refused for the same reason. The base64 codec gives
+// what QByteArray gives, both ways.
+#include "Base64.h"
 #include "FuzzCheck.h"
 #include "SoapCodec.h"
 
+#include <QStringDecoder>
+#include <QStringEncoder>
+
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 namespace {
 
@@ -36,6 +46,61 @@ bool sameTexts(const QList<Soap::Value> &a, const QList<Soap::Value> &b)
     return true;
 }
 
+QString describe(const QList<Soap::Value> &values)
+{
+    QString out;
+    for (const Soap::Value &v : values)
+        out += QStringLiteral("[%1|%2|%3|%4|%5]")
+                   .arg(v.name, v.xsiType, v.nil ? QStringLiteral("nil") : QString(), v.text,
+                        describe(v.children));
+    return out;
+}
+
+QString describe(const Soap::ParseResult &p)
+{
+    QString out = p.ok ? QStringLiteral("ok ") : QStringLiteral("refused: %1 ").arg(p.error);
+    if (p.message.fault)
+        out += QStringLiteral("fault %1|%2|%3|%4 ")
+                   .arg(p.message.fault->code, p.message.fault->string, p.message.fault->actor,
+                        p.message.fault->detail);
+    return out + p.message.operation + u'|' + p.message.namespaceUri + describe(p.message.values);
+}
+
+// The document in UTF-16 with a byte-order mark, when it is UTF-8 the reader
+// would take as such. Its declaration may still name UTF-8: a document
+// decoded before the XML reader sees it is read without regard to it.
+std::optional<QByteArray> asUtf16(const QByteArray &xml)
+{
+    if (xml.startsWith("\xFF\xFE") || xml.startsWith("\xFE\xFF") ||
+        xml.startsWith(QByteArrayView("<\0", 2)) || xml.startsWith(QByteArrayView("\0<", 2)))
+        return std::nullopt;
+    const QByteArrayView body = xml.startsWith("\xEF\xBB\xBF") ? QByteArrayView(xml).sliced(3) : xml;
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decoder(body);
+    if (decoder.hasError())
+        return std::nullopt;
+    QStringEncoder encoder(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
+    return QByteArray(encoder(text));
+}
+
+void checkBase64(const QByteArray &bytes)
+{
+    FUZZ_CHECK(Base64::encode(bytes) == bytes.toBase64(), "base64 is encoded as QByteArray encodes it");
+    // The raw bytes are seldom base64; the same bytes as letters and '='
+    // are, or nearly, with padding in every place.
+    static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/=";
+    QByteArray letters = bytes;
+    for (char &c : letters)
+        c = kAlphabet[uchar(c) % 65];
+    for (const QByteArray &text : {bytes, letters}) {
+        const std::optional<QByteArray> ours = Base64::decode(text);
+        const auto qt = QByteArray::fromBase64Encoding(text, QByteArray::AbortOnBase64DecodingErrors);
+        FUZZ_CHECK(ours.has_value() == bool(qt), "base64 is refused as QByteArray refuses it");
+        if (ours)
+            FUZZ_CHECK(*ours == *qt, "base64 is decoded as QByteArray decodes it");
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -45,6 +110,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     limits.maxBytes = 1 << 20;
     limits.maxElements = 20000;
     const Soap::ParseResult parsed = Soap::parse(xml, limits);
+    checkBase64(xml);
+
+    if (const std::optional<QByteArray> utf16 = asUtf16(xml); utf16 && utf16->size() <= limits.maxBytes) {
+        const Soap::ParseResult whole = Soap::parse(*utf16, limits);
+        FUZZ_CHECK(parsed.ok == whole.ok, "UTF-8 and UTF-16 are accepted alike");
+        const QString a = describe(parsed), b = describe(whole);
+        if (a != b)
+            std::fprintf(stderr, "UTF-8:  %s\nUTF-16: %s\n", qPrintable(a), qPrintable(b));
+        FUZZ_CHECK(a == b, "UTF-8 and UTF-16 read the same");
+    }
+
     if (!parsed.ok) {
         FUZZ_CHECK(!parsed.error.isEmpty(), "a refused message says why");
         return 0;

@@ -224,9 +224,11 @@ bool hasUnpairedSurrogate(QStringView text)
 // Whether the UTF-8 body may go to a reader as bytes: it starts with its
 // first tag (so the reader guesses no other encoding from its first bytes)
 // and an XML declaration, if any, names UTF-8. Anything odd takes decode().
+// A reader given bytes waits for four of them before it reads anything, and
+// calls fewer a premature end: those few go as text, read as any other text.
 bool isPlainUtf8(QByteArrayView body)
 {
-    if (body.size() < 2 || body[0] != '<' || body[1] == '\0')
+    if (body.size() < 4 || body[0] != '<' || body[1] == '\0')
         return false;
     if (!body.startsWith("<?xml"))
         return true;

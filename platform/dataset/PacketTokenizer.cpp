@@ -208,7 +208,10 @@ bool PacketTokenizer::readStartTag()
                 // U+FFFE and U+FFFF are no XML characters.
                 if (run.contains("\xEF\xBF\xBE") || run.contains("\xEF\xBF\xBF"))
                     return false;
-                QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+                // A fresh decoder would drop a U+FEFF that starts the run as
+                // if it were a byte-order mark; in a value it is a character.
+                QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
+                                                                 QStringDecoder::Flag::ConvertInitialBom);
                 out = decoder.appendToBuffer(out, run);
                 if (decoder.hasError())
                     return false;

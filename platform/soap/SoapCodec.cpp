@@ -1,5 +1,6 @@
 #include "SoapCodec.h"
 
+#include "Base64.h"
 #include "XmlInput.h"
 
 #include <QLocale>
@@ -13,87 +14,6 @@
 #include <vector>
 
 namespace Soap {
-
-namespace {
-
-constexpr char kBase64Letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
-// QByteArray::toBase64() in one table-driven pass: the packet of every
-// answer goes through here.
-QByteArray encodeBase64(QByteArrayView data)
-{
-    QByteArray out((data.size() + 2) / 3 * 4, Qt::Uninitialized);
-    const auto *in = reinterpret_cast<const uchar *>(data.data());
-    char *to = out.data();
-    const qsizetype n = data.size();
-    qsizetype i = 0;
-    for (; i + 3 <= n; i += 3) {
-        const quint32 v = (quint32(in[i]) << 16) | (quint32(in[i + 1]) << 8) | in[i + 2];
-        *to++ = kBase64Letters[v >> 18];
-        *to++ = kBase64Letters[(v >> 12) & 63];
-        *to++ = kBase64Letters[(v >> 6) & 63];
-        *to++ = kBase64Letters[v & 63];
-    }
-    if (i < n) {
-        const quint32 v = (quint32(in[i]) << 16) | (i + 1 < n ? quint32(in[i + 1]) << 8 : 0);
-        *to++ = kBase64Letters[v >> 18];
-        *to++ = kBase64Letters[(v >> 12) & 63];
-        *to++ = i + 1 < n ? kBase64Letters[(v >> 6) & 63] : '=';
-        *to++ = '=';
-    }
-    return out;
-}
-
-// Each byte's value as a base64 letter; -1 for any other byte.
-constexpr std::array<qint8, 256> kBase64Values = [] {
-    std::array<qint8, 256> values{};
-    for (qint8 &v : values)
-        v = -1;
-    for (int v = 0; v < 64; ++v)
-        values[uchar(kBase64Letters[v])] = qint8(v);
-    return values;
-}();
-
-// QByteArray::fromBase64Encoding() with AbortOnBase64DecodingErrors, to the
-// letter: letters of the alphabet, then at most two '=' that end a text
-// whose length is a multiple of four; the bits of an incomplete last byte
-// are dropped.
-std::optional<QByteArray> decodeBase64(QByteArrayView text)
-{
-    const auto &kValues = kBase64Values;
-    const auto *in = reinterpret_cast<const uchar *>(text.data());
-    const qsizetype n = text.size();
-    qsizetype letters = 0;
-    while (letters < n && kValues[in[letters]] >= 0)
-        ++letters;
-    if (letters < n) {
-        const bool padding =
-            in[letters] == '=' && n % 4 == 0 && (letters == n - 1 || (letters == n - 2 && in[n - 1] == '='));
-        if (!padding)
-            return std::nullopt;
-    }
-    QByteArray out(letters / 4 * 3 + (letters % 4 == 3 ? 2 : letters % 4 == 2 ? 1 : 0), Qt::Uninitialized);
-    char *to = out.data();
-    qsizetype i = 0;
-    for (; i + 4 <= letters; i += 4) {
-        const quint32 v = (quint32(kValues[in[i]]) << 18) | (quint32(kValues[in[i + 1]]) << 12) |
-                          (quint32(kValues[in[i + 2]]) << 6) | quint32(kValues[in[i + 3]]);
-        *to++ = char(v >> 16);
-        *to++ = char(v >> 8);
-        *to++ = char(v);
-    }
-    const qsizetype rest = letters - i;
-    if (rest >= 2) {
-        const quint32 v = (quint32(kValues[in[i]]) << 18) | (quint32(kValues[in[i + 1]]) << 12) |
-                          (rest == 3 ? quint32(kValues[in[i + 2]]) << 6 : 0);
-        *to++ = char(v >> 16);
-        if (rest == 3)
-            *to++ = char(v >> 8);
-    }
-    return out;
-}
-
-} // namespace
 
 namespace {
 
@@ -111,7 +31,7 @@ QString xsdText(const Parameter &p)
             return d > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
         return QString::number(d, 'g', QLocale::FloatingPointShortest);
     }
-    case Type::Base64Binary: return QString::fromLatin1(encodeBase64(p.value.toByteArray()));
+    case Type::Base64Binary: return QString::fromLatin1(Base64::encode(p.value.toByteArray()));
     case Type::DateTime: return p.value.toDateTime().toString(Qt::ISODateWithMs);
     }
     return {};
@@ -185,7 +105,7 @@ void writeParameter(QXmlStreamWriter &w, const Parameter &p, Output &out)
     } else if (p.type == Type::Base64Binary && out.splicing) {
         w.writeAttribute(QString::fromLatin1(kXsiNs), QStringLiteral("type"), typeName(p.type));
         w.writeCharacters(QString()); // closes the start tag
-        out.splices.push_back({out.bytes.size(), encodeBase64(p.value.toByteArray())});
+        out.splices.push_back({out.bytes.size(), Base64::encode(p.value.toByteArray())});
     } else {
         w.writeAttribute(QString::fromLatin1(kXsiNs), QStringLiteral("type"), typeName(p.type));
         writeText(w, xsdText(p));
@@ -277,7 +197,7 @@ constexpr qsizetype kMinLiftedText = 1024;
 
 bool isBase64Letter(char c)
 {
-    return kBase64Values[uchar(c)] >= 0 || c == '=';
+    return Base64::isLetter(c) || c == '=';
 }
 
 // The document without its long base64 texts, which go to *lifted (views of
@@ -690,7 +610,7 @@ std::optional<QByteArray> Value::toBase64() const
     // Other toolkits break base64 into lines.
     if (compact.contains(' ') || compact.contains('\r') || compact.contains('\n') || compact.contains('\t'))
         compact.removeIf([](char c) { return c == ' ' || c == '\r' || c == '\n' || c == '\t'; });
-    return decodeBase64(compact);
+    return Base64::decode(compact);
 }
 
 std::optional<QDateTime> Value::toDateTime() const

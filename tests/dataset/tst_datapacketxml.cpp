@@ -621,6 +621,12 @@ void TestDataPacketXml::plainPacketsReadAsTheXmlReaderReadsThem_data()
     QTest::newRow("truncated") << head + "<ROW Id=\"1\"/>" << false;
     QTest::newRow("after the packet") << head + tail + "<ROW/>" << false;
     QTest::newRow("row in a row") << head + "<ROW Id=\"1\"><ROW Id=\"2\"/></ROW>" + tail << true;
+    QTest::newRow("value starting with U+FEFF") << head +
+                                                       "<ROW Id=\"1\" Name=\"\xEF\xBB\xBF"
+                                                       "a\"/>" +
+                                                       tail
+                                                << true;
+    QTest::newRow("shorter than four bytes") << QByteArray("<<") << false;
 }
 
 void TestDataPacketXml::plainPacketsReadAsTheXmlReaderReadsThem()

@@ -369,6 +369,7 @@ void TestSoapCodec::longBase64TextsReadAsTheReaderReadsThem_data()
     QTest::newRow("wrong end tag") << body("<a>" + run + "</b>");
     QTest::newRow("unclosed") << QByteArray(env + "<e:Body><op><a>" + run + "</");
     QTest::newRow("text after root") << QByteArray(body("<a/>") + "<x>" + run + "</x>");
+    QTest::newRow("shorter than four bytes") << QByteArray("<<");
     QTest::newRow("too deep") << body("<a><a><a><a><a><a><a><a>" + run + "</a></a></a></a></a></a></a></a>");
 }
 
