@@ -88,6 +88,13 @@ QString ComparisonRun::farmFiguresMissingMessage()
                             "report was made.");
 }
 
+ComparisonRun::Outcome ComparisonRun::farmFiguresMissing(const QString &cause)
+{
+    qWarning().noquote() << cause;
+    Messenger::current().warning(farmFiguresMissingMessage());
+    return Outcome::GatherFailed;
+}
+
 QString ComparisonRun::notEnoughDataMessage()
 {
     return KornstatText::tr("Kornstat did not have enough data for the options you selected.");

@@ -100,6 +100,9 @@ public:
     static QString notEnoughDataMessage();
     // The farm's own figures could not be read, so nothing was asked.
     static QString farmFiguresMissingMessage();
+    // Says so to the user (the cause, for the log only, goes to the log) and
+    // gives the outcome a gather hook returns then.
+    static Outcome farmFiguresMissing(const QString &cause);
     static QString storeFailedMessage();
     static QString serviceErrorMessage(const QString &server, const QString &cause);
 

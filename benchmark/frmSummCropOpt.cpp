@@ -33,17 +33,14 @@ public:
         TfrmSummCropOpt &w = m_window;
         w.m_gathering = {};
         if (!w.m_masterLists || !w.m_tilloraHdb) {
-            qWarning() << "Crop report: no master lists or farm file to work with";
-            Messenger::current().warning(ComparisonRun::farmFiguresMissingMessage());
-            return ComparisonRun::Outcome::GatherFailed;
+            return ComparisonRun::farmFiguresMissing(
+                QStringLiteral("Crop report: no master lists or farm file to work with"));
         }
         CropData::GatherResult r = CropData::GatherFarmerData(*w.m_masterLists, *w.m_tilloraHdb, w.m_choice);
         if (!r.ok()) {
-            // Without the farm's figures there is nothing to compare: the
-            // user is told, the log says why.
-            qWarning() << "Crop report: the farm's crop figures were not gathered:" << r.detail;
-            Messenger::current().warning(ComparisonRun::farmFiguresMissingMessage());
-            return ComparisonRun::Outcome::GatherFailed;
+            // Without the farm's figures there is nothing to compare.
+            return ComparisonRun::farmFiguresMissing(
+                QStringLiteral("Crop report: the farm's crop figures were not gathered: ") + r.detail);
         }
         w.m_gathering = std::move(r.data);
         return std::nullopt;

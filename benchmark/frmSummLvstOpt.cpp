@@ -51,18 +51,16 @@ public:
             other = setup.get();
         }
         if (!w.m_masterLists || !w.m_tilloraHdb || !other) {
-            qWarning() << "Livestock report: no master lists, farm file or setup database to work with";
-            Messenger::current().warning(ComparisonRun::farmFiguresMissingMessage());
-            return ComparisonRun::Outcome::GatherFailed;
+            return ComparisonRun::farmFiguresMissing(QStringLiteral(
+                "Livestock report: no master lists, farm file or setup database to work with"));
         }
         LvstData::GatherResult r =
             LvstData::GatherFarmerData(*w.m_masterLists, *w.m_tilloraHdb, *other, w.m_choice);
         if (!r.ok()) {
-            // Without the farm's figures there is nothing to compare: the
-            // user is told, the log says why.
-            qWarning() << "Livestock report: the farm's livestock figures were not gathered:" << r.detail;
-            Messenger::current().warning(ComparisonRun::farmFiguresMissingMessage());
-            return ComparisonRun::Outcome::GatherFailed;
+            // Without the farm's figures there is nothing to compare.
+            return ComparisonRun::farmFiguresMissing(
+                QStringLiteral("Livestock report: the farm's livestock figures were not gathered: ") +
+                r.detail);
         }
         w.m_gathering = std::move(r.data);
         return std::nullopt;
