@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Field.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -10,3 +12,11 @@ QString buildSqliteFile(const QString &fileName, const QStringList &statements);
 // Runs one query on a file and answers the first column of every row as text
 // (for reading back what the code under test wrote).
 QStringList queryColumn(const QString &fileName, const QString &sql);
+
+class ClientDataSet;
+
+// Fields of every type, with a nested dataset "Lines" (No, Text).
+FieldDefs allFieldTypes();
+// A dataset of allFieldTypes() with two rows: one with a value of every kind
+// (markup characters, extremes, two detail rows) and one all NULL but its key.
+void fillAllFieldTypes(ClientDataSet &ds);

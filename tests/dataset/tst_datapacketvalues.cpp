@@ -2,6 +2,7 @@
 // files see), what reads back (bit for bit), and what the reader accepts
 // from other writers.
 #include "DataPacketXml.h"
+#include "testsupport_dataset.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -12,41 +13,11 @@
 
 namespace {
 
-FieldDefs logFields()
-{
-    FieldDef lines(QStringLiteral("Lines"), FieldType::DataSet);
-    lines.children = {FieldDef(QStringLiteral("No"), FieldType::Integer),
-                      FieldDef(QStringLiteral("Text"), FieldType::String, 20)};
-    return {FieldDef(QStringLiteral("Id"), FieldType::Guid, 38, true),
-            FieldDef(QStringLiteral("Name"), FieldType::String, 40),
-            FieldDef(QStringLiteral("Count"), FieldType::Integer),
-            FieldDef(QStringLiteral("Small"), FieldType::SmallInt),
-            FieldDef(QStringLiteral("Flag"), FieldType::Boolean),
-            FieldDef(QStringLiteral("Amount"), FieldType::Float),
-            FieldDef(QStringLiteral("Price"), FieldType::Currency),
-            FieldDef(QStringLiteral("When"), FieldType::DateTime),
-            FieldDef(QStringLiteral("Day"), FieldType::Date),
-            FieldDef(QStringLiteral("At"), FieldType::Time),
-            FieldDef(QStringLiteral("Notes"), FieldType::Memo),
-            FieldDef(QStringLiteral("Pic"), FieldType::Blob),
-            FieldDef(QStringLiteral("5030"), FieldType::Float),
-            FieldDef(QStringLiteral("Crop Name"), FieldType::String),
-            lines};
-}
-
 // A dataset with every kind of change: a modified row (one detail row
 // deleted), a deleted row and an inserted one.
 void fillWithChanges(ClientDataSet &ds)
 {
-    ds.setFieldDefs(logFields());
-    ds.createDataSet();
-    ds.appendRecord({"{00000000-0000-0000-0000-000000000001}", "A & <B> \"q\" 'é€'", 2147483647, -32768, true,
-                     0.1 + 0.2, 12.34, QDateTime(QDate(2024, 2, 29), QTime(23, 59, 58, 7), Qt::UTC),
-                     QDate(1899, 12, 30), QTime(1, 2, 3, 4), "line1\nline2\ttab",
-                     QByteArray("\x00\x01\xff", 3), -1.5e300, "Wheat"});
-    ds.nestedDataSet("Lines")->appendRecord({1, "x"});
-    ds.nestedDataSet("Lines")->appendRecord({2, QVariant()});
-    ds.appendRecord({"{00000000-0000-0000-0000-000000000002}"});
+    fillAllFieldTypes(ds);
     ds.mergeChangeLog();
     ds.first();
     ds.edit();

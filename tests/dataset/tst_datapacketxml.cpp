@@ -1,6 +1,7 @@
 #include "ClientDataSetModel.h"
 #include "DataPacketXml.h"
 #include "PacketTokenizer.h"
+#include "testsupport_dataset.h"
 
 #include <QStringEncoder>
 
@@ -9,41 +10,6 @@
 #include <QXmlStreamReader>
 
 namespace {
-
-FieldDefs allTypes()
-{
-    FieldDef lines(QStringLiteral("Lines"), FieldType::DataSet);
-    lines.children = {FieldDef(QStringLiteral("No"), FieldType::Integer),
-                      FieldDef(QStringLiteral("Text"), FieldType::String, 20)};
-    return {FieldDef(QStringLiteral("Id"), FieldType::Guid, 38, true),
-            FieldDef(QStringLiteral("Name"), FieldType::String, 40),
-            FieldDef(QStringLiteral("Count"), FieldType::Integer),
-            FieldDef(QStringLiteral("Small"), FieldType::SmallInt),
-            FieldDef(QStringLiteral("Flag"), FieldType::Boolean),
-            FieldDef(QStringLiteral("Amount"), FieldType::Float),
-            FieldDef(QStringLiteral("Price"), FieldType::Currency),
-            FieldDef(QStringLiteral("When"), FieldType::DateTime),
-            FieldDef(QStringLiteral("Day"), FieldType::Date),
-            FieldDef(QStringLiteral("At"), FieldType::Time),
-            FieldDef(QStringLiteral("Notes"), FieldType::Memo),
-            FieldDef(QStringLiteral("Pic"), FieldType::Blob),
-            FieldDef(QStringLiteral("5030"), FieldType::Float),
-            FieldDef(QStringLiteral("Crop Name"), FieldType::String),
-            lines};
-}
-
-void fill(ClientDataSet &ds)
-{
-    ds.setFieldDefs(allTypes());
-    ds.createDataSet();
-    ds.appendRecord({"{00000000-0000-0000-0000-000000000001}", "A & <B> \"q\" 'é€'", 2147483647, -32768, true,
-                     0.1 + 0.2, 12.34, QDateTime(QDate(2024, 2, 29), QTime(23, 59, 58, 7), Qt::UTC),
-                     QDate(1899, 12, 30), QTime(1, 2, 3, 4), "line1\nline2\ttab",
-                     QByteArray("\x00\x01\xff", 3), -1.5e300, "Wheat"});
-    ds.nestedDataSet("Lines")->appendRecord({1, "x"});
-    ds.nestedDataSet("Lines")->appendRecord({2, QVariant()});
-    ds.appendRecord({"{00000000-0000-0000-0000-000000000002}"}); // all else NULL
-}
 
 QString dump(ClientDataSet &ds)
 {
@@ -168,7 +134,7 @@ private Q_SLOTS:
 void TestDataPacketXml::roundTripKeepsTypesNestedAndNulls()
 {
     ClientDataSet source;
-    fill(source);
+    fillAllFieldTypes(source);
     source.mergeChangeLog();
     const QByteArray xml = DataPacketXml::write(source);
     QVERIFY(xml.contains("<DATAPACKET Version=\"2.0\">"));
@@ -191,7 +157,7 @@ void TestDataPacketXml::roundTripKeepsTypesNestedAndNulls()
 void TestDataPacketXml::roundTripKeepsChangeLog()
 {
     ClientDataSet ds;
-    fill(ds);
+    fillAllFieldTypes(ds);
     ds.mergeChangeLog();
     ds.first();
     ds.edit();
@@ -221,7 +187,7 @@ void TestDataPacketXml::roundTripKeepsChangeLog()
 void TestDataPacketXml::deltaHoldsOnlyChanges()
 {
     ClientDataSet ds;
-    fill(ds);
+    fillAllFieldTypes(ds);
     ds.mergeChangeLog();
     ds.last();
     ds.edit();
@@ -241,7 +207,7 @@ void TestDataPacketXml::fileAndBase64()
 {
     QTemporaryDir dir;
     ClientDataSet ds;
-    fill(ds);
+    fillAllFieldTypes(ds);
     const QString file = dir.filePath("export.xml");
     QVERIFY(DataPacketXml::saveToFile(ds, file));
     ClientDataSet back;
@@ -355,7 +321,7 @@ void TestDataPacketXml::badPacketsAreRefused()
     QFETCH(QByteArray, xml);
     QFETCH(QString, errorPart);
     ClientDataSet ds;
-    fill(ds);
+    fillAllFieldTypes(ds);
     ds.last();
     const QString before = dump(ds);
     const int changes = ds.changeCount();
@@ -399,7 +365,7 @@ void TestDataPacketXml::manyAttributesAreRefusedBeforeParsing()
 void TestDataPacketXml::readsUtf8AndUtf16()
 {
     ClientDataSet ds;
-    fill(ds);
+    fillAllFieldTypes(ds);
     const QByteArray utf8 = DataPacketXml::write(ds);
     const QString text = QString::fromUtf8(utf8);
     for (const auto kind : {QStringEncoder::Utf16LE, QStringEncoder::Utf16BE}) {
@@ -433,7 +399,7 @@ void TestDataPacketXml::writersRefuseTextXmlCannotCarry()
 {
     QFETCH(QString, name);
     ClientDataSet ds;
-    fill(ds);
+    fillAllFieldTypes(ds);
     ds.first();
     ds.edit();
     ds.field(1).setValue(name);
@@ -576,7 +542,7 @@ void TestDataPacketXml::plainPacketsReadAsTheXmlReaderReadsThem_data()
     QTest::addColumn<QByteArray>("xml");
     QTest::addColumn<bool>("plain");
     ClientDataSet ds;
-    ds.setFieldDefs(allTypes());
+    ds.setFieldDefs(allFieldTypes());
     ds.createDataSet();
     ds.appendRecord({"{00000000-0000-0000-0000-000000000001}", "A & <B> \"q\" 'é€'", 2147483647, -32768, true,
                      0.1 + 0.2, 12.34, QDateTime(QDate(2024, 2, 29), QTime(23, 59, 58, 7), Qt::UTC),
@@ -600,7 +566,7 @@ void TestDataPacketXml::plainPacketsReadAsTheXmlReaderReadsThem_data()
     QTest::newRow("change log") << DataPacketXml::write(ds) << true;
     QTest::newRow("delta") << DataPacketXml::writeDelta(*ds.store()) << true;
     ClientDataSet lines;
-    fill(lines);
+    fillAllFieldTypes(lines);
     QTest::newRow("line ends written") << DataPacketXml::write(lines) << true;
     const QByteArray head =
         "<DATAPACKET Version=\"2.0\"><METADATA><FIELDS><FIELD attrname=\"Id\" fieldtype=\"i4\"/>"
